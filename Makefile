@@ -1,0 +1,52 @@
+# Vigilor console: the commands. `make demo` runs the console on a demo site,
+# `make test` builds with the sanitizers and runs every test.
+PREFIX ?= /usr/local
+JOBS ?= $(shell nproc)
+CMAKE_GEN := -G Ninja
+
+.PHONY: all deps build test test-unit fuzz fuzz-smoke demo install bench format clean
+
+all: build
+
+deps:
+	@scripts/deps.sh
+
+build: deps
+	@cmake -S . -B build/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DVIGILOR_TESTS=OFF >/dev/null
+	@cmake --build build/release -j $(JOBS) --target vigilor vigilor_help tools_all
+	@cp build/release/shell/vigilor build/vigilor
+	@cp build/release/tools/VIGILOR.HLP build/VIGILOR.HLP
+
+test: deps
+	@cmake -S . -B build/asan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVIGILOR_SANITIZE=ON -DVIGILOR_BENCH=OFF >/dev/null
+	@cmake --build build/asan -j $(JOBS)
+	@cd build/asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS) --timeout 600
+	@$(MAKE) --no-print-directory fuzz-smoke
+
+fuzz: deps
+	@cmake -S . -B build/fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVIGILOR_FUZZ=ON \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+	@cmake --build build/fuzz -j $(JOBS) --target fuzz_all
+
+# A short run of every fuzz target over its seed corpus.
+fuzz-smoke: fuzz
+	@scripts/fuzz_smoke.sh build/fuzz/tests/fuzz tests/fuzz/corpus
+
+demo: build
+	@scripts/make_demo.sh build
+
+install: build
+	install -d $(DESTDIR)$(PREFIX)/bin $(DESTDIR)$(PREFIX)/share/vigilor
+	install -m 0755 build/vigilor $(DESTDIR)$(PREFIX)/bin/vigilor
+	install -m 0644 build/VIGILOR.HLP $(DESTDIR)$(PREFIX)/share/vigilor/VIGILOR.HLP
+
+bench: deps
+	@cmake -S . -B build/bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DVIGILOR_TESTS=OFF -DVIGILOR_BENCH=ON >/dev/null
+	@cmake --build build/bench -j $(JOBS)
+	@scripts/run_benchmarks.sh build/bench
+
+format:
+	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf build

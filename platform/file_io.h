@@ -1,0 +1,79 @@
+// Files as the console uses them: RAII handles, whole-file reads, the DOS attributes, and the
+// one way the console replaces its own files (whole and atomically).
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/result.h"
+
+namespace vigilor::platform {
+
+namespace fs = std::filesystem;
+
+// A file opened for reading (never for writing: the history file belongs to the server).
+class ReadFile {
+  public:
+    ReadFile() = default;
+    ~ReadFile();
+    ReadFile(ReadFile&& other) noexcept;
+    ReadFile& operator=(ReadFile&& other) noexcept;
+    ReadFile(const ReadFile&) = delete;
+    ReadFile& operator=(const ReadFile&) = delete;
+
+    static Result<ReadFile> open(const fs::path& path);
+    // A DOS path through resolve_dos_path; an unmapped volume fails with ENOENT.
+    static Result<ReadFile> open_dos(std::string_view dos_path);
+
+    bool is_open() const { return fd_ >= 0; }
+    int fd() const { return fd_; }
+    // Reads up to n bytes at `offset` (pread, retried on EINTR and short reads until n or EOF).
+    // Returns the count read (0 at the end), or -errno.
+    long long read_at(std::uint64_t offset, void* buf, std::size_t n) const;
+    // Current size, or -errno.
+    long long size() const;
+    void close();
+
+  private:
+    explicit ReadFile(int fd) : fd_(fd) {}
+    int fd_ = -1;
+};
+
+// The whole content of a file, or its errno.
+Result<std::vector<std::uint8_t>> read_whole_file(const fs::path& path);
+
+bool file_exists(const fs::path& path);
+
+// Read-only is the file's write bits: a file without any is read-only, for root too.
+bool is_read_only(const fs::path& path);
+Status set_read_only(const fs::path& path, bool read_only);
+// Fails with EACCES when the file exists and is read-only; succeeds when it is missing.
+Status check_writable(const fs::path& path);
+// Hidden: best effort on the host (the FS_IOC "no dump" flag is not touched); a file is never
+// renamed for it. Returns success when the host has nothing to set.
+Status set_hidden(const fs::path& path, bool hidden);
+
+// Replaces `path` whole: a temporary file in the same directory, written, flushed to disk and
+// renamed over the old one. The new file keeps the old one's mode and owner; a new file gets
+// `new_file_mode` less the umask. A symbolic link is followed: the file it names is replaced.
+// The platform's own read-only check applies (EACCES). On any failure the temporary file is
+// removed, the old file is left as it was and the errno comes back.
+Status replace_file(const fs::path& path, std::span<const std::uint8_t> bytes,
+                    mode_t new_file_mode = 0666);
+Status replace_file(const fs::path& path, std::string_view bytes, mode_t new_file_mode = 0666);
+
+// A seam for tests: make the next file operations of a kind fail with an errno, as a full disk
+// or a permission would (root never meets the latter). Cleared by clear_injected_failures().
+enum class FileOp { open_read, create, write, flush, rename };
+void inject_failure(FileOp op, int error, int after_successes = 0);
+void clear_injected_failures();
+// Used by the file layer (and by other writers of the console) to consult the seam.
+int injected_failure(FileOp op);
+
+}  // namespace vigilor::platform

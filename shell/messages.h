@@ -1,0 +1,25 @@
+// The shared screen helpers every screen of the console uses: the message box, the key-help
+// line and the save-changes check of the forms.
+#pragma once
+
+#include <string_view>
+
+#include "ui/form.h"
+#include "ui/kit.h"
+
+namespace vigilor::shell {
+
+// Shows the message box titled "<<< INFORM >>>"; with wait it returns once the user has
+// acknowledged it (-1), without it leaves the box open.
+int show_message(ui::Kit& kit, std::string_view text, bool wait = true);
+
+// Draws key-help line variant 0, 1 or 2 over the whole bottom row.
+void show_key_help(ui::Kit& kit, int variant);
+
+// The exit handler of every form: 8 nothing changed, 1 No, 128 Yes, -1 Escape.
+constexpr int save_unchanged = 8;
+constexpr int save_no = 1;
+constexpr int save_yes = 128;
+int save_changes_check(ui::Form& form);
+
+}  // namespace vigilor::shell

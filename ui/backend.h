@@ -1,0 +1,29 @@
+// The one narrow display interface between the kit and a terminal: present the screen model,
+// bring keys back, ring the bell, tell the time. Its implementations are the ncurses backend and
+// the scripted backend of the tests.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+
+#include "ui/screen.h"
+
+namespace vigilor::ui {
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    // Sends the changed cells of the screen model to the terminal.
+    virtual void present(const Screen& screen) = 0;
+    // Waits up to timeout_ms (negative: forever) for a key; key_none when none came.
+    virtual int read_key(int timeout_ms) = 0;
+    // Throws away every key that is already waiting.
+    virtual void discard_pending_keys() = 0;
+    virtual void bell() = 0;
+    // The clock of the header and of every time stamp the kit makes.
+    virtual std::time_t now() = 0;
+    // Releases the terminal (idempotent).
+    virtual void shut_down() {}
+};
+
+}  // namespace vigilor::ui

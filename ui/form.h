@@ -1,0 +1,108 @@
+// Forms of the interface kit: fields of the types the console's forms use, each owning its
+// value; six navigation links per field; the changed flag set whenever an edit of a field ends;
+// a run loop that calls an exit handler on Escape (-1 keeps the form open).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/time_of_day.h"
+#include "ui/kit.h"
+
+namespace vigilor::ui {
+
+using platform::TimeOfDay;
+
+enum class FieldType { toggle, integer, floating, text, time, choice, list_box, caption };
+
+enum class TextCase {
+    as_typed,
+    upper,       // every letter typed becomes a capital
+    capitalize,  // a letter typed at the start or after a blank becomes a capital
+};
+
+constexpr int no_link = 255;
+
+struct FieldLinks {
+    int up = no_link, down = no_link, left = no_link, right = no_link;
+    int previous = no_link, next = no_link;
+};
+
+struct FieldSpec {
+    FieldType type = FieldType::text;
+    std::string prompt;
+    int prompt_row = 0, prompt_col = 0;
+    int data_row = 0, data_col = 0, width = 0;  // list_box: width of its rows
+    int help_topic = -1;                        // -1: the form's topic
+
+    // text: at most max_length characters (scrolls when longer than width)
+    int max_length = 0;
+    TextCase text_case = TextCase::as_typed;
+    // integer: at most max_chars typed characters, range min..max
+    int max_chars = 6;
+    int min = -32768, max = 32767;
+    // choice: a pop-up pick list; list_box: an embedded list of list_rows visible rows
+    std::string list_title;
+    int list_rows = 5;
+    int list_min_width = 0;
+    std::vector<std::string> choices;  // choice entries, in display order
+    // list_box, and a choice whose list is edited (editable = true): Insert, Delete and Enter
+    // are given to `action` while the field's list is the kit's current list; -1 keeps the list
+    // active, any other value leaves it to the kit.
+    bool editable = false;
+    int accept = result_escape | result_enter;
+    PickHandler action;
+};
+
+class Form {
+public:
+    // nullptr when the form cannot be had (the kit's allocation seam): the caller shows
+    // "Could Not Create Form".
+    static std::unique_ptr<Form> create(Kit& kit, std::string title, int row, int col, int rows,
+                                        int cols, int help_topic);
+    ~Form();
+
+    // Adds a field; returns its number. Default links follow definition order without wrapping;
+    // up and down go to the nearest field above or below.
+    int define(const FieldSpec& spec);
+    int field_count() const;
+    void set_links(int field, const FieldLinks& links);
+    FieldLinks links(int field) const;
+
+    // Values; setting one never sets the changed flag.
+    void set_toggle(int field, std::uint8_t value);
+    std::uint8_t toggle(int field) const;
+    void set_integer(int field, std::int16_t value);
+    std::int16_t integer(int field) const;
+    void set_float(int field, float value);
+    float floating(int field) const;
+    void set_text(int field, const std::string& value);  // cut to max_length
+    const std::string& text(int field) const;
+    void set_time(int field, TimeOfDay value);
+    TimeOfDay time(int field) const;
+    // choice: the index of the chosen entry in the field's list (-1 none) and its text
+    void set_choice(int field, int index);
+    int choice(int field) const;
+    std::string choice_text(int field) const;
+    // The list of a choice or list_box field (its rows, order and current row).
+    List& field_list(int field);
+
+    bool changed(int field) const;
+    int changed_count() const;
+    int current_field() const;
+
+    // Runs the form until the exit handler returns something other than -1; returns that.
+    int run(const std::function<int(Form&)>& exit_handler);
+
+    Kit& kit();
+
+private:
+    struct Impl;
+    explicit Form(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace vigilor::ui

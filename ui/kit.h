@@ -1,0 +1,199 @@
+// The interface kit: the screen model with its header, windows with save-under, colour sets,
+// the help-topic stack, the current list and its stack, and the modal dialogs (pick list,
+// yes/no question, message box, one-line input, text viewer). Every dialog is a modal call with
+// its own key loop. Alt+F10 asks the kit's exit question; on Yes it throws ExitRequest, which
+// unwinds to main(): no screen catches it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/backend.h"
+#include "ui/keys.h"
+#include "ui/list.h"
+#include "ui/screen.h"
+
+namespace vigilor::ui {
+
+// Thrown on Yes to the Alt+F10 exit question; main() catches it and ends with status 0.
+struct ExitRequest {};
+
+// Identity texts handed to the kit at start (numbered as the shell numbers them).
+struct Identity {
+    std::string program_title;    // 0
+    std::string program_version;  // 1
+    std::string short_name;       // 2
+    std::string message_title;    // 6
+    std::string banner_1;         // copyright line
+    std::string banner_2;         // rights-reserved line
+};
+
+// Colour roles; each colour set gives an attribute per role.
+enum class Role {
+    normal,       // window body
+    frame,        // window frame
+    title,        // window title
+    highlight,    // highlighted row / current field
+    marked,       // marked row
+    marked_highlight,
+    header,       // the three-row screen header
+    key_help,     // the key-help line (attribute 1 of colour set 1)
+    input,        // input field
+    desktop,      // background below the header
+};
+constexpr int role_count = 10;
+using ColourSet = std::array<std::uint8_t, role_count>;
+
+// An open window: a frame with a title, drawn over the screen with its save-under.
+struct Window {
+    Rect rect;
+    std::vector<Cell> saved;
+    int colour_set = 0;
+};
+
+// Pick-list parameters, as the screens give them.
+struct PickListSpec {
+    std::string title;
+    int centre_row = place_centre;  // placement convention of keys.h
+    int centre_col = place_centre;
+    int rows = 10;        // visible rows
+    int min_width = 0;    // minimum width of the window's text area
+    int text_width = 0;   // width of the row text (0: as wide as the window)
+    int accept = result_escape | result_enter;  // results passed to the handler
+    bool marking = false;                       // F5 toggles, F7 clears all
+};
+
+// Called with the result and the highlighted entry (nullptr in an empty list); -1 keeps the
+// list open, any other value closes it and is returned by run_pick_list.
+using PickHandler = std::function<int(int result, ListEntry* current)>;
+
+// One-line input parameters.
+struct InputSpec {
+    std::string title;  // window title (may be empty)
+    std::string label;  // prompt before the field (may be empty)
+    int centre_row = place_centre;
+    int centre_col = place_centre;
+    int width = 60;       // visible width of the input line
+    int max_length = 127; // characters the buffer takes
+    bool upper_case = false;         // letters to capitals, blanks to underscores
+    bool hidden = false;             // store what is typed, show nothing of it
+};
+
+// The function that the list add and modify operations call to produce a row: it gets the row
+// text buffer (for modify holding the old text) and the data (for modify the old data) and
+// returns 0 when a new row was produced, -1 when nothing is to change.
+using RowFunction = std::function<int(std::string& text, std::any& data)>;
+
+class Kit {
+public:
+    // Starts on a backend. The help file is looked up by name (current directory, PATH, next to
+    // the executable, the installed data directory); a missing one means no help, silently.
+    Kit(Backend& backend, Identity identity, std::string help_file_name);
+    ~Kit();
+    Kit(const Kit&) = delete;
+    Kit& operator=(const Kit&) = delete;
+
+    Backend& backend() { return backend_; }
+    Screen& screen() { return screen_; }
+    const Identity& identity() const { return identity_; }
+
+    // Redraws the header clock and presents the screen.
+    void refresh();
+    // The key loop every dialog uses: refreshes the clock while waiting, shows help on F1,
+    // asks the exit question on Alt+F10 (throws ExitRequest on Yes), redraws on resize.
+    // F1 and Alt+F10 are consumed; the returned key is any other key.
+    int get_key();
+
+    // Colour sets (0 default, 1 key-help line, 2 message box, 3 pick lists, 4 forms).
+    int colour_set() const { return colour_set_; }
+    void select_colour_set(int set);
+    std::uint8_t attr(Role role) const;
+    std::uint8_t attr(int set, Role role) const;
+
+    // Windows with save-under; close restores what the window covered.
+    Window open_window(const Rect& rect, std::string_view title, int colour_set);
+    void close_window(Window& window);
+    // The rectangle of a window of the given outer size under the placement convention.
+    Rect place(int centre_row, int centre_col, int rows, int cols) const;
+
+    // Busy notice: shown until the next window opens or hide_busy().
+    void show_busy();
+    void hide_busy();
+
+    // Help topics: a stack of 25. A topic the help file does not hold is pushed as -1 (with a
+    // warning when the file is present).
+    void push_help(int topic);
+    void pop_help();
+    void show_help();  // F1: the topic on top of the stack
+
+    // Lists: one current list, a stack of 11 saved lists.
+    List& list() { return *current_list_; }
+    // Saves the current list and starts a new, empty one (sorted by the default comparison).
+    void push_list();
+    // Drops the current list and restores the last saved one.
+    void pop_list();
+
+    // Pick list over the current list. Enter/Escape/Insert/Delete/F3/Tab give their results
+    // when accepted; Delete, Enter and F3 only with an entry highlighted. For F3 with nothing
+    // marked the highlighted entry is marked for the call; for Enter with marks the marks are set
+    // aside and the highlighted entry alone is marked for the call. Without a handler the first
+    // accepted result closes the list and is returned.
+    int run_pick_list(const PickListSpec& spec, const PickHandler& handler = {});
+
+    // List operations with their form functions: add appends the produced row, sorts and
+    // highlights it; modify replaces the highlighted row; remove asks `question` (cursor on
+    // Yes) and removes the highlighted row on Yes. Each returns 0 when the list changed.
+    int list_add(const RowFunction& make_row);
+    int list_modify(const RowFunction& make_row);
+    int list_delete(std::string_view question);
+
+    // Yes/no question: 1 yes, 0 no, -1 Escape.
+    int ask_yes_no(std::string_view text, bool cursor_on_yes = true, int centre_row = place_centre,
+                   int centre_col = place_centre);
+
+    // Message box (word-wrapped). With wait: bell, acknowledge line, waits for Escape (or a
+    // click), closes and returns -1. Without: the box stays open and is returned through
+    // `open_box` (closed by close_message or the next message box).
+    int message_box(std::string_view title, std::string_view text, int colour_set, bool wait);
+    void close_message();
+
+    // One-line input editing `buffer` (CP437): result bits input_changed, input_escape (buffer
+    // unchanged), input_enter, input_empty.
+    int input_line(const InputSpec& spec, std::string& buffer);
+
+    // Read-only text viewer (CP437 text with '\n' line breaks): scrolls with the arrows, PgUp,
+    // PgDn, Home, End; Escape leaves.
+    void view_text(std::string_view title, std::string_view text, int rows, int cols,
+                   int centre_row = place_centre, int centre_col = place_centre);
+
+    // Test seam: make the next allocation of a kind fail (form creation, viewer buffer).
+    enum class Alloc { form, viewer, row };
+    void inject_alloc_failure(Alloc what) { alloc_failures_.push_back(what); }
+    bool take_alloc_failure(Alloc what);
+
+private:
+    struct HelpFile;
+    void draw_header();
+
+    Backend& backend_;
+    Identity identity_;
+    Screen screen_;
+    int colour_set_ = 0;
+    std::vector<ColourSet> colour_sets_;
+    std::vector<int> help_stack_;
+    std::unique_ptr<HelpFile> help_;
+    std::vector<std::unique_ptr<List>> list_stack_;
+    std::unique_ptr<List> base_list_;
+    List* current_list_ = nullptr;
+    std::optional<Window> busy_;
+    std::optional<Window> open_box_;
+    std::vector<Alloc> alloc_failures_;
+};
+
+}  // namespace vigilor::ui
