@@ -1,0 +1,123 @@
+#include "platform/file_io.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "tests/platform/temp_dir.h"
+
+namespace vigilor::platform {
+namespace {
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+mode_t mode_of(const fs::path& p) {
+    struct stat st {};
+    ::stat(p.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+int files_in(const fs::path& dir) {
+    int n = 0;
+    for ([[maybe_unused]] auto& e : fs::directory_iterator(dir)) ++n;
+    return n;
+}
+
+class ReplaceFile : public ::testing::Test {
+  protected:
+    void TearDown() override { clear_injected_failures(); }
+    testing::TempDir dir;
+};
+
+TEST_F(ReplaceFile, NewFileGetsUsualModeAndContent) {
+    mode_t old_umask = ::umask(022);
+    ASSERT_TRUE(replace_file(dir / "A.CFG", std::string_view("hello")));
+    ::umask(old_umask);
+    EXPECT_EQ(slurp(dir / "A.CFG"), "hello");
+    EXPECT_EQ(mode_of(dir / "A.CFG"), 0644u);
+    EXPECT_EQ(files_in(dir.path()), 1);
+}
+
+TEST_F(ReplaceFile, ExistingFileKeepsItsMode) {
+    std::ofstream(dir / "A.INI") << "old";
+    ::chmod((dir / "A.INI").c_str(), 0640);
+    ASSERT_TRUE(replace_file(dir / "A.INI", std::string_view("new")));
+    EXPECT_EQ(slurp(dir / "A.INI"), "new");
+    EXPECT_EQ(mode_of(dir / "A.INI"), 0640u);
+}
+
+TEST_F(ReplaceFile, SymbolicLinkIsFollowed) {
+    std::ofstream(dir / "real.ini") << "old";
+    fs::create_symlink("real.ini", dir / "LINK.INI");
+    ASSERT_TRUE(replace_file(dir / "LINK.INI", std::string_view("new")));
+    EXPECT_TRUE(fs::is_symlink(dir / "LINK.INI"));
+    EXPECT_EQ(slurp(dir / "real.ini"), "new");
+}
+
+TEST_F(ReplaceFile, ReadOnlyFileRefusesEvenForRoot) {
+    std::ofstream(dir / "A.CFG") << "old";
+    ASSERT_TRUE(set_read_only(dir / "A.CFG", true));
+    EXPECT_TRUE(is_read_only(dir / "A.CFG"));
+    EXPECT_EQ(replace_file(dir / "A.CFG", std::string_view("new")).error, EACCES);
+    EXPECT_EQ(slurp(dir / "A.CFG"), "old");
+    ASSERT_TRUE(set_read_only(dir / "A.CFG", false));
+    EXPECT_FALSE(is_read_only(dir / "A.CFG"));
+}
+
+TEST_F(ReplaceFile, EveryFailureLeavesTheOldFileAndNoTemporary) {
+    for (FileOp op : {FileOp::create, FileOp::write, FileOp::flush, FileOp::rename}) {
+        std::ofstream(dir / "A.CST") << "old";
+        inject_failure(op, ENOSPC);
+        EXPECT_EQ(replace_file(dir / "A.CST", std::string_view("new content")).error, ENOSPC)
+            << int(op);
+        EXPECT_EQ(slurp(dir / "A.CST"), "old") << int(op);
+        EXPECT_EQ(files_in(dir.path()), 1) << int(op);
+        clear_injected_failures();
+    }
+}
+
+TEST_F(ReplaceFile, FileSizeLimitFailsTheWrite) {
+    std::ofstream(dir / "A.CST") << "old";
+    struct rlimit old_limit {};
+    ::getrlimit(RLIMIT_FSIZE, &old_limit);
+    auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old_limit;
+    small.rlim_cur = 4;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    auto st = replace_file(dir / "A.CST", std::string_view("much longer than four bytes"));
+    ::setrlimit(RLIMIT_FSIZE, &old_limit);
+    ::signal(SIGXFSZ, old_handler);
+    EXPECT_EQ(st.error, EFBIG);
+    EXPECT_EQ(slurp(dir / "A.CST"), "old");
+    EXPECT_EQ(files_in(dir.path()), 1);
+}
+
+TEST_F(ReplaceFile, MissingDirectoryFails) {
+    EXPECT_FALSE(replace_file(dir / "no/such/A.CFG", std::string_view("x")));
+}
+
+TEST(ReadFile, ReadsAtOffsetsAndReportsTheEnd) {
+    testing::TempDir dir;
+    std::ofstream(dir / "f") << "0123456789";
+    auto f = ReadFile::open(dir / "f");
+    ASSERT_TRUE(f);
+    char buf[8] = {};
+    EXPECT_EQ(f.value.read_at(6, buf, 8), 4);
+    EXPECT_EQ(std::string(buf, 4), "6789");
+    EXPECT_EQ(f.value.read_at(100, buf, 8), 0);
+    EXPECT_EQ(f.value.size(), 10);
+    EXPECT_EQ(ReadFile::open(dir / "missing").error, ENOENT);
+    EXPECT_EQ(ReadFile::open(dir.path()).error, EISDIR);
+}
+
+}  // namespace
+}  // namespace vigilor::platform
