@@ -16,7 +16,8 @@ TMUX_WORK=$(mktemp -d)
 TMUX_COLS=${TMUX_COLS:-80}
 TMUX_ROWS=${TMUX_ROWS:-25}
 
-tmux_cmd() { tmux -u -L "$TMUX_SOCKET" -f /dev/null "$@"; }
+printf 'set -g status off\nset -g default-terminal "tmux-256color"\nset -g escape-time 0\n' >"$TMUX_WORK/tmux.conf"
+tmux_cmd() { tmux -u -L "$TMUX_SOCKET" -f "$TMUX_WORK/tmux.conf" "$@"; }
 
 tmux_cleanup() {
   tmux_cmd kill-server >/dev/null 2>&1 || true

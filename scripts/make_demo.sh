@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Lays out a demo site under BUILD/demo (the site folder with VIGILOR.CFG and VIGILOR.CST, and a
+# SYS volume with VIGILOR/ and SYSTEM/) and runs the console there. Files that exist are kept, so
+# what you change in the demo stays; `rm -rf BUILD/demo` starts afresh.
+set -euo pipefail
+build=$(cd "${1:-build}" && pwd)
+tools=$build/release/tools
+demo=$build/demo
+mkdir -p "$demo/site" "$demo/sys/VIGILOR" "$demo/sys/SYSTEM"
+
+run_tool() {
+  local tool=$1 target=$2
+  shift 2
+  if [ -e "$target" ]; then return 0; fi
+  if [ -x "$tools/$tool" ]; then
+    "$tools/$tool" "$@"
+  else
+    echo "demo: $tool is not built; $target left out" >&2
+  fi
+}
+run_tool mkdemo_site "$demo/site/VIGILOR.CFG" "$demo/site"
+run_tool mkdemo_history "$demo/sys/VIGILOR/ABEND.HST" "$demo/sys/VIGILOR/ABEND.HST"
+run_tool mkdemo_paging "$demo/sys/VIGILOR/VGPAGE.INI" "$demo/sys/VIGILOR/VGPAGE.INI"
+
+cd "$demo/site"
+export VIGILOR_VOLUME_SYS="$demo/sys"
+export VIGILOR_LPT1="${VIGILOR_LPT1:-$demo/printer.out}"
+if [ ! -t 0 ] || [ ! -t 1 ]; then
+  echo "demo: laid out in $demo; run it on a terminal: make demo" >&2
+  exit 0
+fi
+exec "$build/vigilor"

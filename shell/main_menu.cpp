@@ -1,0 +1,64 @@
+#include "shell/main_menu.h"
+
+#include <array>
+#include <string_view>
+
+#include "shell/messages.h"
+
+namespace vigilor::shell {
+namespace {
+
+constexpr std::array<std::string_view, 5> menu_entries = {
+    "View ABEND History Database",      "Manage Cost Reporting Catagories",
+    "Define Business Hours",            "Set Vigilor Unload Password",
+    "Setup Pager Options",
+};
+
+constexpr int menu_help_topic = 7;
+
+}  // namespace
+
+int handle_main_menu(ui::Kit& kit, const MenuActions& actions, int result,
+                     const ui::ListEntry* entry) {
+    if (result == ui::result_enter) {
+        if (!entry) return ui::keep_open;
+        // The action is found from the entry's text alone; each test is independent.
+        const std::string text = entry->text;
+        const std::pair<std::string_view, const std::function<void()>*> dispatch[] = {
+            {"View", &actions.view_history},       {"Password", &actions.password},
+            {"Business", &actions.business_hours}, {"Cost Rep", &actions.cost_categories},
+            {"Setup Pager", &actions.paging_setup},
+        };
+        for (const auto& [keyword, action] : dispatch) {
+            if (text.find(keyword) != std::string::npos && *action) (*action)();
+        }
+        return ui::keep_open;
+    }
+    show_key_help(kit, 0);
+    return kit.ask_yes_no("Exit ABEND History Viewer ?", true) == 1 ? 0 : ui::keep_open;
+}
+
+void run_main_menu(ui::Kit& kit, const MenuActions& actions) {
+    kit.show_busy();
+    kit.push_list();
+    kit.list().set_order(ui::List::Order::insertion);
+    for (auto text : menu_entries) kit.list().append(std::string(text));
+    kit.list().current = 0;
+    show_key_help(kit, 0);
+    kit.push_help(menu_help_topic);
+    ui::PickListSpec spec;
+    spec.title = "Available Topics";
+    spec.centre_row = 9;
+    spec.centre_col = 25;
+    spec.rows = static_cast<int>(menu_entries.size());
+    spec.min_width = 35;
+    spec.text_width = 36;
+    spec.accept = ui::result_escape | ui::result_enter;
+    kit.run_pick_list(spec, [&](int result, ui::ListEntry* entry) {
+        return handle_main_menu(kit, actions, result, entry);
+    });
+    kit.pop_help();
+    kit.pop_list();
+}
+
+}  // namespace vigilor::shell
