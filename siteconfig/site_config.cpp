@@ -1,0 +1,104 @@
+#include "siteconfig/site_config.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <system_error>
+
+#include "platform/bytes.h"
+#include "platform/file_io.h"
+
+namespace vigilor::siteconfig {
+namespace {
+
+std::string form_text(std::span<const std::uint8_t> b, std::size_t offset) {
+    return platform::get_text(b, offset, name_edit_width - 1);
+}
+
+void put_form_text(std::span<std::uint8_t> b, std::size_t offset, std::string_view text) {
+    auto field = b.subspan(offset, name_edit_width);
+    std::fill(field.begin(), field.end(), std::uint8_t{0});
+    platform::put_text(b, offset, name_edit_width, text);
+}
+
+bool valid_weekday(int weekday) {
+    return weekday >= 0 && weekday < days_per_week;
+}
+
+}  // namespace
+
+std::string SiteConfig::company_name() const {
+    return platform::get_text(bytes, company_name_offset, name_field_width);
+}
+std::string SiteConfig::administrator_name() const {
+    return platform::get_text(bytes, administrator_name_offset, name_field_width);
+}
+void SiteConfig::set_company_name(std::string_view name) {
+    put_form_text(bytes, company_name_offset, name);
+}
+void SiteConfig::set_administrator_name(std::string_view name) {
+    put_form_text(bytes, administrator_name_offset, name);
+}
+std::string SiteConfig::company_name_for_form() const {
+    return form_text(bytes, company_name_offset);
+}
+std::string SiteConfig::administrator_name_for_form() const {
+    return form_text(bytes, administrator_name_offset);
+}
+
+TimeOfDay SiteConfig::time_at(std::size_t offset) const {
+    return TimeOfDay{platform::get_i16(bytes, offset), platform::get_i16(bytes, offset + 2),
+                     platform::get_i16(bytes, offset + 4)};
+}
+void SiteConfig::set_time_at(std::size_t offset, TimeOfDay t) {
+    platform::put_i16(bytes, offset, t.hour);
+    platform::put_i16(bytes, offset + 2, t.minute);
+    platform::put_i16(bytes, offset + 4, t.second);
+}
+
+std::uint8_t SiteConfig::day_at(std::size_t offset, int weekday) const {
+    if (!valid_weekday(weekday)) return 0;
+    return bytes[offset + static_cast<std::size_t>(weekday)];
+}
+void SiteConfig::set_day_at(std::size_t offset, int weekday, std::uint8_t flag) {
+    if (valid_weekday(weekday)) bytes[offset + static_cast<std::size_t>(weekday)] = flag;
+}
+
+std::int16_t SiteConfig::onsite_response_minutes() const {
+    return platform::get_i16(bytes, onsite_response_minutes_offset);
+}
+std::int16_t SiteConfig::offsite_response_hours() const {
+    return platform::get_i16(bytes, offsite_response_hours_offset);
+}
+void SiteConfig::set_onsite_response_minutes(std::int16_t minutes) {
+    platform::put_i16(bytes, onsite_response_minutes_offset, minutes);
+}
+void SiteConfig::set_offsite_response_hours(std::int16_t hours) {
+    platform::put_i16(bytes, offsite_response_hours_offset, hours);
+}
+
+LoadResult load_site_config(const std::filesystem::path& path, SiteConfig& buffer) {
+    buffer.clear();
+    if (!platform::file_exists(path)) return {LoadOutcome::no_file, 0};
+    // The file is opened for reading and writing, as the form will write it back: a file
+    // without write permission fails here even for root. A FIFO or device would block or
+    // stream forever, so only a regular file is read.
+    if (auto st = platform::check_writable(path); !st) return {LoadOutcome::open_failed, st.error};
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        return {LoadOutcome::open_failed, ec ? ec.value() : EISDIR};
+    }
+    auto file = platform::ReadFile::open(path);
+    if (!file) return {LoadOutcome::open_failed, file.error};
+    long long n = file.value.read_at(0, buffer.bytes.data(), buffer.bytes.size());
+    if (n < 0) {
+        buffer.clear();
+        return {LoadOutcome::open_failed, static_cast<int>(-n)};
+    }
+    return {LoadOutcome::loaded, 0};
+}
+
+platform::Status save_site_config(const std::filesystem::path& path, const SiteConfig& config) {
+    return platform::replace_file(path, config.view());
+}
+
+}  // namespace vigilor::siteconfig
