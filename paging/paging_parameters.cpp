@@ -1,0 +1,103 @@
+#include "paging/paging_parameters.h"
+
+#include <string_view>
+
+#include "paging/profile.h"
+#include "platform/file_io.h"
+
+namespace vigilor::paging {
+
+namespace {
+
+std::string pager_section(std::size_t k) {
+    return "Pager #" + std::to_string(k);
+}
+
+class FileText {
+  public:
+    void section(std::string_view name) { text_.append("[").append(name).append("]\r\n"); }
+    void key(std::string_view key, std::string_view value) {
+        text_.append(key).append("=").append(value).append("\r\n");
+    }
+    void key(std::string_view key, std::int16_t value) { this->key(key, std::to_string(value)); }
+    void blank_lines() { text_.append("\r\n\r\n"); }
+    std::string take() { return std::move(text_); }
+
+  private:
+    std::string text_;
+};
+
+}  // namespace
+
+PagingParameters load_paging_parameters(const fs::path& path) {
+    const Profile file = Profile::read(path);
+    PagingParameters p;
+    p.com = file.read_int("Modem", "Com", p.com);
+    p.baud = file.read_int("Modem", "baud", p.baud);
+    p.data = file.read_int("Modem", "data", p.data);
+    p.parity = file.read_text("Modem", "parity", p.parity, parity_room + 1);
+    p.stop = file.read_int("Modem", "stop", p.stop);
+    p.init = file.read_text("Modem", "Init", "", init_room + 1);
+    p.numeric = file.read_text("vgpage", "numeric", "", numeric_room + 1);
+    p.alpha = file.read_text("vgpage", "alpha", "", long_text_room + 1);
+    p.history_file = file.read_text("vgpage", "historyFile", "", long_text_room + 1);
+    p.abends = file.read_int("vgpage", "abends", p.abends);
+    p.frequency = file.read_int("vgpage", "frequency", p.frequency);
+    p.errorlevel = file.read_int("vgpage", "errorlevel", p.errorlevel);
+    const int count = file.read_int("vgpage", "pagers", 0);
+    if (count > 0) p.pagers.reserve(static_cast<std::size_t>(count));
+    for (int k = 1; k <= count; ++k) {
+        const std::string section = pager_section(static_cast<std::size_t>(k));
+        auto text = [&](std::string_view key) {
+            return file.read_text(section, key, "", pager_text_room + 1);
+        };
+        PagerEntry e;
+        e.pager_name = text("Name");
+        e.pager_number = text("Number");
+        e.switch_number = text("Switch");
+        e.on_call_from = text("On");
+        e.on_call_to = text("Off");
+        e.on_call_days = text("days");
+        p.pagers.push_back(std::move(e));
+    }
+    return p;
+}
+
+std::string paging_file_text(const PagingParameters& p) {
+    FileText f;
+    f.section("Modem");
+    f.key("Com", p.com);
+    f.key("baud", p.baud);
+    f.key("data", p.data);
+    f.key("parity", p.parity);
+    f.key("stop", p.stop);
+    f.key("Init", p.init);
+    f.blank_lines();
+    f.section("vgpage");
+    f.key("numeric", p.numeric);
+    f.key("alpha", p.alpha);
+    f.key("historyFile", p.history_file);
+    f.key("abends", p.abends);
+    f.key("frequency", p.frequency);
+    f.key("errorlevel", p.errorlevel);
+    f.key("pagers", std::to_string(p.pagers.size()));
+    f.blank_lines();
+    for (std::size_t i = 0; i < p.pagers.size(); ++i) {
+        const PagerEntry& e = p.pagers[i];
+        f.section(pager_section(i + 1));
+        f.key("Name", e.pager_name);
+        f.key("Number", e.pager_number);
+        f.key("Switch", e.switch_number);
+        f.key("On", e.on_call_from);
+        f.key("Off", e.on_call_to);
+        f.key("days", e.on_call_days);
+        f.blank_lines();
+    }
+    return f.take();
+}
+
+platform::Status save_paging_parameters(const fs::path& path, const PagingParameters& parameters) {
+    return platform::replace_file(path, paging_file_text(parameters));
+}
+
+}  // namespace vigilor::paging

@@ -1,0 +1,53 @@
+// VGPAGE.INI as the paging module reads it: the modem settings, the pager texts, the action
+// thresholds and the pagers, loaded through the profile rules and saved whole in the layout the
+// module expects.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "paging/pager_entry.h"
+#include "platform/result.h"
+
+namespace vigilor::paging {
+
+namespace fs = std::filesystem;
+
+// Every value of the file; the initialisers are the defaults of a missing key.
+struct PagingParameters {
+    std::int16_t com = 1;            // [Modem] Com
+    std::int16_t baud = 300;         // baud
+    std::int16_t data = 7;           // data
+    std::string parity = "even";     // parity
+    std::int16_t stop = 1;           // stop
+    std::string init;                // Init
+    std::string numeric;             // [vgpage] numeric
+    std::string alpha;               // alpha
+    std::string history_file;        // historyFile
+    std::int16_t abends = 2;         // abends
+    std::int16_t frequency = 300;    // frequency
+    std::int16_t errorlevel = 99;    // errorlevel
+    std::vector<PagerEntry> pagers;  // pagers, [Pager #1] ...
+    bool operator==(const PagingParameters&) const = default;
+};
+
+// How much of each text a load keeps.
+constexpr int parity_room = 49;
+constexpr int init_room = 126;
+constexpr int numeric_room = 79;
+constexpr int long_text_room = 254;  // alpha and historyFile, as long as the form takes them
+constexpr int pager_text_room = 49;
+
+// Reads the file once; a file that cannot be read gives every default.
+PagingParameters load_paging_parameters(const fs::path& path);
+
+// The whole file: [Modem], two empty lines, [vgpage], two empty lines, then each pager section
+// followed by two empty lines; CR LF line ends; an empty value as "key=".
+std::string paging_file_text(const PagingParameters& parameters);
+
+// Replaces the file whole (mode and owner kept); on failure the old file is left as it was.
+platform::Status save_paging_parameters(const fs::path& path, const PagingParameters& parameters);
+
+}  // namespace vigilor::paging

@@ -1,0 +1,84 @@
+// The profile kit: private-profile INI files (read an integer, read a text, write a text) with
+// the rules the paging module relies on. A file is read once into a Profile, which answers every
+// key of a load, so a huge or hand-edited file costs one pass instead of one pass per key.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace vigilor::paging {
+
+namespace fs = std::filesystem;
+
+// One parse of a profile file. Lines end with LF or CR LF. Section and key names are compared
+// ignoring the case of a-z; only the first section of a name counts and the first matching key
+// line inside it wins; a section runs to the next line that starts with "[".
+class Profile {
+  public:
+    Profile() = default;
+    static Profile parse(std::string_view text);
+    // A file that cannot be read gives an empty profile: every read yields its default.
+    static Profile read(const fs::path& path);
+
+    // The value text of a key (quotes kept, ";" ending an unquoted value, trailing blanks,
+    // tabs, backspaces, CR and LF removed), or nothing when the section or key is missing.
+    std::optional<std::string_view> value(std::string_view section, std::string_view key) const;
+
+    std::int16_t read_int(std::string_view section, std::string_view key,
+                          std::int16_t default_value) const;
+    // At most size - 1 characters, as a C buffer of `size` bytes would hold.
+    std::string read_text(std::string_view section, std::string_view key,
+                          std::string_view default_text, int size) const;
+
+  private:
+    struct Line {
+        std::string_view content;  // without its line end, up to a NUL
+        std::size_t equals = std::string_view::npos;
+    };
+    struct Section {
+        std::string_view header;  // the header line, for names that hold "]"
+        std::vector<Line> lines;
+        std::unordered_map<std::string, std::size_t> first_key;  // folded key -> line index
+    };
+    const Section* find_section(std::string_view name) const;
+    const Line* find_line(const Section& section, std::string_view key) const;
+
+    // Held apart so that the views stay valid when a Profile moves.
+    std::unique_ptr<const std::string> text_;
+    std::vector<Section> sections_;
+    std::unordered_map<std::string, std::size_t> first_section_;  // folded name -> index
+};
+
+// Names as the profile rules compare them: only the letters a-z fold.
+bool equal_ignoring_case(std::string_view a, std::string_view b);
+
+// The number at the start of a value text: blanks skipped, an optional sign, then digits,
+// accumulated in 16 bits as the paging module's arithmetic does. No number gives 0.
+std::int16_t parse_profile_int(std::string_view text);
+
+// The reading rules over a file path, each call reading the file anew.
+std::int16_t profile_read_int(std::string_view section, std::string_view key,
+                              std::int16_t default_value, const fs::path& path);
+// Fills `buffer` with at most size - 1 characters and returns the length.
+int profile_read_text(std::string_view section, std::string_view key, std::string_view default_text,
+                      std::string& buffer, int size, const fs::path& path);
+
+// The file text after making `key` in `section` hold `value`: the key line replaced (keeping a
+// ";" comment), or added at the end of the section, or a new section added at the end. Every
+// line is written with CR LF; other lines are copied as they stand.
+std::string profile_rewrite(std::string_view text, std::string_view section, std::string_view key,
+                            std::string_view value);
+
+// Writes one key into the file, replacing the file whole. Returns 1 when an existing file was
+// replaced, 0 when the file was created or nothing could be written (the old file is then left
+// as it was).
+int profile_write_text(std::string_view section, std::string_view key, std::string_view value,
+                       const fs::path& path);
+
+}  // namespace vigilor::paging
