@@ -1,0 +1,45 @@
+// The scratch file that the file-reader fuzz targets of the site, cost and password files write
+// each input into, so the readers are fuzzed through the file layer they really use. The
+// directory is removed when the fuzzer exits.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace vigilor::fuzzing {
+
+class ScratchDir {
+  public:
+    ScratchDir() {
+        std::string templ =
+            (std::filesystem::temp_directory_path() / "vigilor-fuzz-XXXXXX").string();
+        if (!::mkdtemp(templ.data())) std::abort();
+        path_ = templ;
+    }
+    ~ScratchDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    // Writes the input as the file `name` and gives its path.
+    std::filesystem::path write(const char* name, const std::uint8_t* data, std::size_t size) {
+        auto path = path_ / name;
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+        return path;
+    }
+
+  private:
+    std::filesystem::path path_;
+};
+
+inline ScratchDir& scratch() {
+    static ScratchDir dir;
+    return dir;
+}
+
+}  // namespace vigilor::fuzzing
