@@ -1,0 +1,32 @@
+// The texts the console makes of an ABEND record: the browser's row, the halt message as the
+// server showed it on its console, and the register rows. CP437 in, CP437 out.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "history/history_record.h"
+
+namespace vigilor::history {
+
+constexpr std::size_t row_text_limit = 72;
+
+// "%a %b %d, %Y  %I:%M:%S %p" of the local abend time, then " \xB3 " and the reason; the time
+// stands in at least 25 columns and the whole row is cut to 72 characters.
+std::string format_row_text(const RecordBytes& record);
+std::string format_row_text(std::int32_t abend_time, std::string_view abend_reason);
+
+// "System halted ..." through "Power off and back on to restart.\n": the halt time with its
+// leading hour zero blanked and am/pm in lower case, the reason, the processor-exception note,
+// the error code, version, process and the 80 stack bytes in rows of 15, 16, 16, 16, 16 and 1.
+std::string format_abend_message(const AbendRecord& record);
+
+// A register or code value as the console always shows one: signed decimal in "%08ld".
+std::string format_register_value(std::int32_t value);
+
+// The thirteen rows of the register window: exception number, error code, info flags, then
+// EDI ... EFLAGS, each label padded to 21 columns.
+std::vector<std::string> format_register_rows(const AbendRecord& record);
+
+}  // namespace vigilor::history

@@ -1,0 +1,111 @@
+#include "history/history_file.h"
+
+#include <array>
+#include <utility>
+
+namespace vigilor::history {
+
+using platform::ReadFile;
+using platform::Result;
+
+Result<HistoryReader> HistoryReader::open(std::string_view history_path) {
+    auto file = ReadFile::open_dos(history_path);
+    if (!file) return Result<HistoryReader>::failure(file.error);
+    return Result<HistoryReader>::success(HistoryReader(std::move(file.value)));
+}
+
+Result<HistoryReader> HistoryReader::open_file(const std::filesystem::path& path) {
+    auto file = ReadFile::open(path);
+    if (!file) return Result<HistoryReader>::failure(file.error);
+    return Result<HistoryReader>::success(HistoryReader(std::move(file.value)));
+}
+
+void HistoryReader::rewind() {
+    position_ = 0;
+    next_index_ = 0;
+    ended_ = false;
+    on_entry_ = false;
+}
+
+long long HistoryReader::read_record() {
+    if (ended_) return 0;
+    std::array<std::uint8_t, record_size> buf;
+    long long n = file_.read_at(position_, buf.data(), buf.size());
+    if (n <= 0) {
+        ended_ = true;
+        return n;
+    }
+    record_ = RecordBytes(std::span<const std::uint8_t>(buf.data(), static_cast<std::size_t>(n)));
+    record_offset_ = position_;
+    position_ = first_screen_offset();
+    index_ = next_index_++;
+    screens_read_ = 0;
+    on_entry_ = true;
+    // Whatever the server module writes after a fragment belongs to the fragment's own entry,
+    // not to a record of its own.
+    if (static_cast<std::size_t>(n) < record_size) ended_ = true;
+    return n;
+}
+
+void HistoryReader::skip_screens() {
+    on_entry_ = false;
+    std::int32_t count = record_.screen_count();
+    if (count < 0) {
+        ended_ = true;
+        return;
+    }
+    position_ = first_screen_offset() + static_cast<std::uint64_t>(count) * saved_screen_size;
+}
+
+long long HistoryReader::read_screen(SavedScreen& out) {
+    std::int32_t count = record_.screen_count();
+    if (index_ < 0 || screens_read_ >= count) return 0;
+    std::uint64_t offset =
+        first_screen_offset() + static_cast<std::uint64_t>(screens_read_) * saved_screen_size;
+    std::array<std::uint8_t, saved_screen_size> buf;
+    long long n = file_.read_at(offset, buf.data(), buf.size());
+    if (n <= 0) {
+        screens_read_ = count;
+        return n;
+    }
+    out = decode_screen(std::span<const std::uint8_t>(buf.data(), static_cast<std::size_t>(n)));
+    ++screens_read_;
+    position_ = offset + static_cast<std::uint64_t>(n);
+    // A cut-off screen is the last one there is.
+    if (static_cast<std::size_t>(n) < saved_screen_size) screens_read_ = count;
+    return 1;
+}
+
+bool HistoryReader::walk_to(std::int64_t index) {
+    if (index < 0) return false;
+    if (index < next_index_) {
+        rewind();
+    } else if (on_entry_) {
+        skip_screens();
+    }
+    for (;;) {
+        if (read_record() <= 0) return false;
+        if (index_ == index) return true;
+        skip_screens();
+    }
+}
+
+std::int64_t HistoryReader::list_entries(const Visitor& visit) {
+    rewind();
+    std::int64_t visited = 0;
+    while (read_record() > 0) {
+        ++visited;
+        if (!visit(index_, record_)) break;
+        skip_screens();
+    }
+    return visited;
+}
+
+bool HistoryReader::find_screen(std::string_view name, SavedScreen& out) {
+    screens_read_ = 0;
+    while (read_screen(out) > 0)
+        if (screen_name_matches(out.screen_name, name)) return true;
+    return false;
+}
+
+}  // namespace vigilor::history

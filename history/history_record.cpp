@@ -1,0 +1,129 @@
+#include "history/history_record.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/bytes.h"
+
+namespace vigilor::history {
+
+namespace p = vigilor::platform;
+
+namespace {
+
+std::string_view text_view(std::span<const std::uint8_t> b, std::size_t off, std::size_t width) {
+    const auto* start = b.data() + off;
+    const void* nul = std::memchr(start, 0, width);
+    std::size_t n =
+        nul ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - start) : width;
+    return {reinterpret_cast<const char*>(start), n};
+}
+
+struct Register {
+    std::int32_t AbendRecord::*member;
+    std::size_t offset;
+};
+// Every 32-bit field after the stack bytes, in storage order.
+constexpr Register int_fields[] = {
+    {&AbendRecord::screen_count, field::screen_count},
+    {&AbendRecord::exception_number, field::exception_number},
+    {&AbendRecord::info_flags, field::info_flags},
+    {&AbendRecord::error_code, field::error_code},
+    {&AbendRecord::edi, field::edi},
+    {&AbendRecord::esi, field::esi},
+    {&AbendRecord::ebp, field::ebp},
+    {&AbendRecord::esp, field::esp},
+    {&AbendRecord::ebx, field::ebx},
+    {&AbendRecord::edx, field::edx},
+    {&AbendRecord::ecx, field::ecx},
+    {&AbendRecord::eax, field::eax},
+    {&AbendRecord::eip, field::eip},
+    {&AbendRecord::eflags, field::eflags},
+    {&AbendRecord::abend_time, field::abend_time},
+    {&AbendRecord::restore_time, field::restore_time},
+};
+
+struct Text {
+    std::string AbendRecord::*member;
+    std::size_t offset;
+    std::size_t width;
+};
+constexpr Text text_fields[] = {
+    {&AbendRecord::server_name, field::server_name, field::server_name_width},
+    {&AbendRecord::abend_reason, field::abend_reason, field::abend_reason_width},
+    {&AbendRecord::os_version_1, field::os_version_1, field::os_version_1_width},
+    {&AbendRecord::os_version_2, field::os_version_2, field::os_version_2_width},
+    {&AbendRecord::os_version_3, field::os_version_3, field::os_version_3_width},
+    {&AbendRecord::running_process, field::running_process, field::running_process_width},
+};
+
+}  // namespace
+
+RecordBytes::RecordBytes(std::span<const std::uint8_t> bytes) {
+    std::copy_n(bytes.begin(), std::min(bytes.size(), record_size), bytes_.begin());
+}
+
+std::int32_t RecordBytes::abend_time() const {
+    return p::get_i32(bytes_, field::abend_time);
+}
+std::int32_t RecordBytes::screen_count() const {
+    return p::get_i32(bytes_, field::screen_count);
+}
+std::string_view RecordBytes::abend_reason() const {
+    return text_view(bytes_, field::abend_reason, field::abend_reason_width);
+}
+
+AbendRecord decode_record(const RecordBytes& record_bytes) {
+    auto b = record_bytes.bytes();
+    AbendRecord r;
+    for (const auto& t : text_fields) r.*t.member = std::string(text_view(b, t.offset, t.width));
+    for (const auto& f : int_fields) r.*f.member = p::get_i32(b, f.offset);
+    std::copy_n(b.begin() + field::stack_bytes, stack_size, r.stack_bytes.begin());
+    return r;
+}
+
+RecordBytes encode_record(const AbendRecord& r) {
+    RecordBytes out;
+    auto b = out.mutable_bytes();
+    for (const auto& t : text_fields) p::put_text(b, t.offset, t.width, r.*t.member);
+    for (const auto& f : int_fields) p::put_i32(b, f.offset, r.*f.member);
+    std::copy(r.stack_bytes.begin(), r.stack_bytes.end(), b.begin() + field::stack_bytes);
+    return out;
+}
+
+SavedScreen decode_screen(std::span<const std::uint8_t> bytes) {
+    std::array<std::uint8_t, saved_screen_size> whole{};
+    std::copy_n(bytes.begin(), std::min(bytes.size(), saved_screen_size), whole.begin());
+    SavedScreen s;
+    s.screen_name = std::string(text_view(whole, 0, screen_name_size));
+    std::copy_n(whole.begin() + screen_name_size, screen_image_size, s.screen_image.begin());
+    return s;
+}
+
+std::array<std::uint8_t, saved_screen_size> encode_screen(const SavedScreen& screen) {
+    std::array<std::uint8_t, saved_screen_size> out{};
+    p::put_text(out, 0, screen_name_size, screen.screen_name);
+    std::copy(screen.screen_image.begin(), screen.screen_image.end(),
+              out.begin() + screen_name_size);
+    return out;
+}
+
+bool is_processor_exception(const AbendRecord& record) {
+    return record.exception_number < 32;
+}
+
+std::int32_t downtime(const AbendRecord& record) {
+    return p::wrap_sub32(record.restore_time, record.abend_time);
+}
+
+bool screen_name_matches(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    auto fold = [](char c) {
+        return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    };
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (fold(a[i]) != fold(b[i])) return false;
+    return true;
+}
+
+}  // namespace vigilor::history

@@ -1,0 +1,340 @@
+#include "history/history_file.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdlib>
+
+#include "platform/bytes.h"
+#include "tests/history/history_fixture.h"
+#include "tests/platform/temp_dir.h"
+
+namespace vigilor::history {
+namespace {
+
+using testing::HistoryBytes;
+using testing::make_record;
+using testing::make_screen;
+
+class HistoryFile : public ::testing::Test {
+  protected:
+    HistoryReader open(const HistoryBytes& file) {
+        file.write(dir_ / "ABEND.HST");
+        auto r = HistoryReader::open_file(dir_ / "ABEND.HST");
+        EXPECT_TRUE(r.ok()) << r.error;
+        return std::move(r.value);
+    }
+    std::vector<std::string> reasons(HistoryReader& reader) {
+        std::vector<std::string> out;
+        reader.list_entries([&](std::int64_t index, const RecordBytes& rec) {
+            EXPECT_EQ(index, static_cast<std::int64_t>(out.size()));
+            out.emplace_back(rec.abend_reason());
+            return true;
+        });
+        return out;
+    }
+    vigilor::testing::TempDir dir_;
+};
+
+TEST_F(HistoryFile, DecodesEveryFieldAtItsOffset) {
+    std::array<std::uint8_t, 740> b{};
+    auto put_text = [&](std::size_t off, const char* t) {
+        for (std::size_t i = 0; t[i]; ++i) b[off + i] = static_cast<std::uint8_t>(t[i]);
+    };
+    put_text(0, "SERVER");
+    platform::put_i32(b, 48, 762638703);
+    platform::put_i32(b, 52, -5);
+    put_text(56, "Page Fault");
+    put_text(136, "v3.12");
+    put_text(216, "(250 user)");
+    put_text(296, "8/12/93");
+    put_text(346, "Server 01");
+    for (int i = 0; i < 80; ++i) b[604 + i] = static_cast<std::uint8_t>(0xF0 + i % 16);
+    const std::size_t ints[] = {684, 688, 692, 696, 700, 704, 708,
+                                712, 716, 720, 724, 728, 732, 736};
+    for (std::size_t i = 0; i < std::size(ints); ++i)
+        platform::put_i32(b, ints[i], static_cast<std::int32_t>(i + 1) * -1000);
+
+    AbendRecord r = decode_record(RecordBytes(b));
+    EXPECT_EQ(r.server_name, "SERVER");
+    EXPECT_EQ(r.abend_time, 762638703);
+    EXPECT_EQ(r.restore_time, -5);
+    EXPECT_EQ(r.abend_reason, "Page Fault");
+    EXPECT_EQ(r.os_version_1, "v3.12");
+    EXPECT_EQ(r.os_version_2, "(250 user)");
+    EXPECT_EQ(r.os_version_3, "8/12/93");
+    EXPECT_EQ(r.running_process, "Server 01");
+    EXPECT_EQ(r.stack_bytes[0], 0xF0);
+    EXPECT_EQ(r.stack_bytes[79], 0xFF);
+    const std::int32_t AbendRecord::*members[] = {
+        &AbendRecord::screen_count, &AbendRecord::exception_number,
+        &AbendRecord::info_flags,   &AbendRecord::error_code,
+        &AbendRecord::edi,          &AbendRecord::esi,
+        &AbendRecord::ebp,          &AbendRecord::esp,
+        &AbendRecord::ebx,          &AbendRecord::edx,
+        &AbendRecord::ecx,          &AbendRecord::eax,
+        &AbendRecord::eip,          &AbendRecord::eflags};
+    for (std::size_t i = 0; i < std::size(members); ++i)
+        EXPECT_EQ(r.*members[i], static_cast<std::int32_t>(i + 1) * -1000) << "offset " << ints[i];
+    EXPECT_EQ(encode_record(r).bytes()[684], b[684]);
+    EXPECT_EQ(decode_record(encode_record(r)), r);
+}
+
+TEST_F(HistoryFile, TextWithoutNulEndsAtTheEndOfItsField) {
+    struct Case {
+        std::size_t offset, width;
+        std::string AbendRecord::*member;
+    };
+    const Case cases[] = {
+        {0, 48, &AbendRecord::server_name},    {56, 80, &AbendRecord::abend_reason},
+        {136, 80, &AbendRecord::os_version_1}, {216, 80, &AbendRecord::os_version_2},
+        {296, 50, &AbendRecord::os_version_3}, {346, 258, &AbendRecord::running_process},
+    };
+    std::array<std::uint8_t, 740> b;
+    b.fill('Q');  // no NUL anywhere: every field runs into its neighbour
+    AbendRecord r = decode_record(RecordBytes(b));
+    for (const auto& c : cases)
+        EXPECT_EQ(r.*c.member, std::string(c.width, 'Q')) << "field at " << c.offset;
+    EXPECT_EQ(RecordBytes(b).abend_reason().size(), 80u);
+    SavedScreen s = decode_screen(std::vector<std::uint8_t>(4080, 'N'));
+    EXPECT_EQ(s.screen_name, std::string(80, 'N'));
+}
+
+// Entries of 2, 0 and 5 screens: records at 0, 740 + 2 x 4080 and 740 after that.
+TEST_F(HistoryFile, WalkFindsEachEntryAtItsOffset) {
+    HistoryBytes file;
+    file.entry_with_screens("A", 2).entry_with_screens("B", 0).entry_with_screens("C", 5);
+    struct Case {
+        std::int64_t index;
+        std::uint64_t first_screen;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {0, 740, "A"}, {1, 740 + 2 * 4080 + 740, "B"}, {2, 740 + 2 * 4080 + 740 + 740, "C"}};
+    for (const auto& c : cases) {
+        HistoryReader reader = open(file);
+        ASSERT_TRUE(reader.walk_to(c.index)) << c.index;
+        EXPECT_EQ(reader.position(), c.first_screen) << c.index;
+        EXPECT_EQ(reader.record().abend_reason, c.reason);
+        EXPECT_EQ(reader.current_index(), c.index);
+    }
+    HistoryReader reader = open(file);
+    EXPECT_EQ(reasons(reader), (std::vector<std::string>{"A", "B", "C"}));
+    ASSERT_TRUE(reader.walk_to(2));
+    SavedScreen s;
+    std::vector<std::string> names;
+    while (reader.read_screen(s) > 0) names.push_back(s.screen_name);
+    EXPECT_EQ(names, (std::vector<std::string>{"C-0", "C-1", "C-2", "C-3", "C-4"}));
+    EXPECT_EQ(s.screen_image[0], '4');
+}
+
+TEST_F(HistoryFile, EmptyFileListsNothing) {
+    HistoryReader reader = open(HistoryBytes{});
+    EXPECT_TRUE(reasons(reader).empty());
+    EXPECT_FALSE(reader.walk_to(0));
+    EXPECT_EQ(reader.current_index(), -1);
+}
+
+TEST_F(HistoryFile, AscendingWalksGoOnWithoutStartingAgainAndEarlierOnesRestart) {
+    HistoryBytes file;
+    for (int i = 0; i < 6; ++i) file.entry_with_screens("E" + std::to_string(i), i % 3);
+    HistoryReader reader = open(file);
+    SavedScreen s;
+    ASSERT_TRUE(reader.walk_to(1));
+    ASSERT_EQ(reader.read_screen(s), 1);  // a view read part of the entry's screens
+    ASSERT_TRUE(reader.walk_to(2));       // two screens, none read
+    ASSERT_TRUE(reader.walk_to(4));
+    EXPECT_EQ(reader.record().abend_reason, "E4");
+    EXPECT_EQ(reader.next_index(), 5);
+    ASSERT_TRUE(reader.walk_to(2));
+    EXPECT_EQ(reader.record().abend_reason, "E2");
+    ASSERT_TRUE(reader.walk_to(2));  // the same entry again
+    EXPECT_EQ(reader.record().abend_reason, "E2");
+    ASSERT_EQ(reader.read_screen(s), 1);
+    EXPECT_EQ(s.screen_name, "E2-0");
+    EXPECT_FALSE(reader.walk_to(-1));
+}
+
+TEST_F(HistoryFile, IndexBeyondTheLastEntryEndsTheWalkWithTheLastRecord) {
+    HistoryBytes file;
+    file.entry_with_screens("A", 1).entry_with_screens("B", 0);
+    HistoryReader reader = open(file);
+    EXPECT_FALSE(reader.walk_to(7));
+    EXPECT_EQ(reader.record().abend_reason, "B");
+    EXPECT_EQ(reader.current_index(), 1);
+    EXPECT_TRUE(reader.walk_to(0));  // the end of one walk does not stop the next
+}
+
+TEST_F(HistoryFile, FinalFragmentIsListedWithItsMissingPartCleared) {
+    struct Case {
+        std::size_t fragment;
+        const char* reason;
+    };
+    // 60 bytes: the reason is cut to its first 4 bytes; 700: everything up to EDX is there.
+    const Case cases[] = {{1, ""}, {60, "Frag"}, {700, "Fragment"}};
+    for (const auto& c : cases) {
+        HistoryBytes file;
+        file.entry_with_screens("A", 1);
+        AbendRecord last = make_record("Fragment", 0);
+        last.eflags = 99;
+        last.edx = 77;
+        file.entry(last);
+        file.cut_to(740 + 4080 + c.fragment);
+        HistoryReader reader = open(file);
+        EXPECT_EQ(reasons(reader), (std::vector<std::string>{"A", c.reason})) << c.fragment;
+        ASSERT_TRUE(reader.walk_to(1));
+        AbendRecord r = reader.record();
+        EXPECT_EQ(r.eflags, 0) << c.fragment;
+        EXPECT_EQ(r.edx, c.fragment >= 724 ? 77 : 0);
+        SavedScreen s;
+        EXPECT_EQ(reader.read_screen(s), 0);
+    }
+}
+
+TEST_F(HistoryFile, NegativeScreenCountListsTheEntryWithoutScreensAndEndsTheWalk) {
+    const std::int32_t counts[] = {-1, INT32_MIN};
+    for (std::int32_t count : counts) {
+        HistoryBytes file;
+        file.entry_with_screens("A", 0).entry(make_record("Bad", count));
+        file.entry_with_screens("After", 0);
+        HistoryReader reader = open(file);
+        EXPECT_EQ(reasons(reader), (std::vector<std::string>{"A", "Bad"})) << count;
+        ASSERT_TRUE(reader.walk_to(1));
+        SavedScreen s;
+        EXPECT_EQ(reader.read_screen(s), 0);
+        EXPECT_FALSE(reader.find_screen("After", s));
+        EXPECT_FALSE(reader.walk_to(2));
+    }
+}
+
+TEST_F(HistoryFile, ScreensRunningPastTheEndEndTheWalkAndWhatIsThereCanBeRead) {
+    HistoryBytes file;
+    file.entry(make_record("Short", 3), {make_screen("ONE", '1'), make_screen("TWO", '2')});
+    file.cut_to(740 + 4080 + 100);  // the second screen is cut inside its image
+    HistoryReader reader = open(file);
+    EXPECT_EQ(reasons(reader), (std::vector<std::string>{"Short"}));
+    ASSERT_TRUE(reader.walk_to(0));
+    SavedScreen s;
+    ASSERT_EQ(reader.read_screen(s), 1);
+    EXPECT_EQ(s.screen_name, "ONE");
+    ASSERT_EQ(reader.read_screen(s), 1);
+    EXPECT_EQ(s.screen_name, "TWO");
+    EXPECT_EQ(s.screen_image[0], '2');
+    EXPECT_EQ(s.screen_image[19], 0x1F);
+    EXPECT_EQ(s.screen_image[20], 0);  // cut off: cleared
+    EXPECT_EQ(s.screen_image[3999], 0);
+    EXPECT_EQ(reader.read_screen(s), 0);
+}
+
+// 1052689 x 4080 wraps in 32 bits to 3824: a 32-bit skip would land inside the first screens
+// and read screen bytes as records.
+TEST_F(HistoryFile, HugeScreenCountsNeverWrapTheSkip) {
+    const std::int32_t counts[] = {1052689, INT32_MAX, 526344};
+    for (std::int32_t count : counts) {
+        HistoryBytes file;
+        std::vector<SavedScreen> screens(3, make_screen("S"));
+        file.entry(make_record("Huge", count), screens).entry_with_screens("Next", 0);
+        HistoryReader reader = open(file);
+        EXPECT_EQ(reasons(reader), (std::vector<std::string>{"Huge"})) << count;
+        EXPECT_FALSE(reader.walk_to(1));
+        ASSERT_TRUE(reader.walk_to(0));
+        SavedScreen s;
+        int read = 0;
+        while (reader.read_screen(s) > 0) ++read;
+        EXPECT_EQ(read, 4) << count;  // three screens, then the next record read as a cut screen
+    }
+}
+
+TEST_F(HistoryFile, FindScreenTakesTheFirstMatchIgnoringTheCaseOfLettersOnly) {
+    HistoryBytes file;
+    file.entry(make_record("A", 5), {make_screen("Console", '1'), make_screen("MONITOR", '2'),
+                                     make_screen("console", '3'), make_screen("[X]", '4'),
+                                     make_screen("\x82t\x82", '5')});
+    struct Case {
+        const char* wanted;
+        bool found;
+        std::uint8_t fill;
+    };
+    const Case cases[] = {
+        {"console", true, '1'},   {"CONSOLE", true, '1'}, {"Monitor", true, '2'},
+        {"{x}", false, 0},        {"[x]", true, '4'},     {"\x90T\x90", false, 0},
+        {"\x82T\x82", true, '5'}, {"Console ", false, 0}, {"", false, 0},
+    };
+    HistoryReader reader = open(file);
+    for (const auto& c : cases) {
+        ASSERT_TRUE(reader.walk_to(0));
+        SavedScreen s;
+        EXPECT_EQ(reader.find_screen(c.wanted, s), c.found) << c.wanted;
+        if (c.found) {
+            EXPECT_EQ(s.screen_image[0], c.fill) << c.wanted;
+        }
+    }
+}
+
+// A 16-bit entry counter wraps at 32767; the walk must reach every entry of a larger file.
+TEST_F(HistoryFile, MoreThan32767EntriesAreListedAndFound) {
+    constexpr int entries = 32770;
+    HistoryBytes file;
+    file.bytes.reserve(std::size_t{entries} * 740);
+    for (int i = 0; i < entries; ++i) file.entry(make_record("E" + std::to_string(i)));
+    HistoryReader reader = open(file);
+    std::int64_t last = -1;
+    EXPECT_EQ(reader.list_entries([&](std::int64_t index, const RecordBytes&) {
+        last = index;
+        return true;
+    }),
+              entries);
+    EXPECT_EQ(last, entries - 1);
+    const std::int64_t wanted[] = {32767, 32768, 32769};
+    for (std::int64_t w : wanted) {
+        ASSERT_TRUE(reader.walk_to(w)) << w;
+        EXPECT_EQ(reader.record().abend_reason, "E" + std::to_string(w));
+    }
+}
+
+TEST_F(HistoryFile, OpensReadOnlyFilesThroughTheVolumeMapAndReportsMissingOnes) {
+    std::filesystem::create_directories(dir_ / "sys" / "VIGILOR");
+    HistoryBytes file;
+    file.entry_with_screens("A", 0);
+    file.write(dir_ / "sys" / "VIGILOR" / "abend.hst");
+    std::filesystem::permissions(dir_ / "sys" / "VIGILOR" / "abend.hst",
+                                 std::filesystem::perms::owner_read);
+    ::setenv("VIGILOR_VOLUME_SYS", (dir_ / "sys").c_str(), 1);
+    auto found = HistoryReader::open("SYS:\\VIGILOR\\ABEND.HST");
+    ASSERT_TRUE(found.ok()) << found.error;
+    EXPECT_TRUE(found.value.walk_to(0));
+    EXPECT_FALSE(HistoryReader::open("SYS:\\VIGILOR\\MISSING.HST").ok());
+    EXPECT_FALSE(HistoryReader::open("NOVOL:\\ABEND.HST").ok());
+    EXPECT_FALSE(HistoryReader::open_file(dir_.path()).ok());
+    ::unsetenv("VIGILOR_VOLUME_SYS");
+}
+
+TEST(HistoryRecord, ProcessorExceptionsAreTheValuesBelow32) {
+    const std::pair<std::int32_t, bool> cases[] = {
+        {31, true}, {32, false}, {0, true}, {-1, true}, {INT32_MIN, true}, {INT32_MAX, false}};
+    for (auto [value, expected] : cases) {
+        AbendRecord r;
+        r.exception_number = value;
+        EXPECT_EQ(is_processor_exception(r), expected) << value;
+    }
+}
+
+TEST(HistoryRecord, DowntimeWrapsAs32BitArithmetic) {
+    struct Case {
+        std::int32_t abend, restore, expected;
+    };
+    const Case cases[] = {{100, 700, 600},
+                          {700, 100, -600},
+                          {INT32_MAX, INT32_MIN, 1},
+                          {INT32_MIN, INT32_MAX, -1},
+                          {-1, INT32_MAX, INT32_MIN}};
+    for (const auto& c : cases) {
+        AbendRecord r;
+        r.abend_time = c.abend;
+        r.restore_time = c.restore;
+        EXPECT_EQ(downtime(r), c.expected) << c.abend << " " << c.restore;
+    }
+}
+
+}  // namespace
+}  // namespace vigilor::history
