@@ -1,0 +1,54 @@
+// ABEND.HST reader: any file is walked to its end in a bounded number of steps, every step
+// moving forward; every listed entry can be walked to again, and its texts, registers and saved
+// screens are made without reading outside their fields.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "history/abend_text.h"
+#include "history/history_file.h"
+#include "tests/fuzz/site_config_scratch.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace vigilor::history;
+    const auto path = vigilor::fuzzing::scratch().write("ABEND.HST", data, size);
+    auto opened = HistoryReader::open_file(path);
+    if (!opened.ok()) std::abort();
+    HistoryReader& reader = opened.value;
+
+    // Every step of the walk moves at least one record forward.
+    const std::int64_t most = static_cast<std::int64_t>(size / record_size) + 1;
+    std::vector<std::int64_t> indexes;
+    std::uint64_t last_position = 0;
+    reader.list_entries([&](std::int64_t index, const RecordBytes& record) {
+        if (index != static_cast<std::int64_t>(indexes.size()) || index >= most) std::abort();
+        if (index > 0 && reader.position() <= last_position) std::abort();
+        last_position = reader.position();
+        if (format_row_text(record).size() > row_text_limit) std::abort();
+        indexes.push_back(index);
+        return true;
+    });
+
+    for (std::int64_t index : indexes) {
+        if (!reader.walk_to(index) || reader.current_index() != index) std::abort();
+        AbendRecord record = reader.record();
+        if (format_abend_message(record).empty()) std::abort();
+        if (format_register_rows(record).size() != 13) std::abort();
+        SavedScreen screen;
+        std::string first_name;
+        int screens = 0;
+        while (reader.read_screen(screen) > 0) {
+            if (screen.screen_name.size() > screen_name_size) std::abort();
+            if (screens++ == 0) first_name = screen.screen_name;
+            if (static_cast<std::uint64_t>(screens) * saved_screen_size > size + saved_screen_size)
+                std::abort();
+        }
+        if (screens > 0) {
+            reader.walk_to(index);
+            if (!reader.find_screen(first_name, screen)) std::abort();
+        }
+    }
+    if (reader.walk_to(static_cast<std::int64_t>(indexes.size()))) std::abort();
+    return 0;
+}
