@@ -1,0 +1,113 @@
+#include "costs/cost_manager.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <vector>
+
+#include "costs/cost_form.h"
+#include "platform/file_io.h"
+#include "shell/messages.h"
+
+namespace vigilor::costs {
+namespace {
+
+constexpr int cost_list_help_topic = 8;
+constexpr int key_help_cost_list = 2;
+constexpr int key_help_plain = 0;
+
+std::string with_errno(const char* format, int error) {
+    char text[96];
+    std::snprintf(text, sizeof text, format, error);
+    return text;
+}
+
+// The categories of the file, or the errno of the open that failed. A missing file is an empty
+// list. The manager opens the file for reading and writing, as it writes it back when it
+// closes: a read-only file fails here rather than after the user's edits.
+platform::Result<std::vector<CostCategory>> load_for_editing(const std::filesystem::path& file) {
+    using R = platform::Result<std::vector<CostCategory>>;
+    if (!platform::file_exists(file)) return R::success({});
+    if (auto st = platform::check_writable(file); !st) return R::failure(st.error);
+    return load_cost_file(file);
+}
+
+int handle_cost_list(ui::Kit& kit, int result) {
+    switch (result) {
+        case ui::result_insert:
+            kit.list_add(
+                [&](std::string& text, std::any& data) { return add_cost_row(kit, text, data); });
+            return ui::keep_open;
+        case ui::result_delete:
+            kit.list_delete("Delete Cost Category ?");
+            return ui::keep_open;
+        case ui::result_enter:
+            kit.list_modify([&](std::string& text, std::any& data) {
+                return modify_cost_row(kit, text, data);
+            });
+            return ui::keep_open;
+        default:
+            return 0;
+    }
+}
+
+std::vector<CostCategory> records_of(const ui::List& list) {
+    std::vector<CostCategory> records;
+    records.reserve(static_cast<std::size_t>(list.count()));
+    for (const auto& entry : list.entries()) {
+        if (const auto* r = std::any_cast<CostCategory>(&entry.data)) records.push_back(*r);
+    }
+    return records;
+}
+
+}  // namespace
+
+std::string cost_row_text(const CostCategory& category) {
+    // Wide enough for the largest single-precision amount: the format widens, never cuts.
+    char row[128];
+    std::snprintf(row, sizeof row, "%-25s     $%10.2f", category.description().c_str(),
+                  static_cast<double>(category.peak_hour_cost()));
+    return row;
+}
+
+int run_cost_manager(ui::Kit& kit) {
+    return run_cost_manager(kit, std::filesystem::path(cost_file_name));
+}
+
+int run_cost_manager(ui::Kit& kit, const std::filesystem::path& file) {
+    kit.push_list();
+    auto loaded = load_for_editing(file);
+    if (!loaded) {
+        shell::show_message(kit, with_errno("Cannot Open Cost Database (%d)", loaded.error));
+        kit.pop_list();
+        return -1;
+    }
+    ui::List& list = kit.list();
+    for (auto& record : loaded.value) list.append(cost_row_text(record), record);
+    list.sort();
+    list.current = list.empty() ? -1 : 0;
+
+    kit.push_help(cost_list_help_topic);
+    shell::show_key_help(kit, key_help_cost_list);
+    ui::PickListSpec spec;
+    spec.title = "Available Cost Categories";
+    spec.rows = 10;
+    spec.min_width = 50;
+    spec.text_width = 27;
+    spec.accept = ui::result_escape | ui::result_insert | ui::result_delete | ui::result_enter;
+    kit.run_pick_list(spec,
+                      [&](int result, ui::ListEntry*) { return handle_cost_list(kit, result); });
+    kit.pop_help();
+    shell::show_key_help(kit, key_help_plain);
+
+    // Every normal way out rewrites the file from the list; an Alt+F10 exit unwinds past this
+    // and leaves the file as it was.
+    const auto records = records_of(kit.list());
+    kit.pop_list();
+    if (auto st = store_cost_file(file, records); !st) {
+        shell::show_message(kit, with_errno("Could Not Create Cost Database (%d)", st.error));
+        return -1;
+    }
+    return 0;
+}
+
+}  // namespace vigilor::costs
