@@ -1,0 +1,193 @@
+#include "paging/paging_parameters.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "paging/choices.h"
+#include "platform/file_io.h"
+#include "tests/paging/files.h"
+#include "tests/paging/key_by_key_save.h"
+#include "tests/platform/temp_dir.h"
+
+namespace vigilor::paging {
+namespace {
+
+using testing::files_in;
+using testing::put;
+using testing::slurp;
+using testing::test_data;
+
+PagingParameters sample() {
+    PagingParameters p;
+    p.com = 2;
+    p.baud = 9600;
+    p.data = 8;
+    p.parity = "Even";
+    p.stop = 1;
+    p.init = "ATZ";
+    p.numeric = "5550199";
+    p.alpha = "Server Down Call Now";
+    p.history_file = "SYS:\\VIGILOR\\ABEND.HST";
+    p.abends = 2;
+    p.frequency = 5;
+    p.errorlevel = 99;
+    p.pagers = {{"Alice Smith", "555-0100", "1234", "08:00", "17:30", "0111110"},
+                {"Bob Jones", "", "5678", "", "", ""}};
+    return p;
+}
+
+class PagingFile : public ::testing::Test {
+  protected:
+    void TearDown() override { platform::clear_injected_failures(); }
+    vigilor::testing::TempDir dir;
+    fs::path ini = dir / "VGPAGE.INI";
+};
+
+TEST_F(PagingFile, SavedFileMatchesTheGoldenLayout) {
+    ASSERT_TRUE(save_paging_parameters(ini, sample()));
+    EXPECT_EQ(slurp(ini), slurp(test_data("saved_vgpage.ini")));
+}
+
+// The one-write save must give exactly what writing key by key into a deleted file gives.
+TEST_F(PagingFile, OneWriteEqualsTheKeyByKeySequence) {
+    PagingParameters empty_list = sample();
+    empty_list.pagers.clear();
+    PagingParameters awkward = sample();
+    awkward.init = "AT&F;E0";            // a ";" in a value
+    awkward.alpha = "\"quoted; text\"";  // quotes
+    awkward.numeric = "";                // empty values
+    awkward.parity = "None";
+    awkward.abends = -5;
+    awkward.pagers.push_back({"[Pager #1]", "=", "x=y", "", "", "1111111"});
+    for (const PagingParameters& p : {sample(), empty_list, awkward, PagingParameters{}}) {
+        testing::save_key_by_key(dir / "OLD.INI", p);
+        ASSERT_TRUE(save_paging_parameters(ini, p));
+        EXPECT_EQ(slurp(ini), slurp(dir / "OLD.INI"));
+    }
+}
+
+TEST_F(PagingFile, SaveThenLoadGivesTheValuesBack) {
+    ASSERT_TRUE(save_paging_parameters(ini, sample()));
+    EXPECT_EQ(load_paging_parameters(ini), sample());
+}
+
+TEST_F(PagingFile, MissingKeysGiveTheReadDefaults) {
+    for (const char* text : {"", "[Modem]\r\n[vgpage]\r\n", "; nothing here\r\n"}) {
+        put(ini, text);
+        PagingParameters p = load_paging_parameters(ini);
+        EXPECT_EQ(p, PagingParameters{}) << "file: " << text;
+        EXPECT_EQ(p.parity, "even");
+        EXPECT_EQ(p.frequency, 300);
+    }
+    EXPECT_EQ(load_paging_parameters(dir / "MISSING.INI"), PagingParameters{});
+}
+
+TEST_F(PagingFile, HandEditedValuesLoadByTheRules) {
+    put(ini,
+        "[Modem]\r\nCom=5\r\nbaud=600\r\nparity=ODD\r\ndata=eight\r\n"
+        "[modem]\r\nstop=2\r\n"
+        "[vgpage]\r\n  abends=7\r\nfrequency =9\r\nalpha=Down; call\r\n"
+        "numeric=\"55;1\"\r\npagers=3\r\n"
+        "[Pager #1]\r\nName=One\r\ndays=0111110\r\n"
+        "[Pager #3]\r\nName=Three\r\nOn=08:05\r\n");
+    PagingParameters p = load_paging_parameters(ini);
+    EXPECT_EQ(p.com, 5);
+    EXPECT_EQ(port_choice(p.com), -1);  // selects nothing: the field keeps its choice
+    EXPECT_EQ(baud_choice(p.baud), -1);
+    EXPECT_EQ(parity_choice(p.parity), 1);
+    EXPECT_EQ(p.data, 0);         // not a number: 0, not the default
+    EXPECT_EQ(p.stop, 1);         // only the first "Modem" section counts
+    EXPECT_EQ(p.abends, 2);       // indented: not found
+    EXPECT_EQ(p.frequency, 300);  // blank before "=": not found
+    EXPECT_EQ(p.alpha, "Down");
+    EXPECT_EQ(p.numeric, "\"55;1\"");
+    ASSERT_EQ(p.pagers.size(), 3u);
+    EXPECT_EQ(p.pagers[0].pager_name, "One");
+    EXPECT_EQ(p.pagers[0].on_call_days, "0111110");
+    EXPECT_EQ(p.pagers[1], PagerEntry{});
+    EXPECT_EQ(p.pagers[2].pager_name, "Three");
+    EXPECT_EQ(p.pagers[2].on_call_from, "08:05");
+
+    // The next save writes three complete sections numbered 1 to 3.
+    ASSERT_TRUE(save_paging_parameters(ini, p));
+    PagingParameters again = load_paging_parameters(ini);
+    EXPECT_EQ(again.pagers, p.pagers);
+    EXPECT_NE(slurp(ini).find("[Pager #2]\r\nName=\r\nNumber=\r\n"), std::string::npos);
+}
+
+TEST_F(PagingFile, TextsAreCutToTheirRoom) {
+    const std::string long_text(300, 'a');
+    put(ini, "[Modem]\r\nInit=" + long_text + "\r\nparity=" + long_text +
+                 "\r\n[vgpage]\r\nnumeric=" + long_text + "\r\nalpha=" + long_text +
+                 "\r\nhistoryFile=" + long_text +
+                 "\r\npagers=1\r\n[Pager #1]\r\nName=" + long_text + "\r\n");
+    PagingParameters p = load_paging_parameters(ini);
+    EXPECT_EQ(p.init.size(), 126u);
+    EXPECT_EQ(p.parity.size(), 49u);
+    EXPECT_EQ(p.numeric.size(), 79u);
+    EXPECT_EQ(p.alpha.size(), 254u);  // read back whole, so a save does not cut them
+    EXPECT_EQ(p.history_file.size(), 254u);
+    EXPECT_EQ(p.pagers.at(0).pager_name.size(), 49u);
+}
+
+TEST_F(PagingFile, PagerCountsThatGiveNoList) {
+    for (const char* count : {"0", "-3", "x", "-32768"}) {
+        put(ini, std::string("[vgpage]\r\npagers=") + count + "\r\n[Pager #1]\r\nName=A\r\n");
+        EXPECT_TRUE(load_paging_parameters(ini).pagers.empty()) << "pagers=" << count;
+    }
+}
+
+TEST_F(PagingFile, HugeCountWithoutSectionsStillLoads) {
+    put(ini, "[vgpage]\r\npagers=32767\r\n[Pager #32767]\r\nName=Last\r\n");
+    PagingParameters p = load_paging_parameters(ini);
+    ASSERT_EQ(p.pagers.size(), 32767u);
+    EXPECT_EQ(p.pagers.back().pager_name, "Last");
+    EXPECT_EQ(p.pagers.front(), PagerEntry{});
+}
+
+TEST_F(PagingFile, LoadAndSaveDropsHandAddedLines) {
+    put(ini, "; written by hand\r\n[Modem]\r\nCom=2\r\nextra=1\r\n[Other]\r\nx=1\r\n");
+    PagingParameters p = load_paging_parameters(ini);
+    ASSERT_TRUE(save_paging_parameters(ini, p));
+    std::string saved = slurp(ini);
+    EXPECT_EQ(saved.find("hand"), std::string::npos);
+    EXPECT_EQ(saved.find("Other"), std::string::npos);
+    EXPECT_EQ(saved, paging_file_text(p));
+}
+
+TEST_F(PagingFile, FailedSaveKeepsTheOldFile) {
+    ASSERT_TRUE(save_paging_parameters(ini, sample()));
+    const std::string before = slurp(ini);
+    PagingParameters changed = sample();
+    changed.pagers.clear();
+    for (auto op : {platform::FileOp::create, platform::FileOp::write, platform::FileOp::flush,
+                    platform::FileOp::rename}) {
+        platform::inject_failure(op, ENOSPC);
+        platform::Status st = save_paging_parameters(ini, changed);
+        platform::clear_injected_failures();
+        EXPECT_FALSE(st);
+        EXPECT_EQ(st.error, ENOSPC);
+        EXPECT_EQ(slurp(ini), before);
+    }
+    EXPECT_EQ(files_in(dir.path()), 1);  // no temporary file left behind
+}
+
+TEST_F(PagingFile, SaveKeepsTheFileMode) {
+    put(ini, "old");
+    ::chmod(ini.c_str(), 0604);
+    ASSERT_TRUE(save_paging_parameters(ini, sample()));
+    struct stat st {};
+    ::stat(ini.c_str(), &st);
+    EXPECT_EQ(st.st_mode & 07777, 0604u);
+}
+
+TEST_F(PagingFile, SaveIntoMissingDirectoryFails) {
+    EXPECT_FALSE(save_paging_parameters(dir / "NODIR" / "VGPAGE.INI", sample()));
+}
+
+}  // namespace
+}  // namespace vigilor::paging
