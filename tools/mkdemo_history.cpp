@@ -1,0 +1,205 @@
+// Writes a demo ABEND.HST: a dozen ABENDs of two file servers over a few months, each with one
+// to four saved server screens.
+//   mkdemo_history OUT_FILE
+//   mkdemo_history --bench N M OUT_FILE    N entries of M screens each, for the benchmarks
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "history/history_record.h"
+#include "platform/file_io.h"
+#include "tools/mkdemo_history_screens.h"
+
+namespace {
+
+using namespace vigilor;
+using history::AbendRecord;
+using history::SavedScreen;
+
+struct DemoAbend {
+    int server;  // index into the servers
+    int year, month, day, hour, minute, second;
+    int downtime_minutes;
+    const char* reason;
+    std::int32_t exception_number;  // below 32: the processor's own
+    std::int32_t error_code;
+    const char* process;
+    const char* screens;  // one letter per screen: C console, M monitor, I install, P print
+};
+
+const tools::DemoServer servers[] = {
+    {"ACCT_FS1", "Novell NetWare v3.12", "(250 user)", "8/12/93", 212, 6000},
+    {"ENG_FS2", "Novell NetWare v4.10", "(100 user)", "November 8, 1994", 87, 11250},
+};
+
+const DemoAbend abends[] = {
+    {0, 1996, 1, 9, 14, 32, 7, 26, "Page Fault", 14, 2, "Server 03", "CM"},
+    {1, 1996, 1, 17, 3, 18, 41, 312,
+     "Cache memory allocator exceeded the minimum cache buffer "
+     "limit",
+     255, 0, "Polling", "CMI"},
+    {0, 1996, 1, 30, 9, 5, 0, 18, "General Protection", 13, 0, "Server 01", "C"},
+    {1, 1996, 2, 6, 16, 47, 12, 45, "Invalid Opcode", 6, 0, "Remirror", "CP"},
+    {0, 1996, 2, 14, 11, 2, 55, 9, "Free called with invalid memory pointer", 64, 0, "Server 05",
+     "CMP"},
+    {0, 1996, 2, 27, 22, 10, 3, 95, "Non-Maskable Interrupt", 2, 0, "Server 02", "CM"},
+    {1, 1996, 3, 4, 8, 59, 30, 14, "Attempt to release a semaphore that was not locked", 255, 7,
+     "Server 07", "CMIP"},
+    {0, 1996, 3, 12, 13, 25, 48, 33, "Divide Overflow", 0, 0, "PSERVER Main", "CP"},
+    {1, 1996, 3, 21, 0, 30, 0, 480, "Short term memory allocator is out of memory", 255, 0,
+     "Server 01", "C"},
+    {0, 1996, 4, 2, 10, 15, 0, 21, "Page Fault", 14, 0, "MONITOR Main", "CM"},
+    {1, 1996, 4, 11, 19, 44, 16, 63, "Stack Exception", 12, 0, "Server 04", "CMI"},
+    {0, 1996, 4, 23, 7, 51, 9, 12, "Lost a hardware interrupt on the disk driver", 96, 3,
+     "Server 02", "CMPI"},
+};
+
+std::int32_t utc_time(int y, int mo, int d, int h, int mi, int s) {
+    std::tm tm{};
+    tm.tm_year = y - 1900;
+    tm.tm_mon = mo - 1;
+    tm.tm_mday = d;
+    tm.tm_hour = h;
+    tm.tm_min = mi;
+    tm.tm_sec = s;
+    return static_cast<std::int32_t>(timegm(&tm));
+}
+
+// Register values as the server's stack dump gave them: code in the OS's address range, the
+// stack near the top of memory, a few registers holding -1 or a small count.
+void fill_registers(AbendRecord& r, unsigned seed) {
+    auto next = [&seed]() {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 4;
+    };
+    r.info_flags = static_cast<std::int32_t>(next() % 4);
+    r.edi = static_cast<std::int32_t>(0x00A3F000u + next() % 0x1000u);
+    r.esi = (seed & 1) ? -1 : static_cast<std::int32_t>(next() % 256);
+    r.ebp = static_cast<std::int32_t>(0x00F1E000u + next() % 0x800u);
+    r.esp = r.ebp - static_cast<std::int32_t>(0x40 + next() % 0x100);
+    r.ebx = static_cast<std::int32_t>(next() % 0x10000);
+    r.edx = static_cast<std::int32_t>(0x000003F0u + next() % 8);
+    r.ecx = static_cast<std::int32_t>(next() % 64);
+    r.eax = (seed & 2) ? static_cast<std::int32_t>(0xFFFFFFF2u) : 0;
+    r.eip = static_cast<std::int32_t>(0x0001A000u + next() % 0x40000u);
+    r.eflags = static_cast<std::int32_t>(0x00010202u | (next() % 2 ? 0x40u : 0x80u));
+    for (auto& b : r.stack_bytes) b = static_cast<std::uint8_t>(next());
+}
+
+SavedScreen make_screen(char kind, const tools::DemoServer& s, const AbendRecord& r, int n) {
+    switch (kind) {
+        case 'M':
+            return tools::monitor_screen(s, n);
+        case 'I':
+            return tools::install_screen(s);
+        case 'P':
+            return tools::print_server_screen(s, n);
+        default:
+            return tools::console_screen(s, r, n);
+    }
+}
+
+void append(std::string& out, const AbendRecord& r, const std::vector<SavedScreen>& screens) {
+    auto rb = history::encode_record(r);
+    out.append(reinterpret_cast<const char*>(rb.bytes().data()), rb.bytes().size());
+    for (const auto& s : screens) {
+        auto sb = history::encode_screen(s);
+        out.append(reinterpret_cast<const char*>(sb.data()), sb.size());
+    }
+}
+
+int write_demo(const char* out_path) {
+    std::string out;
+    int n = 0;
+    for (const auto& a : abends) {
+        const auto& server = servers[a.server];
+        AbendRecord r;
+        r.server_name = server.name;
+        r.abend_time = utc_time(a.year, a.month, a.day, a.hour, a.minute, a.second);
+        r.restore_time = r.abend_time + a.downtime_minutes * 60 + (n * 17) % 60;
+        r.abend_reason = a.reason;
+        r.os_version_1 = server.os_version_1;
+        r.os_version_2 = server.os_version_2;
+        r.os_version_3 = server.os_version_3;
+        r.running_process = a.process;
+        r.exception_number = a.exception_number;
+        r.error_code = a.error_code;
+        fill_registers(r, static_cast<unsigned>(r.abend_time));
+        std::vector<SavedScreen> screens;
+        for (const char* k = a.screens; *k; ++k) screens.push_back(make_screen(*k, server, r, n));
+        r.screen_count = static_cast<std::int32_t>(screens.size());
+        append(out, r, screens);
+        ++n;
+    }
+    auto st = platform::replace_file(out_path, out, 0644);
+    if (!st) {
+        std::fprintf(stderr, "mkdemo_history: cannot write %s (errno %d)\n", out_path, st.error);
+        return 1;
+    }
+    return 0;
+}
+
+// Large files are streamed: one entry at a time, the same screens for every entry.
+int write_bench(long entries, long screens_each, const char* out_path) {
+    std::ofstream out(out_path, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        std::fprintf(stderr, "mkdemo_history: cannot create %s\n", out_path);
+        return 1;
+    }
+    const auto& server = servers[0];
+    AbendRecord r;
+    r.server_name = server.name;
+    r.os_version_1 = server.os_version_1;
+    r.os_version_2 = server.os_version_2;
+    r.os_version_3 = server.os_version_3;
+    r.running_process = "Server 01";
+    r.screen_count = static_cast<std::int32_t>(screens_each);
+    std::vector<SavedScreen> screens;
+    for (long i = 0; i < screens_each; ++i)
+        screens.push_back(make_screen("CMIP"[i % 4], server, r, static_cast<int>(i)));
+    std::string entry;
+    const std::int32_t start = utc_time(1995, 1, 1, 0, 0, 0);
+    for (long i = 0; i < entries; ++i) {
+        const auto& a = abends[static_cast<std::size_t>(i) % std::size(abends)];
+        r.abend_time = start + static_cast<std::int32_t>(i % 1000000) * 1777;
+        r.restore_time = r.abend_time + a.downtime_minutes * 60;
+        r.abend_reason = a.reason;
+        r.exception_number = a.exception_number;
+        r.error_code = a.error_code;
+        fill_registers(r, static_cast<unsigned>(i));
+        entry.clear();
+        append(entry, r, screens);
+        out.write(entry.data(), static_cast<std::streamsize>(entry.size()));
+    }
+    out.close();
+    if (!out) {
+        std::fprintf(stderr, "mkdemo_history: cannot write %s\n", out_path);
+        return 1;
+    }
+    return 0;
+}
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: mkdemo_history OUT_FILE\n"
+                 "       mkdemo_history --bench ENTRIES SCREENS_EACH OUT_FILE\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2 && argv[1][0] != '-') return write_demo(argv[1]);
+    if (argc == 5 && std::string(argv[1]) == "--bench") {
+        char* end = nullptr;
+        long n = std::strtol(argv[2], &end, 10);
+        if (*end || n < 0) return usage();
+        long m = std::strtol(argv[3], &end, 10);
+        if (*end || m < 0 || m > 1000) return usage();
+        return write_bench(n, m, argv[4]);
+    }
+    return usage();
+}
