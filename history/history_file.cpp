@@ -1,5 +1,6 @@
 #include "history/history_file.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -29,13 +30,15 @@ void HistoryReader::rewind() {
 
 long long HistoryReader::read_record() {
     if (ended_) return 0;
-    std::array<std::uint8_t, record_size> buf;
-    long long n = file_.read_at(position_, buf.data(), buf.size());
+    // Read into the spare buffer so that a failed read leaves the last record in place.
+    auto spare = buffers_[current_ ^ 1].mutable_bytes();
+    long long n = file_.read_at(position_, spare.data(), spare.size());
     if (n <= 0) {
         ended_ = true;
         return n;
     }
-    record_ = RecordBytes(std::span<const std::uint8_t>(buf.data(), static_cast<std::size_t>(n)));
+    std::fill(spare.begin() + n, spare.end(), std::uint8_t{0});
+    current_ ^= 1;
     record_offset_ = position_;
     position_ = first_screen_offset();
     index_ = next_index_++;
@@ -49,7 +52,7 @@ long long HistoryReader::read_record() {
 
 void HistoryReader::skip_screens() {
     on_entry_ = false;
-    std::int32_t count = record_.screen_count();
+    std::int32_t count = record_bytes().screen_count();
     if (count < 0) {
         ended_ = true;
         return;
@@ -58,7 +61,7 @@ void HistoryReader::skip_screens() {
 }
 
 long long HistoryReader::read_screen(SavedScreen& out) {
-    std::int32_t count = record_.screen_count();
+    std::int32_t count = record_bytes().screen_count();
     if (index_ < 0 || screens_read_ >= count) return 0;
     std::uint64_t offset =
         first_screen_offset() + static_cast<std::uint64_t>(screens_read_) * saved_screen_size;
@@ -95,7 +98,7 @@ std::int64_t HistoryReader::list_entries(const Visitor& visit) {
     std::int64_t visited = 0;
     while (read_record() > 0) {
         ++visited;
-        if (!visit(index_, record_)) break;
+        if (!visit(index_, record_bytes())) break;
         skip_screens();
     }
     return visited;

@@ -16,6 +16,7 @@
 // indexes are 64-bit: a file of more than 32767 entries is walked without wrapping.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -65,8 +66,8 @@ class HistoryReader {
     bool find_screen(std::string_view name, SavedScreen& out);
 
     // The record buffer (zero until a record was read) and its entry index (-1 before any).
-    const RecordBytes& record_bytes() const { return record_; }
-    AbendRecord record() const { return decode_record(record_); }
+    const RecordBytes& record_bytes() const { return buffers_[current_]; }
+    AbendRecord record() const { return decode_record(record_bytes()); }
     std::int64_t current_index() const { return index_; }
     // The index the next read_record gives.
     std::int64_t next_index() const { return next_index_; }
@@ -78,7 +79,8 @@ class HistoryReader {
     std::uint64_t first_screen_offset() const { return record_offset_ + record_size; }
 
     platform::ReadFile file_;
-    RecordBytes record_;
+    std::array<RecordBytes, 2> buffers_;
+    int current_ = 0;
     std::uint64_t position_ = 0;
     std::uint64_t record_offset_ = 0;
     std::int64_t index_ = -1;
