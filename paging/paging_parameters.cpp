@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-#include "paging/profile.h"
 #include "platform/file_io.h"
 
 namespace vigilor::paging {
@@ -30,7 +29,10 @@ class FileText {
 }  // namespace
 
 PagingParameters load_paging_parameters(const fs::path& path) {
-    const Profile file = Profile::read(path);
+    return read_paging_parameters(Profile::read(path));
+}
+
+PagingParameters read_paging_parameters(const Profile& file) {
     PagingParameters p;
     p.com = file.read_int("Modem", "Com", p.com);
     p.baud = file.read_int("Modem", "baud", p.baud);

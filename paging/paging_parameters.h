@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "paging/pager_entry.h"
+#include "paging/profile.h"
 #include "platform/result.h"
 
 namespace vigilor::paging {
@@ -42,6 +43,8 @@ constexpr int pager_text_room = 49;
 
 // Reads the file once; a file that cannot be read gives every default.
 PagingParameters load_paging_parameters(const fs::path& path);
+// The same from a file already parsed.
+PagingParameters read_paging_parameters(const Profile& file);
 
 // The whole file: [Modem], two empty lines, [vgpage], two empty lines, then each pager section
 // followed by two empty lines; CR LF line ends; an empty value as "key=".
