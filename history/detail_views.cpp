@@ -1,0 +1,105 @@
+#include "history/detail_views.h"
+
+#include "history/abend_text.h"
+#include "shell/messages.h"
+
+namespace vigilor::history {
+
+namespace {
+
+constexpr int help_message = 2;
+constexpr int help_registers = 3;
+constexpr int help_options = 5;
+
+int on_option(ui::Kit& kit, HistorySession& session, int result, ui::ListEntry* row) {
+    if (result != ui::result_enter || !row) {
+        shell::show_key_help(kit, 1);
+        return 0;
+    }
+    shell::show_key_help(kit, 0);
+    const std::string text = row->text;  // the views push lists of their own
+    if (text.find("ABEND") != std::string::npos) run_abend_message_viewer(kit, session);
+    if (text.find("Screens") != std::string::npos) run_screen_list(kit, session);
+    if (text.find("Register") != std::string::npos) run_register_window(kit, session);
+    return ui::keep_open;
+}
+
+}  // namespace
+
+std::optional<HistoryReader> open_selected_entry(ui::Kit& kit, HistorySession& session) {
+    auto reader = HistoryReader::open(session.history_path);
+    if (!reader) {
+        shell::show_message(kit, "Cannot Open File");
+        return std::nullopt;
+    }
+    kit.show_busy();
+    bool found = reader.value.walk_to(session.selected_index);
+    if (reader.value.current_index() >= 0) session.current = reader.value.record();
+    if (!found) {
+        kit.hide_busy();
+        return std::nullopt;
+    }
+    return std::move(reader.value);
+}
+
+void run_options_menu(ui::Kit& kit, HistorySession& session) {
+    kit.push_list();
+    kit.list().append("View ABEND Message");
+    kit.list().append("View Server Screens");
+    kit.list().append("View Register Contents");
+    kit.list().sort();
+    ui::PickListSpec spec;
+    spec.title = "Available Options";
+    spec.rows = 3;
+    spec.min_width = 35;
+    kit.list().title = spec.title;
+    kit.push_help(help_options);
+    shell::show_key_help(kit, 0);
+    kit.run_pick_list(
+        spec, [&](int result, ui::ListEntry* row) { return on_option(kit, session, result, row); });
+    shell::show_key_help(kit, 1);
+    kit.pop_list();
+    kit.pop_help();
+}
+
+int run_abend_message_viewer(ui::Kit& kit, HistorySession& session) {
+    {
+        auto reader = open_selected_entry(kit, session);
+        if (!reader) return -1;
+        if (kit.take_alloc_failure(ui::Kit::Alloc::viewer)) {
+            reader.reset();
+            kit.hide_busy();
+            shell::show_message(kit, "Unable To Allocate Memory For Viewer");
+            return -1;
+        }
+    }
+    const std::string text = format_abend_message(session.current);
+    kit.push_help(help_message);
+    kit.hide_busy();
+    kit.view_text("ABEND Message", text, 14, 70);
+    kit.pop_help();
+    return 0;
+}
+
+int run_register_window(ui::Kit& kit, HistorySession& session) {
+    if (!open_selected_entry(kit, session)) return -1;
+    kit.hide_busy();
+    kit.push_list();
+    kit.list().set_order(ui::List::Order::insertion);
+    for (auto& row : format_register_rows(session.current)) kit.list().append(std::move(row));
+    ui::PickListSpec spec;
+    spec.title = "Status Registers At Time Of ABEND";
+    spec.centre_row = 12;
+    spec.centre_col = 50;
+    spec.rows = 10;
+    spec.min_width = 35;
+    spec.text_width = 19;
+    kit.list().title = spec.title;
+    kit.push_help(help_registers);
+    kit.run_pick_list(spec);
+    kit.pop_list();
+    kit.pop_help();
+    return 0;
+}
+
+}  // namespace vigilor::history

@@ -1,0 +1,32 @@
+// The views of one ABEND, reached from the browser for the selected entry: the options menu,
+// the halt message, the saved screens and the registers. Each view opens the history file
+// anew, walks to the entry and closes the file before it shows anything.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "history/history_browser.h"
+#include "history/history_file.h"
+#include "ui/kit.h"
+
+namespace vigilor::history {
+
+void run_options_menu(ui::Kit& kit, HistorySession& session);
+
+// Each returns 0 when the user leaves it, -1 when it could not open.
+int run_abend_message_viewer(ui::Kit& kit, HistorySession& session);
+int run_screen_list(ui::Kit& kit, HistorySession& session);
+int run_register_window(ui::Kit& kit, HistorySession& session);
+
+// The first saved screen of the selected entry named `screen_name` (letter case aside) over the
+// whole screen until a key is pressed; nothing when the entry no longer has it.
+int show_saved_screen(ui::Kit& kit, HistorySession& session, std::string_view screen_name);
+
+// Opens the history file and walks to the selected entry, with the busy notice up; the session's
+// record then holds the entry. "Cannot Open File" when the file cannot be opened. An index the
+// file no longer reaches (it was replaced or cut short) gives nothing, silently: another
+// entry's record must not be shown in its place.
+std::optional<HistoryReader> open_selected_entry(ui::Kit& kit, HistorySession& session);
+
+}  // namespace vigilor::history

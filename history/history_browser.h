@@ -1,0 +1,29 @@
+// The history browser: the prompt for the history file, the list of its ABENDs with their marks,
+// and the way into one ABEND's views and into the report on the marked ones.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "history/history_record.h"
+#include "ui/kit.h"
+
+namespace vigilor::history {
+
+// What the browser and its views keep for the whole run of the console (owned by the shell).
+struct HistorySession {
+    std::string history_path = "SYS:\\VIGILOR\\ABEND.HST";  // at most 127 characters
+    std::int64_t selected_index = 0;
+    AbendRecord current;  // the record of the last walk
+    // F3 on the list. It runs while the browser's list is the kit's current list: its rows hold
+    // their marks and, as data, the entry index (std::int64_t).
+    std::function<void(ui::Kit&)> run_report;
+};
+
+constexpr std::size_t history_path_limit = 127;
+
+// Returns 0 when the user leaves the list or the prompt, -1 when the file cannot be opened.
+int run_history_browser(ui::Kit& kit, HistorySession& session);
+
+}  // namespace vigilor::history

@@ -1,0 +1,75 @@
+// The screen list of one entry and the full-screen display of one saved screen.
+#include "history/detail_views.h"
+#include "ui/keys.h"
+
+namespace vigilor::history {
+
+namespace {
+constexpr int help_screens = 4;
+}  // namespace
+
+int run_screen_list(ui::Kit& kit, HistorySession& session) {
+    auto reader = open_selected_entry(kit, session);
+    if (!reader) return -1;
+    kit.push_list();
+    kit.list().set_order(ui::List::Order::insertion);
+    SavedScreen screen;
+    while (reader->read_screen(screen) > 0) kit.list().append(screen.screen_name);
+    reader.reset();
+    kit.hide_busy();
+    ui::PickListSpec spec;
+    spec.title = "Available Screens";
+    spec.centre_row = 9;
+    spec.centre_col = 35;
+    spec.rows = 5;
+    spec.min_width = 35;
+    kit.list().title = spec.title;
+    kit.push_help(help_screens);
+    kit.run_pick_list(spec, [&](int result, ui::ListEntry* row) {
+        if (result != ui::result_enter) return 0;
+        if (row) {
+            const std::string name = row->text;
+            show_saved_screen(kit, session, name);
+        }
+        return ui::keep_open;
+    });
+    kit.pop_help();
+    kit.pop_list();
+    return 0;
+}
+
+int show_saved_screen(ui::Kit& kit, HistorySession& session, std::string_view screen_name) {
+    SavedScreen screen;
+    {
+        auto reader = open_selected_entry(kit, session);
+        if (!reader) return -1;
+        bool found = reader->find_screen(screen_name, screen);
+        reader.reset();
+        kit.hide_busy();
+        if (!found) return 0;
+    }
+    ui::Screen& live = kit.screen();
+    const auto backup = live.image();
+    const int cursor_row = live.cursor_row, cursor_col = live.cursor_col;
+    live.set_image(screen.screen_image);
+    live.cursor_row = -1;
+    ui::Backend& backend = kit.backend();
+    backend.present(live);
+    // Keys typed while the file was read must not dismiss the screen unseen.
+    backend.discard_pending_keys();
+    for (;;) {
+        int key = backend.read_key(-1);
+        if (key == ui::key_resize) {
+            backend.present(live);
+            continue;
+        }
+        if (key != ui::key_none) break;
+    }
+    live.set_image(backup);
+    live.cursor_row = cursor_row;
+    live.cursor_col = cursor_col;
+    kit.refresh();
+    return 0;
+}
+
+}  // namespace vigilor::history
