@@ -12,7 +12,7 @@ for target in "$bin_dir"/*_fuzz; do
   work=$(mktemp -d)
   [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/ 2>/dev/null || true
   if "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 "$work" >"$work.log" 2>&1; then
-    echo "fuzz: $name ok ($(grep -c . "$work.log" >/dev/null; tail -1 "$work.log" | cut -c1-60))"
+    echo "fuzz: $name ok ($(grep -E '^Done [0-9]+ runs' "$work.log" | tail -1))"
   else
     echo "fuzz: $name FAILED"; tail -40 "$work.log"; status=1
   fi
