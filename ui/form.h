@@ -1,6 +1,16 @@
 // Forms of the interface kit: fields of the types the console's forms use, each owning its
 // value; six navigation links per field; the changed flag set whenever an edit of a field ends;
 // a run loop that calls an exit handler on Escape (-1 keeps the form open).
+//
+// Keys. Not in edit: Tab / Shift+Tab follow the next / previous links, the arrows the up, down,
+// left and right links; Enter, Insert, F3 start an edit with the value as it stands, Delete
+// starts it on an empty value, a typed character starts it on that character alone (a toggle
+// switches on it, a choice opens its pop-up); Escape calls the exit handler. In edit: Enter ends
+// the edit and moves to the next field; Tab, Shift+Tab, Up and Down end it and move; Left,
+// Right, Home, End, Backspace and Delete edit the line; Escape ends the edit and then leaves as
+// Escape does. A refused value keeps the field in edit and shows the kit's range message.
+// A list_box in edit: the arrows, PgUp, PgDn, Home and End move its highlight, Insert, Delete
+// and Enter go to its action; Escape leaves the list, not the form.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +20,7 @@
 #include <vector>
 
 #include "platform/time_of_day.h"
+#include "ui/field_time.h"
 #include "ui/kit.h"
 
 namespace vigilor::ui {
@@ -49,16 +60,20 @@ struct FieldSpec {
     int list_rows = 5;
     int list_min_width = 0;
     std::vector<std::string> choices;  // choice entries, in display order
-    // list_box, and a choice whose list is edited (editable = true): Insert, Delete and Enter
-    // are given to `action` while the field's list is the kit's current list; -1 keeps the list
-    // active, any other value leaves it to the kit.
+    // list_box, and a choice whose list is edited (editable = true): Insert, Delete (and for a
+    // list_box Enter) are given to `action` while the field's list is the kit's current list;
+    // -1 keeps the list active, any other value leaves it. Delete and Enter come only with a row
+    // highlighted. `accept` is the set of results the list reacts to; 0 means Escape and Enter,
+    // and for list_box and editable choice also Insert and Delete.
     bool editable = false;
-    int accept = result_escape | result_enter;
+    int accept = 0;
     PickHandler action;
 };
 
+struct FormState;  // the inside of a form, kept by the form engine's own files
+
 class Form {
-public:
+  public:
     // nullptr when the form cannot be had (the kit's allocation seam): the caller shows
     // "Could Not Create Form".
     static std::unique_ptr<Form> create(Kit& kit, std::string title, int row, int col, int rows,
@@ -83,7 +98,8 @@ public:
     const std::string& text(int field) const;
     void set_time(int field, TimeOfDay value);
     TimeOfDay time(int field) const;
-    // choice: the index of the chosen entry in the field's list (-1 none) and its text
+    // choice: the index of the chosen entry in the field's list (-1 none) and its text; the
+    // chosen entry is the list's current row, so setting `field_list(f).current` chooses too
     void set_choice(int field, int index);
     int choice(int field) const;
     std::string choice_text(int field) const;
@@ -93,16 +109,20 @@ public:
     bool changed(int field) const;
     int changed_count() const;
     int current_field() const;
+    bool editing() const;
+
+    // The clock of the time fields; the host's LC_TIME settings unless set.
+    void set_clock_format(const ClockFormat& clock);
+    const ClockFormat& clock_format() const;
 
     // Runs the form until the exit handler returns something other than -1; returns that.
     int run(const std::function<int(Form&)>& exit_handler);
 
     Kit& kit();
 
-private:
-    struct Impl;
-    explicit Form(std::unique_ptr<Impl> impl);
-    std::unique_ptr<Impl> impl_;
+  private:
+    explicit Form(std::unique_ptr<FormState> impl);
+    std::unique_ptr<FormState> impl_;
 };
 
 }  // namespace vigilor::ui

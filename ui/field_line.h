@@ -1,0 +1,40 @@
+// The line editor behind the typed fields (text, integer, float, time of day): a buffer of at
+// most max_chars characters with a cursor, seen through a window of the field's width that
+// scrolls to keep the cursor in view.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vigilor::ui {
+
+class LineEdit {
+  public:
+    // Starts on `text` (cut to max_chars) with the cursor after its end.
+    void start(std::string text, int max_chars);
+    // The buffer as it would be with `ch` typed at the cursor (for the types' validators).
+    std::string with_typed(std::uint8_t ch) const;
+    bool full() const { return static_cast<int>(buffer_.size()) >= max_chars_; }
+    void type(std::uint8_t ch);
+    void backspace();
+    void erase();  // the character under the cursor
+    void left();
+    void right();
+    void home();
+    void end();
+
+    const std::string& text() const { return buffer_; }
+    int cursor() const { return cursor_; }
+    // The characters seen in a window of `width` columns, blank-padded, and the cursor's
+    // column in it.
+    std::string visible(int width);
+    int cursor_column() const { return cursor_ - offset_; }
+
+  private:
+    std::string buffer_;
+    int cursor_ = 0;
+    int offset_ = 0;
+    int max_chars_ = 0;
+};
+
+}  // namespace vigilor::ui

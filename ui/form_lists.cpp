@@ -1,0 +1,129 @@
+#include <algorithm>
+#include <utility>
+
+#include "ui/form_impl.h"
+
+namespace vigilor::ui {
+namespace {
+
+// While a field's list is worked on, it is the kit's current list, so that the kit's list
+// operations called by the field's action find it; the list below is saved and comes back on
+// every way out, the exit request's unwinding included.
+class ListInKit {
+  public:
+    ListInKit(Kit& kit, List& list) : kit_(kit), list_(list) {
+        kit_.push_list();
+        std::swap(kit_.list(), list_);
+    }
+    ~ListInKit() {
+        std::swap(kit_.list(), list_);
+        kit_.pop_list();
+    }
+    ListInKit(const ListInKit&) = delete;
+    ListInKit& operator=(const ListInKit&) = delete;
+
+  private:
+    Kit& kit_;
+    List& list_;
+};
+
+int clamped_current(const List& list, int index) {
+    if (list.empty()) return -1;
+    return std::clamp(index, 0, list.count() - 1);
+}
+
+ListEntry* highlighted(List& list) {
+    return list.current >= 0 && list.current < list.count() ? &list.at(list.current) : nullptr;
+}
+
+}  // namespace
+
+void scroll_list_to_current(List& list, int rows) {
+    rows = std::max(rows, 1);
+    if (list.empty()) {
+        list.top = 0;
+        return;
+    }
+    list.current = clamped_current(list, list.current);
+    list.top = std::clamp(list.top, 0, std::max(list.count() - rows, 0));
+    if (list.current < list.top) list.top = list.current;
+    if (list.current >= list.top + rows) list.top = list.current - rows + 1;
+}
+
+bool move_in_list(Field& field, int key) {
+    List& list = field.list;
+    const int rows = std::max(field.spec.list_rows, 1);
+    int target = list.current;
+    switch (key) {
+        case key_up:
+            target -= 1;
+            break;
+        case key_down:
+            target += 1;
+            break;
+        case key_pgup:
+            target -= rows;
+            break;
+        case key_pgdn:
+            target += rows;
+            break;
+        case key_home:
+        case key_ctrl_pgup:
+            target = 0;
+            break;
+        case key_end:
+        case key_ctrl_pgdn:
+            target = list.count() - 1;
+            break;
+        default:
+            return false;
+    }
+    list.current = clamped_current(list, target);
+    scroll_list_to_current(list, rows);
+    return true;
+}
+
+void run_choice_popup(FormState& form, Field& field) {
+    const FieldSpec& spec = field.spec;
+    const int accept = default_accept(spec);
+    const int before = field.list.current;
+    int result = result_escape;
+    {
+        ListInKit in_kit(form.kit, field.list);
+        List& list = form.kit.list();
+        list.current = clamped_current(list, list.current);
+        PickListSpec pick;
+        pick.title = spec.list_title;
+        pick.rows = std::max(spec.list_rows, 1);
+        pick.min_width = spec.list_min_width;
+        for (const auto& entry : list.entries())
+            pick.min_width = std::max(pick.min_width, static_cast<int>(entry.text.size()));
+        pick.accept = accept;
+        const PickHandler handler = [&](int code, ListEntry* current) {
+            if (code == result_insert || code == result_delete) {
+                if (!spec.editable || !spec.action) return keep_open;
+                return spec.action(code, current);
+            }
+            return code;
+        };
+        result = form.kit.run_pick_list(pick, handler);
+    }
+    if (result != result_enter) field.list.current = clamped_current(field.list, before);
+    field.list.current = clamped_current(field.list, field.list.current);
+}
+
+int run_list_action(FormState& form, Field& field, int result) {
+    field.changed = true;
+    int value = keep_open;
+    if ((default_accept(field.spec) & result) != 0 && field.spec.action) {
+        ListInKit in_kit(form.kit, field.list);
+        ListEntry* current = highlighted(form.kit.list());
+        // As in a pick list, Delete and Enter need a highlighted row.
+        if (current != nullptr || result == result_insert)
+            value = field.spec.action(result, current);
+    }
+    scroll_list_to_current(field.list, field.spec.list_rows);
+    return value;
+}
+
+}  // namespace vigilor::ui

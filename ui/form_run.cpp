@@ -1,0 +1,261 @@
+#include <optional>
+
+#include "ui/form_impl.h"
+
+namespace vigilor::ui {
+namespace {
+
+// The form's window and the current field's help topic, both given back on every way out of
+// the run (the exit request's unwinding included).
+class RunScope {
+  public:
+    explicit RunScope(FormState& form) : form_(form) {
+        const Rect outer = form.kit.place(form.row, form.col, form.rows + 2, form.cols + 2);
+        window_ = form.kit.open_window(outer, form.title, form_colour_set);
+        form.data = Rect{outer.row + 1, outer.col + 1, std::max(outer.rows - 2, 0),
+                         std::max(outer.cols - 2, 0)};
+        form.kit.push_help(form.help_of(form.current));
+    }
+    ~RunScope() {
+        form_.editing = false;
+        form_.kit.pop_help();
+        form_.kit.close_window(window_);
+        form_.kit.screen().cursor_row = -1;
+    }
+    RunScope(const RunScope&) = delete;
+    RunScope& operator=(const RunScope&) = delete;
+
+  private:
+    FormState& form_;
+    Window window_;
+};
+
+class Runner {
+  public:
+    Runner(Form& form, FormState& impl, const std::function<int(Form&)>& exit_handler)
+        : form_(form), f_(impl), exit_handler_(exit_handler) {}
+
+    // The value that closes the form, or nothing while it stays open.
+    std::optional<int> key(int key) {
+        if (!f_.is_input(f_.current)) return key == key_escape ? leave() : std::nullopt;
+        return f_.editing ? edit_key(key) : navigate_key(key);
+    }
+
+  private:
+    Field& current() { return f_.field(f_.current); }
+
+    std::optional<int> leave() {
+        const int value = exit_handler_ ? exit_handler_(form_) : 0;
+        if (value == keep_open) return std::nullopt;
+        return value;
+    }
+
+    void move_to(int target) {
+        if (!f_.is_input(target) || target == f_.current) return;
+        f_.current = target;
+        f_.kit.pop_help();
+        f_.kit.push_help(f_.help_of(target));
+    }
+
+    // The link a navigation key follows; false for any other key.
+    bool follow_link(int key) {
+        const FieldLinks& links = current().links;
+        switch (key) {
+            case key_tab:
+                move_to(links.next);
+                return true;
+            case key_shift_tab:
+                move_to(links.previous);
+                return true;
+            case key_up:
+                move_to(links.up);
+                return true;
+            case key_down:
+                move_to(links.down);
+                return true;
+            case key_left:
+                move_to(links.left);
+                return true;
+            case key_right:
+                move_to(links.right);
+                return true;
+            default:
+                return false;
+        }
+    }
+
+    void end_edit() {
+        current().changed = true;
+        f_.editing = false;
+    }
+
+    std::optional<int> navigate_key(int key) {
+        if (key == key_escape) return leave();
+        if (follow_link(key)) return std::nullopt;
+        if (key == key_enter || key == key_insert || key == key_delete || key == key_f3 ||
+            is_typed_character(key))
+            start_edit(key);
+        return std::nullopt;
+    }
+
+    void start_edit(int key) {
+        Field& field = current();
+        f_.editing = true;
+        switch (field.spec.type) {
+            case FieldType::toggle:
+                if (is_typed_character(key)) toggle_key(key);
+                break;
+            case FieldType::choice:
+                draw_form(f_);
+                run_choice_popup(f_, field);
+                end_edit();
+                break;
+            case FieldType::list_box:
+                if (key == key_insert || key == key_delete || key == key_enter) list_key(key);
+                break;
+            default: {
+                const bool fresh = key == key_delete || is_typed_character(key);
+                f_.line.start(fresh ? std::string() : field_value_text(field, f_.clock),
+                              line_max_chars(field));
+                if (is_typed_character(key)) line_key(key);
+                break;
+            }
+        }
+    }
+
+    std::optional<int> edit_key(int key) {
+        switch (current().spec.type) {
+            case FieldType::toggle:
+                return toggle_key(key);
+            case FieldType::list_box:
+                return list_key(key);
+            default:
+                return line_key(key);
+        }
+    }
+
+    std::optional<int> toggle_key(int key) {
+        Field& field = current();
+        if (is_typed_character(key)) {
+            if (key != key_space) field.toggle = field.toggle ? 0 : 1;
+            return std::nullopt;
+        }
+        return finish(key);
+    }
+
+    // Ends the edit for a key that leaves the field: Enter moves on, the navigation keys follow
+    // their links, Escape leaves the form.
+    std::optional<int> finish(int key) {
+        if (key == key_enter) {
+            end_edit();
+            move_to(current().links.next);
+            return std::nullopt;
+        }
+        if (key == key_escape) {
+            end_edit();
+            return leave();
+        }
+        if (key == key_tab || key == key_shift_tab || key == key_up || key == key_down ||
+            (current().spec.type == FieldType::toggle && (key == key_left || key == key_right))) {
+            end_edit();
+            follow_link(key);
+        }
+        return std::nullopt;
+    }
+
+    std::optional<int> line_key(int key) {
+        LineEdit& line = f_.line;
+        if (const auto ch = line_accept(current(), line, key, f_.clock)) {
+            line.type(*ch);
+            return std::nullopt;
+        }
+        switch (key) {
+            case key_backspace:
+                line.backspace();
+                return std::nullopt;
+            case key_delete:
+                line.erase();
+                return std::nullopt;
+            case key_left:
+                line.left();
+                return std::nullopt;
+            case key_right:
+                line.right();
+                return std::nullopt;
+            case key_home:
+                line.home();
+                return std::nullopt;
+            case key_end:
+                line.end();
+                return std::nullopt;
+            case key_enter:
+            case key_escape:
+            case key_tab:
+            case key_shift_tab:
+            case key_up:
+            case key_down:
+                if (const auto refusal = line_commit(current(), line.text(), f_.clock)) {
+                    f_.kit.message_box(f_.kit.identity().message_title, *refusal + "\n", 2, true);
+                    return std::nullopt;
+                }
+                return finish(key);
+            default:
+                return std::nullopt;
+        }
+    }
+
+    std::optional<int> list_key(int key) {
+        Field& field = current();
+        if (move_in_list(field, key)) return std::nullopt;
+        switch (key) {
+            case key_insert:
+            case key_delete:
+            case key_enter: {
+                const int result = key == key_insert   ? result_insert
+                                   : key == key_delete ? result_delete
+                                                       : result_enter;
+                if (run_list_action(f_, field, result) != keep_open) end_edit();
+                return std::nullopt;
+            }
+            case key_escape:
+                end_edit();
+                return std::nullopt;
+            case key_tab:
+            case key_shift_tab:
+                end_edit();
+                follow_link(key);
+                return std::nullopt;
+            default:
+                return std::nullopt;
+        }
+    }
+
+    Form& form_;
+    FormState& f_;
+    const std::function<int(Form&)>& exit_handler_;
+};
+
+}  // namespace
+
+int Form::run(const std::function<int(Form&)>& exit_handler) {
+    FormState& f = *impl_;
+    f.editing = false;
+    f.current = -1;
+    for (int i = 0; i < field_count(); ++i) {
+        if (f.is_input(i)) {
+            f.current = i;
+            break;
+        }
+    }
+    RunScope scope(f);
+    Runner runner(*this, f, exit_handler);
+    for (;;) {
+        draw_form(f);
+        f.kit.refresh();
+        const int key = f.kit.get_key();
+        if (key == key_none) continue;
+        if (const auto value = runner.key(key)) return *value;
+    }
+}
+
+}  // namespace vigilor::ui
