@@ -1,0 +1,175 @@
+#include "reports/cost_analysis.h"
+
+#include "platform/bytes.h"
+#include "platform/local_time.h"
+#include "reports/date_text.h"
+#include "reports/duration_text.h"
+
+namespace vigilor::reports {
+
+using platform::wrap_add32;
+using platform::wrap_mul32;
+
+namespace {
+
+struct ClassTexts {
+    std::string_view title, t1, t2, t3, t4, t5, t6, t7, t8;
+};
+
+constexpr ClassTexts peak_texts{
+    "Peak Downtime Cost Analysis",
+    "Total Peak Downtime With Vigilor",
+    "Estimated Peak Downtime Without Vigilor",
+    "Peak Downtime Cost Detail - Actual",
+    "Actual Cost Of Peak Downtime",
+    "Peak Downtime Cost Detail - Estimated",
+    "Estimated Peak Downtime Cost, without Vigilor",
+    "Less Actual Downtime Cost With Vigilor",
+    "Estimated Peak Downtime Savings",
+};
+
+constexpr ClassTexts nonpeak_texts{
+    "Non-Peak Downtime Cost Analysis",
+    "Total Non-Peak Downtime With Vigilor",
+    "Estimated Non-Peak Downtime Without Vigilor",
+    "Non-Peak Downtime Cost Detail",
+    "Actual Cost Of Non-Peak Downtime",
+    "Non-Peak Downtime Cost Detail - Estimated",
+    "Estimated Non-Peak Downtime Cost, without Vigilor",
+    "Less Actual Downtime Cost With Vigilor",
+    "Estimated Non-Peak Downtime Savings",
+};
+
+constexpr std::string_view equals_rule =
+    "=============================================================================\r\n";
+
+std::string money_line(std::string_view text, double amount) {
+    return format_text(" %-60.*s   $%12.2f\r\n", static_cast<int>(text.size()), text.data(),
+                       amount);
+}
+
+std::string deduction_line(std::string_view text, double amount) {
+    return format_text(" %-60.*s  -$%12.2f\r\n", static_cast<int>(text.size()), text.data(),
+                       amount);
+}
+
+std::string sum_rule() {
+    return format_text(" %-60s  ==============\r\n", "");
+}
+
+float hourly_cost(const costs::CostCategory& category, CostClass cost_class) {
+    return cost_class == CostClass::peak ? category.peak_hour_cost() : category.nonpeak_hour_cost();
+}
+
+// Single precision, as the costs are stored.
+float per_second_rate(const costs::CostCategory& category, CostClass cost_class) {
+    return hourly_cost(category, cost_class) / 3600.0f;
+}
+
+}  // namespace
+
+bool is_peak_entry(std::int32_t abend_time, const siteconfig::SiteConfig& site) {
+    std::tm tm = platform::local_tm(abend_time);
+    int weekday = tm.tm_wday;
+    if (weekday < 0 || weekday >= siteconfig::days_per_week) return false;
+    return tm.tm_hour >= site.peak_start().hour && tm.tm_hour <= site.peak_end().hour &&
+           site.peak_day_flag(weekday) == 1;
+}
+
+void add_to_report_totals(ReportTotals& totals, const history::AbendRecord& record,
+                          const siteconfig::SiteConfig& site) {
+    totals.reported_count = wrap_add32(totals.reported_count, 1);
+    if (totals.first_abend_time == 0) totals.first_abend_time = record.abend_time;
+    totals.last_abend_time = record.abend_time;
+    std::int32_t downtime = history::downtime(record);
+    totals.total_downtime = wrap_add32(totals.total_downtime, downtime);
+    if (is_peak_entry(record.abend_time, site)) {
+        totals.peak_count = wrap_add32(totals.peak_count, 1);
+        totals.peak_downtime = wrap_add32(totals.peak_downtime, downtime);
+    } else {
+        totals.nonpeak_count = wrap_add32(totals.nonpeak_count, 1);
+        totals.nonpeak_downtime = wrap_add32(totals.nonpeak_downtime, downtime);
+    }
+}
+
+void write_cost_overview(ReportPage& page, const ReportTotals& totals,
+                         const history::AbendRecord& last_record, std::int32_t now) {
+    Section section(page, overview_title);
+    page.state().page_number = 1;
+    section.start();
+    section.line(format_text(" File Server                            : %s\r\n",
+                             last_record.server_name.c_str()));
+    section.line(format_text(" Total Abends Logged                    : %ld\r\n",
+                             static_cast<long>(totals.reported_count)));
+    section.line(format_text(" ABENDS During Peak Business Hours      : %ld\r\n",
+                             static_cast<long>(totals.peak_count)));
+    section.line(format_text(" ABENDS During Non-Peak Business Hours  : %ld\r\n",
+                             static_cast<long>(totals.nonpeak_count)));
+    section.line("\r\n\r\n", 2);
+    section.centred("First ABEND Occurred");
+    section.centred(long_date_text_unedited(totals.first_abend_time));
+    section.line("\r\n");
+    section.centred("Last ABEND Occurred");
+    section.centred(long_date_text_unedited(totals.last_abend_time));
+    section.line("\r\n");
+    section.centred("Total Downtime Recorded Since " + calendar_text(totals.first_abend_time));
+    section.centred(format_duration(totals.total_downtime));
+    section.line("\r\n");
+    section.centred("Uptime Since Last Incident On " + day_text(last_record.abend_time));
+    print_centred(page, format_duration(platform::wrap_sub32(now, totals.last_abend_time)), true);
+    section.eject();
+}
+
+std::int32_t estimated_downtime(CostClass cost_class, const ReportTotals& totals,
+                                const siteconfig::SiteConfig& site) {
+    if (cost_class == CostClass::peak)
+        return wrap_mul32(wrap_mul32(totals.peak_count, site.onsite_response_minutes()), 60);
+    return wrap_mul32(wrap_mul32(totals.nonpeak_count, site.offsite_response_hours()), 3600);
+}
+
+bool write_cost_section(ReportPage& page, CostClass cost_class, const ReportTotals& totals,
+                        const siteconfig::SiteConfig& site, const CostCategories& categories) {
+    const ClassTexts& t = cost_class == CostClass::peak ? peak_texts : nonpeak_texts;
+    const std::int32_t d =
+        cost_class == CostClass::peak ? totals.peak_downtime : totals.nonpeak_downtime;
+    const std::int32_t e = estimated_downtime(cost_class, totals, site);
+
+    Section section(page, t.title);
+    page.state().page_number = 1;
+    section.start();
+    section.centred(t.t1);
+    section.centred(format_duration(d));
+    section.line("\r\n");
+    section.centred(t.t2);
+    section.centred(format_duration(e));
+    if (!categories.ok()) return false;
+
+    section.line("\r\n");
+    section.centred(t.t3);
+    section.line(equals_rule);
+    float rate_sum = 0.0f;
+    for (const costs::CostCategory& category : categories.value) {
+        float rate = per_second_rate(category, cost_class);
+        rate_sum = rate_sum + rate;
+        section.line(money_line(category.description(), static_cast<double>(d) * rate));
+    }
+    section.line(sum_rule());
+    const double actual = static_cast<double>(d) * rate_sum;
+    section.line(money_line(t.t4, actual));
+    section.line("\r\n");
+    section.centred(t.t5);
+    section.line(equals_rule);
+    for (const costs::CostCategory& category : categories.value)
+        section.line(money_line(category.description(),
+                                static_cast<double>(e) * per_second_rate(category, cost_class)));
+    const double estimated = static_cast<double>(e) * rate_sum;
+    section.line(sum_rule());
+    section.line(money_line(t.t6, estimated));
+    section.line(deduction_line(t.t7, actual));
+    section.line(sum_rule());
+    page.write(money_line(t.t8, estimated - actual));
+    section.eject();
+    return true;
+}
+
+}  // namespace vigilor::reports

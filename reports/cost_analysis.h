@@ -1,0 +1,56 @@
+// The downtime cost analysis: every reported ABEND falls inside or outside the peak business
+// hours; the downtime of each class is priced with the cost categories and set against the
+// downtime the expected response times would have caused.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "costs/cost_file.h"
+#include "history/history_record.h"
+#include "platform/result.h"
+#include "reports/page_model.h"
+#include "siteconfig/site_config.h"
+
+namespace vigilor::reports {
+
+constexpr std::string_view overview_title = "Downtime Cost Analysis Overview";
+constexpr std::string_view cost_file_message =
+    "Cannot Open Cost Code File. Please Configure First.";
+
+// The report totals of one run. 32-bit as the files' times are; every sum wraps, never
+// overflows.
+struct ReportTotals {
+    std::int32_t reported_count = 0;
+    std::int32_t total_downtime = 0;
+    std::int32_t first_abend_time = 0;  // 0: none yet
+    std::int32_t last_abend_time = 0;
+    std::int32_t peak_count = 0;
+    std::int32_t peak_downtime = 0;
+    std::int32_t nonpeak_count = 0;
+    std::int32_t nonpeak_downtime = 0;
+};
+
+enum class CostClass { peak, nonpeak };
+
+// Only the hours of the peak start and end count, and a business day is a peak-days byte of 1.
+bool is_peak_entry(std::int32_t abend_time, const siteconfig::SiteConfig& site);
+void add_to_report_totals(ReportTotals& totals, const history::AbendRecord& record,
+                          const siteconfig::SiteConfig& site);
+
+// `last_record` is the record the pass read last; `now` the current calendar time.
+void write_cost_overview(ReportPage& page, const ReportTotals& totals,
+                         const history::AbendRecord& last_record, std::int32_t now);
+
+// The estimated downtime without Vigilor, in the 32-bit arithmetic of the totals.
+std::int32_t estimated_downtime(CostClass cost_class, const ReportTotals& totals,
+                                const siteconfig::SiteConfig& site);
+
+// The categories as loaded (their load's failure when the file could not be opened). On that
+// failure the section stops after its estimate and returns false: the run ends there.
+using CostCategories = platform::Result<std::vector<costs::CostCategory>>;
+bool write_cost_section(ReportPage& page, CostClass cost_class, const ReportTotals& totals,
+                        const siteconfig::SiteConfig& site, const CostCategories& categories);
+
+}  // namespace vigilor::reports

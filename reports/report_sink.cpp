@@ -1,0 +1,75 @@
+#include "reports/report_sink.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+
+#include "platform/file_io.h"
+
+namespace vigilor::reports {
+
+namespace {
+
+std::string vformat(const char* format, va_list args) {
+    char small[256];
+    va_list copy;
+    va_copy(copy, args);
+    int n = std::vsnprintf(small, sizeof small, format, copy);
+    va_end(copy);
+    if (n < 0) return {};
+    if (static_cast<std::size_t>(n) < sizeof small) return std::string(small, n);
+    std::string text(static_cast<std::size_t>(n) + 1, '\0');
+    std::vsnprintf(text.data(), text.size(), format, args);
+    text.resize(static_cast<std::size_t>(n));
+    return text;
+}
+
+constexpr std::size_t buffer_limit = 1 << 16;
+
+}  // namespace
+
+void print_to(Sink& out, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string text = vformat(format, args);
+    va_end(args);
+    out.write(text);
+}
+
+std::string format_text(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string text = vformat(format, args);
+    va_end(args);
+    return text;
+}
+
+void FdSink::write(std::string_view bytes) {
+    if (error_) return;
+    buffer_.append(bytes);
+    written_ += bytes.size();
+    if (buffer_.size() >= buffer_limit) flush();
+}
+
+int FdSink::flush() {
+    std::size_t done = 0;
+    while (!error_ && done < buffer_.size()) {
+        if (int injected = platform::injected_failure(platform::FileOp::write)) {
+            error_ = injected;
+            break;
+        }
+        ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error_ = errno;
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    buffer_.clear();
+    return error_;
+}
+
+}  // namespace vigilor::reports

@@ -1,0 +1,74 @@
+// The whole report of one run, free of screens: the pass over the entries to report, then the
+// summary, the cost overview and the two cost sections, as the option asks. The report command
+// and the command-line tool both write reports through this one function.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "history/history_record.h"
+#include "platform/product.h"
+#include "reports/cost_analysis.h"
+#include "reports/page_model.h"
+#include "reports/report_sink.h"
+#include "siteconfig/site_config.h"
+
+namespace vigilor::reports {
+
+enum class ReportOption { technical_only, cost_only, technical_with_cost };
+
+constexpr std::string_view option_technical_only_text = "Abend Technical Data Only";
+constexpr std::string_view option_cost_only_text = "Cost Analysis Only";
+constexpr std::string_view option_technical_with_cost_text =
+    "Abend Technical Data With Cost Analysis";
+
+bool has_technical_sections(ReportOption option);
+bool has_cost_analysis(ReportOption option);
+
+// How the pass finds its entries. Entries come in ascending file order, so the pass walks the
+// file once, forward; `from_start` walks from the beginning for every entry (kept to show that
+// both give the same bytes).
+enum class WalkMode { forward, from_start };
+
+struct ReportRequest {
+    std::span<const std::int64_t> entry_indexes;  // in list order
+    ReportOption option = ReportOption::technical_only;
+    const siteconfig::SiteConfig* site = nullptr;
+    // Only read when a cost section is written.
+    CostCategories categories = CostCategories::failure(0);
+    std::string history_path;  // a DOS path, as the console's history path
+    std::function<std::int32_t()> clock;
+    std::string banner = platform::copyright_line;
+    WalkMode walk = WalkMode::forward;
+};
+
+// The console's shared buffers that a run leaves as the pass left them; either may be null.
+struct ReportShared {
+    history::AbendRecord* current_record = nullptr;
+    std::int64_t* selected_index = nullptr;
+};
+
+enum class ReportFailure {
+    none,
+    history_open,  // "Cannot Open History File"
+    cost_file,     // "Cannot Open Cost Code File. Please Configure First."
+    write_error,   // the destination refused bytes (full disk, I/O error)
+};
+
+struct ReportOutcome {
+    ReportFailure failure = ReportFailure::none;
+    int error = 0;  // errno of a history open or write failure
+    std::uint64_t bytes_written = 0;
+    std::int64_t reported_count = 0;
+    bool ok() const { return failure == ReportFailure::none; }
+};
+
+// Resets and stamps the page state, then writes the report into `out`. What was written before
+// a failure stays written.
+ReportOutcome write_report(const ReportRequest& request, ReportPageState& page_state, Sink& out,
+                           ReportShared shared = {});
+
+}  // namespace vigilor::reports

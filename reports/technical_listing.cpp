@@ -1,0 +1,150 @@
+#include "reports/technical_listing.h"
+
+#include <cerrno>
+
+#include "reports/date_text.h"
+#include "reports/duration_text.h"
+
+namespace vigilor::reports {
+
+namespace {
+
+constexpr std::string_view equals_rule =
+    "=============================================================================\r\n";
+static_assert(equals_rule.size() == 77 + 2);
+
+constexpr std::size_t summary_piece_limit = 127;
+
+void write_abend_line(Sink& out, const history::AbendRecord& record) {
+    print_to(out, "Abend: %s ", record.abend_reason.c_str());
+    if (history::is_processor_exception(record)) out.write("Processor Exception ");
+}
+
+std::string register_line(const char* label, std::int32_t value, const char* ending = "\r\n") {
+    return format_text("%-17s: %08ld%s", label, static_cast<long>(value), ending);
+}
+
+}  // namespace
+
+ItemizedList::ItemizedList() : file_(std::tmpfile()) {}
+
+void ItemizedList::write(std::string_view bytes) {
+    written_ += bytes.size();
+    if (!file_) {
+        memory_.append(bytes);
+        return;
+    }
+    if (error_) return;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file_.get()) != bytes.size())
+        error_ = errno ? errno : EIO;
+}
+
+std::string ItemizedList::read_back() {
+    if (!file_) return memory_;
+    std::string text;
+    if (std::fflush(file_.get()) != 0 || std::fseek(file_.get(), 0, SEEK_SET) != 0) {
+        if (!error_) error_ = errno ? errno : EIO;
+        return text;
+    }
+    char buf[1 << 15];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, file_.get())) > 0) text.append(buf, n);
+    if (std::ferror(file_.get()) && !error_) error_ = EIO;
+    return text;
+}
+
+void ItemizedList::close() {
+    file_.reset();
+    memory_.clear();
+}
+
+void write_abend_section(ReportPage& page, const history::AbendRecord& record,
+                         history::HistoryReader& reader) {
+    Section section(page, listing_title);
+    section.start();
+    section.line(format_text("\r\n====> ABEND Logged      %s <====\r\n",
+                             long_date_text(record.abend_time).c_str()),
+                 2);
+    section.line(format_text("====> Server Restored   %s <====\r\n",
+                             long_date_text(record.restore_time).c_str()));
+    section.line(format_text("System halted %s\r\n", long_date_text(record.abend_time).c_str()));
+    write_abend_line(page, record);
+    section.line(format_text("(Error code %08ld)\r\n", static_cast<long>(record.error_code)));
+    section.line(format_text("       OS Version: %s %s %s\r\n", record.os_version_1.c_str(),
+                             record.os_version_2.c_str(), record.os_version_3.c_str()));
+    section.line(
+        format_text("       Running Process: %s Process\r\n", record.running_process.c_str()));
+
+    page.write("       Stack: ");
+    for (std::size_t i = 0; i < record.stack_bytes.size(); ++i) {
+        print_to(page, "%.2X ", static_cast<unsigned>(record.stack_bytes[i]));
+        if (i % 16 == 15) section.line("\r\n              ");
+    }
+
+    section.line("\r\nPress \"Y\" to copy diagnostic image to diskette.  Otherwise\r\n", 2);
+    section.line("Power off and back on to restart.\r\n\r\n", 2);
+    section.line("====> OS Registers At Time Of ABEND <====\r\n");
+    const struct {
+        const char* label;
+        std::int32_t value;
+    } registers[] = {
+        {"Exception Number", record.exception_number},
+        {"Error Code", record.error_code},
+        {"Info Flags", record.info_flags},
+        {"EDI", record.edi},
+        {"ESI", record.esi},
+        {"EBP", record.ebp},
+        {"ESP", record.esp},
+        {"EBX", record.ebx},
+        {"EDX", record.edx},
+        {"ECX", record.ecx},
+        {"EAX", record.eax},
+        {"EIP", record.eip},
+    };
+    for (const auto& r : registers) section.line(register_line(r.label, r.value));
+    section.line(register_line("EFLAGS", record.eflags, "\r\n\r\n"), 2);
+
+    section.line("====> Active Screens At Time Of ABEND <====\r\n");
+    history::SavedScreen screen;
+    for (std::int32_t i = 0; i < record.screen_count; ++i) {
+        if (reader.read_screen(screen) <= 0) break;
+        section.line(screen.screen_name + "\r\n");
+    }
+    section.line("\r\n\r\n", 2);
+    section.line("====> Total Downtime, This ABEND <====\r\n");
+    print_duration(page, history::downtime(record));
+    section.eject();
+}
+
+void write_itemized_entry(Sink& itemized, const history::AbendRecord& record) {
+    print_to(itemized, "%s\r\n", short_stamp_text(record.abend_time).c_str());
+    write_abend_line(itemized, record);
+    print_to(itemized, "\r\nRunning Process: %s Process\r\n", record.running_process.c_str());
+    itemized.write("Total Downtime: ");
+    print_duration(itemized, history::downtime(record));
+    itemized.write("\r\n");
+    itemized.write(equals_rule);
+}
+
+void write_summary_section(ItemizedList& itemized, ReportPage& page) {
+    constexpr std::string_view title = summary_title;
+    std::string text = itemized.read_back();
+    page.state().page_number = 1;
+    count_report_lines(page, 0, title);
+    print_centred(page, "Itemized Abend List", true);
+    page.write(equals_rule);
+    count_report_lines(page, 2, title);
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        std::size_t lf = rest.find('\n');
+        std::size_t n = lf == std::string_view::npos ? rest.size() : lf + 1;
+        if (n > summary_piece_limit) n = summary_piece_limit;
+        page.write(rest.substr(0, n));
+        count_report_lines(page, 1, title);
+        rest.remove_prefix(n);
+    }
+    itemized.close();
+    eject_report_page(page, title);
+}
+
+}  // namespace vigilor::reports

@@ -1,0 +1,52 @@
+// The technical part of a report: one section per ABEND (the halt text as the server printed
+// it, the registers, the saved screens' names and the downtime), and the itemized summary made
+// from five lines per ABEND collected during the pass.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "history/history_file.h"
+#include "reports/page_model.h"
+#include "reports/report_sink.h"
+
+namespace vigilor::reports {
+
+constexpr std::string_view listing_title = "ABEND History Listing";
+constexpr std::string_view summary_title = "ABEND History Summary";
+
+// The itemized list: a temporary file, deleted when it is closed. Should the host give no
+// temporary file, the lines are kept in memory instead, so the summary is never lost.
+class ItemizedList : public Sink {
+  public:
+    ItemizedList();
+    void write(std::string_view bytes) override;
+    int error() const override { return error_; }
+    std::uint64_t bytes_written() const override { return written_; }
+    // Everything written, from the start.
+    std::string read_back();
+    // Closes (and so deletes) the file.
+    void close();
+
+  private:
+    struct Closer {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+    std::unique_ptr<std::FILE, Closer> file_;
+    std::string memory_;
+    int error_ = 0;
+    std::uint64_t written_ = 0;
+};
+
+// `reader` stands at the entry's first saved screen; the section lists their names from it.
+// An entry whose screens end early (a damaged count, a cut-off file) lists those that are
+// there.
+void write_abend_section(ReportPage& page, const history::AbendRecord& record,
+                         history::HistoryReader& reader);
+void write_itemized_entry(Sink& itemized, const history::AbendRecord& record);
+// Copies the list, paged, in pieces of at most 127 bytes (a line and its LF, or the first 127
+// bytes of a longer line), then closes the list.
+void write_summary_section(ItemizedList& itemized, ReportPage& page);
+
+}  // namespace vigilor::reports

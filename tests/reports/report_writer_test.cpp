@@ -1,0 +1,262 @@
+// Whole reports through the writer, byte for byte against the golden files under
+// tests/data/reports/ (reviewed by eye when made), and the choices the golden files show:
+// every page opens with its header, sections are numbered from 1, unreachable entries are
+// skipped, and the forward walk gives the bytes of a walk from the start for every entry.
+#include "reports/report_writer.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <regex>
+
+#include "platform/file_io.h"
+#include "tests/reports/report_fixture.h"
+
+namespace vigilor::reports {
+namespace {
+
+using testing::Entry;
+using testing::expect_golden;
+using testing::make_categories;
+using testing::make_entry;
+using testing::ReportFixture;
+
+constexpr std::int32_t wednesday = 787968000;  // 1994-12-21 00:00 UTC
+constexpr std::int32_t saturday = wednesday + 3 * 86400;
+
+std::vector<std::string> page_numbers(const std::string& report) {
+    std::vector<std::string> numbers;
+    std::regex number("Page : ([0-9]+)");
+    for (auto it = std::sregex_iterator(report.begin(), report.end(), number);
+         it != std::sregex_iterator(); ++it)
+        numbers.push_back((*it)[1]);
+    return numbers;
+}
+
+// Every page of the report starts with the header's top rule, and every page ends with a form
+// feed, so no page is empty or headless.
+void expect_every_page_headed(const std::string& report) {
+    std::size_t start = 0;
+    while (start < report.size()) {
+        EXPECT_EQ(report.compare(start, 1, "\xD5"), 0) << "page at byte " << start;
+        std::size_t ff = report.find("\f\r\n", start);
+        ASSERT_NE(ff, std::string::npos) << "page at byte " << start << " has no form feed";
+        start = ff + 3;
+    }
+}
+
+TEST(ReportWriter, CostWorkedExample) {
+    ReportFixture f({make_entry(wednesday + 10 * 3600, 3725)});
+    std::string report = f.run(f.request(ReportOption::cost_only, {0}));
+    for (const char* amount : {"103.47", "20.69", "124.17", "50.00", "10.00", "60.00"})
+        EXPECT_NE(
+            report.find(std::string("$") + std::string(12 - std::strlen(amount), ' ') + amount),
+            std::string::npos)
+            << amount;
+    EXPECT_NE(report.find(" Estimated Peak Downtime Savings" + std::string(29, ' ') + "   $" +
+                          std::string(6, ' ') + "-64.17\r\n"),
+              std::string::npos);
+    EXPECT_NE(report.find("  -$      124.17\r\n"), std::string::npos);
+    EXPECT_NE(report.find("1 Hours 2 Minutes 5 Seconds \r\n"), std::string::npos);
+    EXPECT_NE(report.find("30 Minutes 0 Seconds \r\n"), std::string::npos);
+    EXPECT_EQ(report.find("Non-Peak Downtime Cost Analysis"), std::string::npos);
+    expect_every_page_headed(report);
+    expect_golden("cost_worked_example", report);
+}
+
+TEST(ReportWriter, TechnicalOnlyListsEachAbendOnItsOwnPages) {
+    ReportFixture f({make_entry(wednesday + 10 * 3600, 3725, {"A", "B", "C"}),
+                     make_entry(saturday + 3 * 3600, 0)});
+    std::string report = f.run(f.request(ReportOption::technical_only, {0, 1}));
+    EXPECT_NE(report.find("====> Active Screens At Time Of ABEND <====\r\nA\r\nB\r\nC\r\n\r\n\r\n"),
+              std::string::npos);
+    EXPECT_NE(report.find("       Stack: 00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F \r\n"
+                          "              10 "),
+              std::string::npos);
+    EXPECT_NE(report.find("40 41 42 43 44 45 46 47 48 49 4A 4B 4C 4D 4E 4F \r\n              "
+                          "\r\nPress \"Y\""),
+              std::string::npos);
+    EXPECT_NE(report.find("ESI              : -0000001\r\n"), std::string::npos);
+    EXPECT_NE(report.find("0 Seconds.\r\n"), std::string::npos);
+    EXPECT_EQ(page_numbers(report), (std::vector<std::string>{"1", "2"}));
+    expect_every_page_headed(report);
+    expect_golden("technical_only", report);
+}
+
+TEST(ReportWriter, TechnicalWithCostNumbersEverySectionFromOne) {
+    Entry long_process = make_entry(saturday + 20 * 3600, 60);
+    long_process.record.running_process = std::string(200, 'P');
+    long_process.record.exception_number = 32;
+    ReportFixture f({make_entry(wednesday + 9 * 3600, 3725, {"System Console"}),
+                     make_entry(wednesday + 11 * 3600, 86400 + 3600 + 61),
+                     std::move(long_process)});
+    std::string report = f.run(f.request(ReportOption::technical_with_cost, {0, 1, 2}));
+    EXPECT_EQ(page_numbers(report), (std::vector<std::string>{"1", "2", "3", "1", "1", "1", "1"}));
+    EXPECT_NE(report.find("Abend: General Protection Processor Exception (Error code"),
+              std::string::npos);
+    EXPECT_NE(report.find("Total Downtime: 1 Minutes \r\n"), std::string::npos);
+    expect_every_page_headed(report);
+    expect_golden("technical_with_cost", report);
+}
+
+TEST(ReportWriter, LongSectionBreaksPagesWithAHeaderOnEach) {
+    std::vector<std::string> screens;
+    for (int i = 0; i < 70; ++i) screens.push_back("Screen " + std::to_string(i));
+    ReportFixture f({make_entry(wednesday + 10 * 3600, 100, screens)});
+    std::string report = f.run(f.request(ReportOption::technical_only, {0}));
+    EXPECT_EQ(page_numbers(report), (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_NE(report.find("Screen 69\r\n"), std::string::npos);
+    expect_every_page_headed(report);
+    expect_golden("long_section", report);
+}
+
+TEST(ReportWriter, EntryBeyondTheEndIsSkipped) {
+    ReportFixture f(
+        {make_entry(wednesday + 10 * 3600, 100, {"A"}), make_entry(saturday, 200, {}, "LAST_FS")});
+    ReportOutcome outcome;
+    std::string report = f.run(f.request(ReportOption::technical_with_cost, {0, 7}), &outcome);
+    EXPECT_TRUE(outcome.ok());
+    EXPECT_EQ(outcome.reported_count, 1);
+    EXPECT_NE(report.find(" Total Abends Logged                    : 1\r\n"), std::string::npos);
+    // The walk to the missing entry read the file to its end: the overview names the server
+    // of the record read last.
+    EXPECT_NE(report.find(" File Server                            : LAST_FS\r\n"),
+              std::string::npos);
+    expect_every_page_headed(report);
+    expect_golden("beyond_end", report);
+}
+
+TEST(ReportWriter, EmptyCostFileGivesZeroAmounts) {
+    ReportFixture f({make_entry(wednesday + 10 * 3600, 3725), make_entry(saturday, 600)});
+    std::string report =
+        f.run(f.request(ReportOption::cost_only, {0, 1}, CostCategories::success({})));
+    EXPECT_NE(report.find(" Actual Cost Of Peak Downtime" + std::string(32, ' ') + "   $" +
+                          std::string(8, ' ') + "0.00\r\n"),
+              std::string::npos);
+    EXPECT_NE(report.find("Non-Peak Downtime Cost Analysis"), std::string::npos);
+    expect_golden("empty_cost_file", report);
+}
+
+TEST(ReportWriter, NoReachableEntries) {
+    ReportFixture f({make_entry(wednesday, 5)});
+    ReportOutcome outcome;
+    EXPECT_EQ(f.run(f.request(ReportOption::technical_only, {3}), &outcome), "");
+    EXPECT_TRUE(outcome.ok());
+    std::string report = f.run(f.request(ReportOption::cost_only, {3, 4}));
+    EXPECT_NE(report.find(" Total Abends Logged                    : 0\r\n"), std::string::npos);
+    EXPECT_NE(report.find("Thursday  January 01, 1970  12:00:00 AM"), std::string::npos);
+    EXPECT_NE(report.find("0 Seconds \r\n"), std::string::npos);
+    EXPECT_EQ(report.find("Peak Downtime Cost Analysis"), std::string::npos);
+    EXPECT_EQ(page_numbers(report), std::vector<std::string>{"1"});
+    expect_golden("no_entries_cost_only", report);
+}
+
+TEST(ReportWriter, MissingCostFileEndsTheRunAfterTheEstimate) {
+    ReportFixture f({make_entry(wednesday + 10 * 3600, 3725)});
+    ReportOutcome outcome;
+    std::string report =
+        f.run(f.request(ReportOption::cost_only, {0}, CostCategories::failure(ENOENT)), &outcome);
+    EXPECT_EQ(outcome.failure, ReportFailure::cost_file);
+    EXPECT_EQ(outcome.bytes_written, report.size());
+    const std::string tail = std::string(25, ' ') + "30 Minutes 0 Seconds \r\n";
+    ASSERT_GE(report.size(), tail.size());
+    EXPECT_EQ(report.substr(report.size() - tail.size()), tail);
+    EXPECT_NE(report.find("Peak Downtime Cost Analysis"), std::string::npos);
+}
+
+TEST(ReportWriter, MissingCostFileDoesNotMatterWithoutCostSections) {
+    ReportFixture f({make_entry(wednesday, 5)});
+    ReportOutcome outcome;
+    f.run(f.request(ReportOption::cost_only, {9}, CostCategories::failure(ENOENT)), &outcome);
+    EXPECT_TRUE(outcome.ok());
+}
+
+TEST(ReportWriter, UnopenableHistoryFileFails) {
+    ReportFixture f({});
+    ReportRequest request = f.request(ReportOption::technical_only, {0});
+    request.history_path += ".missing";
+    ReportOutcome outcome;
+    EXPECT_EQ(f.run(request, &outcome), "");
+    EXPECT_EQ(outcome.failure, ReportFailure::history_open);
+    EXPECT_EQ(outcome.error, ENOENT);
+}
+
+TEST(ReportWriter, WriteErrorIsAFailure) {
+    ReportFixture f({make_entry(wednesday, 5)});
+    vigilor::testing::TempDir dir;
+    int fd = ::open((dir / "out.txt").c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    platform::inject_failure(platform::FileOp::write, ENOSPC);
+    ReportPageState state;
+    FdSink out(fd);
+    ReportOutcome outcome = write_report(f.request(ReportOption::technical_only, {0}), state, out);
+    platform::clear_injected_failures();
+    ::close(fd);
+    EXPECT_EQ(outcome.failure, ReportFailure::write_error);
+    EXPECT_EQ(outcome.error, ENOSPC);
+}
+
+TEST(ReportWriter, LeavesTheSharedBuffersAsThePassLeftThem) {
+    ReportFixture f({make_entry(wednesday, 5, {}, "ONE"), make_entry(saturday, 5, {}, "TWO")});
+    history::AbendRecord current;
+    std::int64_t selected = -1;
+    ReportPageState state;
+    StringSink out;
+    write_report(f.request(ReportOption::technical_only, {0, 9}), state, out,
+                 {&current, &selected});
+    EXPECT_EQ(current.server_name, "TWO");
+    EXPECT_EQ(selected, 9);
+    EXPECT_EQ(state.lines_on_page, -1);
+}
+
+// Entries of 2, 0 and 5 saved screens, a damaged count, and a final fragment.
+std::string awkward_history() {
+    std::string bytes = testing::history_bytes({
+        make_entry(wednesday + 9 * 3600, 10, {"A1", "A2"}),
+        make_entry(wednesday + 20 * 3600, 20),
+        make_entry(saturday + 10 * 3600, 30, {"C1", "C2", "C3", "C4", "C5"}),
+        make_entry(saturday + 11 * 3600, 40, {"D1"}),
+    });
+    Entry fragment = make_entry(saturday + 12 * 3600, 50, {}, "FRAGMENT");
+    std::string tail = testing::history_bytes({fragment});
+    return bytes + tail.substr(0, 300);
+}
+
+TEST(ReportWriter, ForwardWalkGivesTheBytesOfAWalkFromTheStart) {
+    const std::vector<std::vector<std::int64_t>> index_sets = {
+        {0, 1, 2, 3, 4}, {2}, {0, 2, 9}, {1, 3}, {3, 1}, {2, 2}, {4}, {9, 10}, {-1, 0},
+    };
+    for (ReportOption option : {ReportOption::technical_only, ReportOption::cost_only,
+                                ReportOption::technical_with_cost}) {
+        for (const auto& indexes : index_sets) {
+            ReportFixture f({});
+            testing::write_file(f.history_path(), awkward_history());
+            ReportRequest forward = f.request(option, indexes);
+            std::string a = f.run(forward);
+            ReportRequest from_start = f.request(option, indexes);
+            from_start.walk = WalkMode::from_start;
+            std::string b = f.run(from_start);
+            EXPECT_EQ(a, b) << "option " << static_cast<int>(option) << ", "
+                            << ::testing::PrintToString(indexes);
+            if (option != ReportOption::cost_only && indexes.front() == 2) {
+                EXPECT_NE(a.find("C1\r\nC2\r\nC3\r\nC4\r\nC5\r\n"), std::string::npos);
+            }
+        }
+    }
+}
+
+TEST(ReportWriter, DamagedScreenCountListsOnlyTheScreensThere) {
+    Entry e = make_entry(wednesday, 5, {"ONLY"});
+    std::string bytes = testing::history_bytes({e});
+    bytes[history::field::screen_count + 3] = 0x7F;  // about two thousand million screens
+    ReportFixture f({});
+    testing::write_file(f.history_path(), bytes);
+    std::string report = f.run(f.request(ReportOption::technical_only, {0}));
+    EXPECT_NE(report.find("ABEND <====\r\nONLY\r\n\r\n\r\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vigilor::reports
