@@ -1,0 +1,273 @@
+#include "cli/app.h"
+
+#include <CLI/CLI.hpp>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <optional>
+#include <ostream>
+
+#include "cli/availability.h"
+#include "cli/availability_output.h"
+#include "cli/calendar.h"
+#include "cli/history_scan.h"
+#include "cli/list_output.h"
+#include "cli/report_command.h"
+#include "cli/screen_dump.h"
+#include "history/history_file.h"
+#include "platform/cp437.h"
+#include "platform/product.h"
+
+namespace vigilor::cli {
+
+const char* const usage_text =
+    "usage: vigilor-report [--history PATH] [--now DATE] COMMAND [OPTIONS]\n"
+    "  vigilor-report list [--since DATE] [--until DATE] [--server NAME]\n"
+    "                      [--format text|csv|json|jsonl]\n"
+    "  vigilor-report report --option technical|cost|both\n"
+    "                      (--entries LIST | --since DATE --until DATE)\n"
+    "                      [--output FILE|-|LPT1] [--site DIR]\n"
+    "  vigilor-report availability [--since DATE] [--until DATE] [--format text|csv|json]\n"
+    "  vigilor-report screen INDEX [--name NAME] [--ansi]\n"
+    "  vigilor-report --help | --version\n"
+    "DATE is YYYY-MM-DD[THH:MM[:SS]] in local time; LIST is like 0,3,5-9.\n";
+
+namespace {
+
+constexpr const char* program = "vigilor-report";
+constexpr const char* date_form = "YYYY-MM-DD[THH:MM[:SS]]";
+
+struct Settings {
+    std::string history = "SYS:\\VIGILOR\\ABEND.HST";
+    std::string now;
+    std::string since, until, server;
+    std::string format = "text";
+    ReportRequest report;
+    std::int64_t index = 0;
+    std::string screen_name;
+    bool ansi = false;
+};
+
+// Where a run stands: the streams and the first failure, if any.
+class Run {
+  public:
+    Run(std::ostream& out, std::ostream& err) : out(out), err(err) {}
+    std::ostream& out;
+    std::ostream& err;
+
+    int usage(const std::string& message) {
+        err << program << ": " << message << "\n" << usage_text;
+        return exit_usage_error;
+    }
+    int file_error(const std::string& name, const std::string& reason) {
+        err << program << ": " << name << ": " << reason << "\n";
+        return exit_file_error;
+    }
+    int file_error(const std::string& name, int error) {
+        return file_error(name, std::strerror(error));
+    }
+};
+
+struct Dates {
+    std::optional<std::int64_t> since, until;
+    std::int64_t now = 0;
+};
+
+// The dates of the options and the clock; a usage error sets `status`.
+std::optional<Dates> read_dates(Run& run, const Settings& s, int& status) {
+    Dates d;
+    auto parse = [&](const char* option, const std::string& text, DayEdge edge,
+                     std::optional<std::int64_t>& into) {
+        if (text.empty()) return true;
+        into = parse_local_date(text, edge);
+        if (into) return true;
+        status = run.usage(std::string(option) + ": \"" + text + "\" is not a date of the form " +
+                           date_form);
+        return false;
+    };
+    std::string now_text = s.now;
+    const char* now_option = "--now";
+    if (now_text.empty()) {
+        const char* env = std::getenv(now_variable);
+        if (env && *env) now_text = env, now_option = now_variable;
+    }
+    std::optional<std::int64_t> now;
+    if (!parse("--since", s.since, DayEdge::start, d.since) ||
+        !parse("--until", s.until, DayEdge::end, d.until) ||
+        !parse(now_option, now_text, DayEdge::start, now))
+        return std::nullopt;
+    d.now = now ? *now : static_cast<std::int64_t>(std::time(nullptr));
+    if (d.since && d.until && *d.since > *d.until) {
+        status = run.usage("--since " + s.since + " is after --until " + s.until);
+        return std::nullopt;
+    }
+    return d;
+}
+
+// The host path of the history file, or the message of a volume that is not mapped.
+std::optional<std::filesystem::path> history_path(Run& run, const Settings& s, int& status) {
+    auto path = history_host_path(s.history);
+    if (!path) status = run.file_error(s.history, unmapped_volume_reason(s.history));
+    return path;
+}
+
+std::optional<std::vector<HistoryEntry>> load_history(Run& run, const Settings& s, int& status) {
+    auto path = history_path(run, s, status);
+    if (!path) return std::nullopt;
+    auto entries = read_history(*path);
+    if (!entries) {
+        status = run.file_error(s.history, entries.error);
+        return std::nullopt;
+    }
+    return std::move(entries.value);
+}
+
+bool in_dates(const HistoryEntry& e, const Dates& d) {
+    return (!d.since || e.record.abend_time >= *d.since) &&
+           (!d.until || e.record.abend_time <= *d.until);
+}
+
+OutputFormat format_of(const std::string& name) {
+    if (name == "csv") return OutputFormat::csv;
+    if (name == "json") return OutputFormat::json;
+    if (name == "jsonl") return OutputFormat::jsonl;
+    return OutputFormat::text;
+}
+
+int run_list(Run& run, const Settings& s) {
+    int status = exit_success;
+    auto dates = read_dates(run, s, status);
+    if (!dates) return status;
+    auto entries = load_history(run, s, status);
+    if (!entries) return status;
+    // A name typed on the command line is UTF-8; the file's names are CP437, and the console
+    // compares names ignoring the case of a-z only.
+    std::string server = platform::utf8_to_cp437(s.server);
+    std::vector<HistoryEntry> rows;
+    for (auto& e : *entries) {
+        if (!in_dates(e, *dates)) continue;
+        if (!s.server.empty() && !history::screen_name_matches(e.record.server_name, server))
+            continue;
+        rows.push_back(std::move(e));
+    }
+    run.out << format_list(rows, format_of(s.format));
+    return exit_success;
+}
+
+int run_availability(Run& run, const Settings& s) {
+    int status = exit_success;
+    auto dates = read_dates(run, s, status);
+    if (!dates) return status;
+    auto entries = load_history(run, s, status);
+    if (!entries) return status;
+    auto report = compute_availability(*entries, dates->since, dates->until, dates->now);
+    run.out << format_availability(report, format_of(s.format));
+    return exit_success;
+}
+
+int run_screen(Run& run, const Settings& s) {
+    int status = exit_success;
+    auto path = history_path(run, s, status);
+    if (!path) return status;
+    auto reader = history::HistoryReader::open_file(*path);
+    if (!reader) return run.file_error(s.history, reader.error);
+    if (!reader.value.walk_to(s.index)) {
+        std::int64_t held = reader.value.current_index() + 1;
+        return run.file_error(s.history, "no entry " + std::to_string(s.index) + " (the file " +
+                                             "holds " + std::to_string(held) + ")");
+    }
+    history::SavedScreen screen;
+    bool found = s.screen_name.empty()
+                     ? reader.value.read_screen(screen) > 0
+                     : reader.value.find_screen(platform::utf8_to_cp437(s.screen_name), screen);
+    if (!found) {
+        std::string what = s.screen_name.empty()
+                               ? "no saved screen"
+                               : "no saved screen named \"" + s.screen_name + "\"";
+        return run.file_error(s.history, "entry " + std::to_string(s.index) + " has " + what);
+    }
+    run.out << dump_screen(screen.screen_image, s.ansi);
+    return exit_success;
+}
+
+void add_dates(CLI::App& command, Settings& s) {
+    command.add_option("--since", s.since, "first day or second of the period (local time)");
+    command.add_option("--until", s.until, "last day or second of the period (local time)");
+}
+
+}  // namespace
+
+int run_vigilor_report(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    Run run(out, err);
+    Settings s;
+    CLI::App app("Reports and exports of the Vigilor ABEND history, without a terminal.", program);
+    // The common options may stand before or after the command.
+    app.fallthrough();
+    app.require_subcommand(1, 1);
+    app.set_version_flag("--version", std::string(program) + " " + platform::product_version +
+                                          "\n" + platform::copyright_line);
+    app.add_option("--history", s.history,
+                   "history file: a DOS path through the volume mapping, or a host path")
+        ->capture_default_str();
+    app.add_option(
+        "--now", s.now,
+        "the clock of the run (default: the system clock, or " + std::string(now_variable) + ")");
+
+    auto* list = app.add_subcommand("list", "one row per ABEND");
+    add_dates(*list, s);
+    list->add_option("--server", s.server, "only the ABENDs of this server");
+    list->add_option("--format", s.format, "output format")
+        ->check(CLI::IsMember({"text", "csv", "json", "jsonl"}))
+        ->capture_default_str();
+
+    auto* report = app.add_subcommand("report", "the console's report of the chosen entries");
+    add_report_options(*report, s.report);
+    add_dates(*report, s);
+
+    auto* availability =
+        app.add_subcommand("availability", "availability, MTTR and MTBF per server and in total");
+    add_dates(*availability, s);
+    availability->add_option("--format", s.format, "output format")
+        ->check(CLI::IsMember({"text", "csv", "json"}))
+        ->capture_default_str();
+
+    auto* screen = app.add_subcommand("screen", "a saved screen of an entry as UTF-8 text");
+    screen->add_option("INDEX", s.index, "entry index, from 0")
+        ->required()
+        ->check(CLI::NonNegativeNumber);
+    screen->add_option("--name", s.screen_name,
+                       "the first screen of this name (letter case ignored); default the first");
+    screen->add_flag("--ansi", s.ansi, "colours of the attribute bytes as ANSI sequences");
+
+    std::vector<const char*> argv = {program};
+    for (const auto& a : args) argv.push_back(a.c_str());
+    try {
+        app.parse(static_cast<int>(argv.size()), argv.data());
+    } catch (const CLI::CallForHelp&) {
+        out << app.help();
+        return exit_success;
+    } catch (const CLI::CallForAllHelp&) {
+        out << app.help("", CLI::AppFormatMode::All);
+        return exit_success;
+    } catch (const CLI::CallForVersion& e) {
+        out << e.what() << "\n";
+        return exit_success;
+    } catch (const CLI::ParseError& e) {
+        std::string message = e.what();
+        for (char& c : message)
+            if (c == '\n') c = ' ';
+        return run.usage(message);
+    }
+
+    if (list->parsed()) return run_list(run, s);
+    if (availability->parsed()) return run_availability(run, s);
+    if (screen->parsed()) return run_screen(run, s);
+    int status = exit_success;
+    auto dates = read_dates(run, s, status);
+    if (!dates) return status;
+    return run_report_command(
+        s.report, ReportContext{s.history, dates->since, dates->until, dates->now, out, err});
+}
+
+}  // namespace vigilor::cli

@@ -1,0 +1,60 @@
+// Availability figures of the ABEND history over a period, per server and in total.
+//
+// - The period runs from `since` to `until`, both inclusive (a period of one day is 86400
+//   seconds); by default from the first ABEND of the file to now.
+// - An ABEND counts when its ABEND time lies in the period. Its downtime is restore time minus
+//   ABEND time (32-bit, as the reports take it); a restore time before the ABEND counts as no
+//   downtime, since a damaged record must not make a server more than available.
+// - Availability = 1 - downtime within the period / length of the period. Downtime within the
+//   period is the part of every outage of the server (an ABEND before `since` that lasted into
+//   the period included) that overlaps the period, overlapping outages once.
+// - MTTR = mean downtime of the counted ABENDs. MTBF = mean time between consecutive counted
+//   ABENDs of one server, in time order (so it needs two). ABENDs per month over the period,
+//   a month being a mean Gregorian month of 30.436875 days.
+// - The total counts every server of the file: its availability is the servers' mean (their
+//   downtime within the period over servers x period), its MTBF the mean over all consecutive
+//   pairs of each server's ABENDs.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/history_scan.h"
+
+namespace vigilor::cli {
+
+constexpr double seconds_per_month = 30.436875 * 86400;
+
+struct Period {
+    std::int64_t since = 0;
+    std::int64_t until = 0;  // inclusive
+    std::int64_t length() const { return until - since + 1; }
+};
+
+struct AvailabilityFigures {
+    std::string server;  // CP437, as the file holds it; empty for the total
+    std::int64_t abends = 0;
+    std::int64_t downtime_seconds = 0;  // of the counted ABENDs
+    std::int64_t downtime_in_period_seconds = 0;
+    // Nothing where the figure has no value: an empty period, no ABEND, fewer than two.
+    std::optional<double> availability;
+    std::optional<double> mttr_seconds;
+    std::optional<double> mtbf_seconds;
+    std::optional<double> abends_per_month;
+};
+
+struct AvailabilityReport {
+    // Nothing when neither bound was given and the file holds no ABEND to start from, or the
+    // first ABEND lies after `until`.
+    std::optional<Period> period;
+    std::vector<AvailabilityFigures> servers;  // by server name
+    AvailabilityFigures total;
+};
+
+AvailabilityReport compute_availability(const std::vector<HistoryEntry>& entries,
+                                        std::optional<std::int64_t> since,
+                                        std::optional<std::int64_t> until, std::int64_t now);
+
+}  // namespace vigilor::cli

@@ -1,0 +1,91 @@
+#include "cli/calendar.h"
+
+#include <cstdio>
+#include <ctime>
+
+namespace vigilor::cli {
+namespace {
+
+// Exactly `width` decimal digits at `pos`.
+std::optional<int> digits(std::string_view text, std::size_t pos, std::size_t width) {
+    if (pos + width > text.size()) return std::nullopt;
+    int value = 0;
+    for (std::size_t i = pos; i < pos + width; ++i) {
+        char c = text[i];
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+bool is_leap(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int days_in_month(int year, int month) {
+    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && is_leap(year) ? 29 : days[month - 1];
+}
+
+}  // namespace
+
+std::optional<std::int64_t> parse_local_date(std::string_view text, DayEdge edge) {
+    if (text.size() != 10 && text.size() != 16 && text.size() != 19) return std::nullopt;
+    auto year = digits(text, 0, 4);
+    auto month = digits(text, 5, 2);
+    auto day = digits(text, 8, 2);
+    if (!year || !month || !day || text[4] != '-' || text[7] != '-') return std::nullopt;
+    if (*year < 1900 || *month < 1 || *month > 12 || *day < 1 ||
+        *day > days_in_month(*year, *month))
+        return std::nullopt;
+
+    int hour = 0, minute = 0, second = 0;
+    if (text.size() == 10) {
+        if (edge == DayEdge::end) hour = 23, minute = 59, second = 59;
+    } else {
+        auto h = digits(text, 11, 2);
+        auto m = digits(text, 14, 2);
+        if (text[10] != 'T' || text[13] != ':' || !h || !m || *h > 23 || *m > 59)
+            return std::nullopt;
+        hour = *h, minute = *m;
+        if (text.size() == 19) {
+            auto s = digits(text, 17, 2);
+            if (text[16] != ':' || !s || *s > 59) return std::nullopt;
+            second = *s;
+        } else if (edge == DayEdge::end) {
+            second = 59;
+        }
+    }
+
+    std::tm tm{};
+    tm.tm_year = *year - 1900;
+    tm.tm_mon = *month - 1;
+    tm.tm_mday = *day;
+    tm.tm_hour = hour;
+    tm.tm_min = minute;
+    tm.tm_sec = second;
+    tm.tm_isdst = -1;  // the zone rules decide, as they do for the times shown
+    std::time_t t = std::mktime(&tm);
+    if (t == static_cast<std::time_t>(-1) && tm.tm_year != 69) return std::nullopt;
+    return static_cast<std::int64_t>(t);
+}
+
+std::string iso8601_local(std::int64_t calendar_time) {
+    std::time_t t = static_cast<std::time_t>(calendar_time);
+    std::tm tm{};
+    if (!localtime_r(&t, &tm)) {
+        tm = std::tm{};
+        tm.tm_year = 70;
+        tm.tm_mday = 1;
+    }
+    long offset = tm.tm_gmtoff;
+    char sign = offset < 0 ? '-' : '+';
+    if (offset < 0) offset = -offset;
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d%c%02ld:%02ld", tm.tm_year + 1900,
+                  tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, sign, offset / 3600,
+                  offset / 60 % 60);
+    return buf;
+}
+
+}  // namespace vigilor::cli

@@ -1,0 +1,14 @@
+// CSV as RFC 4180: fields separated by commas, records ended by CR LF, a field that holds a
+// comma, a quote or a line end quoted with its quotes doubled.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vigilor::cli {
+
+std::string csv_field(std::string_view text);
+std::string csv_record(const std::vector<std::string>& fields);
+
+}  // namespace vigilor::cli

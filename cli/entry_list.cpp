@@ -1,0 +1,62 @@
+#include "cli/entry_list.h"
+
+#include <algorithm>
+
+namespace vigilor::cli {
+namespace {
+
+constexpr std::int64_t max_index = 2147483647;
+
+std::optional<std::int64_t> index_of(std::string_view text) {
+    if (text.empty()) return std::nullopt;
+    std::int64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+        if (value > max_index) return std::nullopt;
+    }
+    return value;
+}
+
+}  // namespace
+
+std::optional<std::vector<EntryRange>> parse_entry_list(std::string_view text) {
+    std::vector<EntryRange> ranges;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t comma = text.find(',', start);
+        std::string_view item = text.substr(
+            start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+        std::size_t dash = item.find('-');
+        auto first = index_of(item.substr(0, dash));
+        auto last = dash == std::string_view::npos ? first : index_of(item.substr(dash + 1));
+        if (!first || !last || *last < *first) return std::nullopt;
+        ranges.push_back({*first, *last});
+        if (comma == std::string_view::npos) break;
+        start = comma + 1;
+    }
+    return ranges;
+}
+
+std::vector<std::int64_t> select_entries(const std::vector<EntryRange>& ranges,
+                                         std::int64_t entry_count) {
+    // Sorted first so that a long list of overlapping ranges costs no more than one pass.
+    std::vector<EntryRange> sorted = ranges;
+    std::sort(sorted.begin(), sorted.end(),
+              [](const EntryRange& a, const EntryRange& b) { return a.first < b.first; });
+    std::vector<std::int64_t> indexes;
+    std::int64_t next = 0;  // the lowest index not yet taken
+    for (const auto& r : sorted) {
+        std::int64_t last = std::min(r.last, entry_count - 1);
+        for (std::int64_t i = std::max(r.first, next); i <= last; ++i) indexes.push_back(i);
+        next = std::max(next, last + 1);
+    }
+    return indexes;
+}
+
+bool names_entry_beyond(const std::vector<EntryRange>& ranges, std::int64_t entry_count) {
+    return std::any_of(ranges.begin(), ranges.end(),
+                       [&](const EntryRange& r) { return r.last >= entry_count; });
+}
+
+}  // namespace vigilor::cli

@@ -1,0 +1,31 @@
+// The entry lists of the command line ("0,3,5-9"): entry indexes from 0, as the console counts
+// its history entries.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace vigilor::cli {
+
+struct EntryRange {
+    std::int64_t first = 0;
+    std::int64_t last = 0;  // inclusive
+    bool operator==(const EntryRange&) const = default;
+};
+
+// The ranges of a list of indexes and ranges separated by commas; nothing when the text is not
+// such a list (empty items, a range that runs backwards, an index past 2^31 - 1).
+std::optional<std::vector<EntryRange>> parse_entry_list(std::string_view text);
+
+// The indexes below `entry_count` that the ranges name, ascending and each once (the report
+// takes the entries in file order, as the console takes its marked rows). Never more than
+// `entry_count` indexes, however wide a range.
+std::vector<std::int64_t> select_entries(const std::vector<EntryRange>& ranges,
+                                         std::int64_t entry_count);
+
+// Whether a range reaches at or past `entry_count`.
+bool names_entry_beyond(const std::vector<EntryRange>& ranges, std::int64_t entry_count);
+
+}  // namespace vigilor::cli

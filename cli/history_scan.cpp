@@ -1,0 +1,51 @@
+#include "cli/history_scan.h"
+
+#include <system_error>
+
+#include "history/history_file.h"
+#include "platform/dos_path.h"
+
+namespace vigilor::cli {
+
+using platform::Result;
+
+std::optional<std::filesystem::path> history_host_path(std::string_view history_path) {
+    return platform::resolve_dos_path(history_path);
+}
+
+std::string unmapped_volume_reason(std::string_view history_path) {
+    std::string_view volume = history_path.substr(0, history_path.find(':'));
+    return "volume " + std::string(volume) + ": is not mapped (set " +
+           platform::volume_variable(volume) + ")";
+}
+
+Result<std::vector<HistoryEntry>> read_history(const std::filesystem::path& path) {
+    using Entries = std::vector<HistoryEntry>;
+    auto opened = history::HistoryReader::open_file(path);
+    if (!opened) return Result<Entries>::failure(opened.error);
+    history::HistoryReader& reader = opened.value;
+    std::error_code ec;
+    auto size = std::filesystem::file_size(path, ec);
+    if (ec) size = 0;
+
+    Entries entries;
+    long long n = 0;
+    while ((n = reader.read_record()) > 0) {
+        HistoryEntry entry;
+        entry.index = reader.current_index();
+        entry.record = reader.record();
+        std::uint64_t first_screen = reader.position();
+        if (entry.record.screen_count > 0 && size > first_screen) {
+            std::uint64_t there =
+                (size - first_screen + history::saved_screen_size - 1) / history::saved_screen_size;
+            entry.screens = std::min<std::uint64_t>(
+                there, static_cast<std::uint64_t>(entry.record.screen_count));
+        }
+        entries.push_back(std::move(entry));
+        reader.skip_screens();
+    }
+    if (n < 0) return Result<Entries>::failure(static_cast<int>(-n));
+    return Result<Entries>::success(std::move(entries));
+}
+
+}  // namespace vigilor::cli

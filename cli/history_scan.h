@@ -1,0 +1,36 @@
+// The ABEND history as the command line reads it: every entry of one listing walk, in file
+// order, with the number of its saved screens that the file really holds.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "history/history_record.h"
+#include "platform/result.h"
+
+namespace vigilor::cli {
+
+struct HistoryEntry {
+    std::int64_t index = 0;
+    history::AbendRecord record;
+    // What the file holds of the recorded `screen_count`: none for a negative count, and no
+    // more than reach the end of the file (a cut-off last screen counts).
+    std::int64_t screens = 0;
+};
+
+// The host path of a --history value: a DOS path through the volume mapping, or a host path.
+// Nothing when its volume is not mapped.
+std::optional<std::filesystem::path> history_host_path(std::string_view history_path);
+// Why a --history value has no host path: "volume SYS: is not mapped (set VIGILOR_VOLUME_SYS)".
+std::string unmapped_volume_reason(std::string_view history_path);
+
+// Reads every entry; fails with the errno when the file cannot be opened or a read fails
+// (the console ends its walk quietly there; a tool run from cron must not take a cut list for
+// the whole history).
+platform::Result<std::vector<HistoryEntry>> read_history(const std::filesystem::path& path);
+
+}  // namespace vigilor::cli

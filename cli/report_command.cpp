@@ -1,0 +1,147 @@
+#include "cli/report_command.h"
+
+#include <sys/stat.h>
+
+#include <CLI/CLI.hpp>
+#include <cstring>
+#include <fstream>
+#include <ostream>
+
+#include "cli/app.h"
+#include "cli/entry_list.h"
+#include "cli/history_scan.h"
+#include "costs/cost_file.h"
+#include "platform/file_io.h"
+#include "platform/printer.h"
+#include "siteconfig/site_config.h"
+
+namespace vigilor::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+int usage(const ReportContext& c, const std::string& message) {
+    c.err << "vigilor-report: " << message << "\n" << usage_text;
+    return exit_usage_error;
+}
+
+int file_error(const ReportContext& c, const std::string& name, const std::string& reason) {
+    c.err << "vigilor-report: " << name << ": " << reason << "\n";
+    return exit_file_error;
+}
+
+// The same file, whatever names lead to it (links, letter case through the volume mapping).
+bool same_file(const fs::path& a, const fs::path& b) {
+    struct stat sa {
+    }, sb{};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+// The site configuration as the console reads it: the first 142 bytes, a short file leaving
+// zeros. The tool only reads it, so a file the user may read but not write still serves.
+platform::Status read_site_config(const fs::path& path, siteconfig::SiteConfig& site) {
+    site.clear();
+    auto bytes = platform::read_whole_file(path);
+    if (!bytes) return platform::Status::failure(bytes.error);
+    std::size_t n = std::min(bytes.value.size(), site.bytes.size());
+    std::copy_n(bytes.value.begin(), n, site.bytes.begin());
+    return platform::Status::success();
+}
+
+// Writes the finished report: standard output, the printer, or a file replaced whole (a
+// device or pipe is written to as it stands, since nothing can be renamed over it).
+[[maybe_unused]] int deliver(const ReportContext& c, const std::string& output,
+                             const std::string& bytes) {
+    if (output == "-") {
+        c.out << bytes;
+        return exit_success;
+    }
+    if (platform::is_printer_name(output)) {
+        auto status = platform::print_bytes(std::span<const std::uint8_t>(
+            reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+        return status ? exit_success : file_error(c, output, std::strerror(status.error));
+    }
+    std::error_code ec;
+    auto st = fs::status(output, ec);
+    if (!ec && fs::exists(st) && !fs::is_regular_file(st)) {
+        std::ofstream stream(output, std::ios::binary);
+        stream << bytes;
+        stream.flush();
+        if (!stream) return file_error(c, output, "cannot be written");
+        return exit_success;
+    }
+    auto status = platform::replace_file(output, std::string_view(bytes));
+    return status ? exit_success : file_error(c, output, std::strerror(status.error));
+}
+
+}  // namespace
+
+void add_report_options(CLI::App& command, ReportRequest& request) {
+    command.add_option("--option", request.option, "the report: technical, cost, or both")
+        ->required()
+        ->check(CLI::IsMember({"technical", "cost", "both"}));
+    command.add_option("--entries", request.entries, "entry indexes from 0, like 0,3,5-9");
+    command.add_option("--output", request.output, "a file, - for standard output, or LPT1")
+        ->capture_default_str();
+    command
+        .add_option("--site", request.site,
+                    "the directory of VIGILOR.CFG and VIGILOR.CST (default: the current one)")
+        ->capture_default_str();
+}
+
+int run_report_command(const ReportRequest& request, const ReportContext& c) {
+    bool by_period = c.since || c.until;
+    if (!request.entries.empty() && by_period)
+        return usage(c, "--entries cannot be used with --since or --until");
+    if (request.entries.empty() && !by_period)
+        return usage(c, "report needs --entries LIST, or --since DATE and --until DATE");
+    std::optional<std::vector<EntryRange>> ranges;
+    if (!request.entries.empty()) {
+        ranges = parse_entry_list(request.entries);
+        if (!ranges)
+            return usage(c, "--entries: \"" + request.entries +
+                                "\" is not a list of entry indexes like 0,3,5-9");
+    }
+
+    auto history_path = history_host_path(c.history);
+    if (!history_path) return file_error(c, c.history, unmapped_volume_reason(c.history));
+    fs::path site_dir = request.site.empty() ? fs::path(".") : fs::path(request.site);
+    fs::path config_path = site_dir / siteconfig::site_config_file_name;
+    fs::path cost_path = site_dir / costs::cost_file_name;
+    if (request.output != "-" && !platform::is_printer_name(request.output)) {
+        for (const auto& own : {*history_path, config_path, cost_path}) {
+            if (same_file(request.output, own))
+                return file_error(c, request.output,
+                                  "is a file the report reads; choose another output");
+        }
+    }
+
+    siteconfig::SiteConfig site;
+    if (auto status = read_site_config(config_path, site); !status)
+        return file_error(c, config_path.string(), std::strerror(status.error));
+    auto entries = read_history(*history_path);
+    if (!entries) return file_error(c, c.history, std::strerror(entries.error));
+    std::int64_t count = static_cast<std::int64_t>(entries.value.size());
+
+    std::vector<std::int64_t> indexes;
+    if (ranges) {
+        indexes = select_entries(*ranges, count);
+        if (names_entry_beyond(*ranges, count))
+            c.err << "vigilor-report: " << c.history << " holds " << count
+                  << " entries; the entries from " << count << " on are skipped\n";
+    } else {
+        for (const auto& e : entries.value) {
+            if ((!c.since || e.record.abend_time >= *c.since) &&
+                (!c.until || e.record.abend_time <= *c.until))
+                indexes.push_back(e.index);
+        }
+    }
+    auto categories = costs::load_cost_file(cost_path);
+    (void)categories;
+    // The report writer shared with the console is wired in once it is part of the build.
+    c.err << "vigilor-report: report: the report writer is not yet part of this build\n";
+    return exit_file_error;
+}
+
+}  // namespace vigilor::cli

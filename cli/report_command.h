@@ -1,0 +1,35 @@
+// `vigilor-report report`: the console's own report of the chosen entries, written by the one
+// report writer the console uses, to a file, standard output or the printer.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+namespace CLI {
+class App;
+}
+
+namespace vigilor::cli {
+
+struct ReportRequest {
+    std::string option;   // technical, cost or both
+    std::string entries;  // "0,3,5-9"; empty when the period chooses
+    std::string output = "-";
+    std::string site = ".";  // where VIGILOR.CFG and VIGILOR.CST are read
+};
+
+struct ReportContext {
+    const std::string& history;
+    std::optional<std::int64_t> since, until;
+    std::int64_t now;
+    std::ostream& out;
+    std::ostream& err;
+};
+
+void add_report_options(CLI::App& command, ReportRequest& request);
+
+int run_report_command(const ReportRequest& request, const ReportContext& context);
+
+}  // namespace vigilor::cli

@@ -1,0 +1,148 @@
+// `vigilor-report list`: golden output in every format, read back by independent readers.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+
+#include "tests/cli/csv_reader.h"
+#include "tests/cli/list_fixture.h"
+#include "tests/platform/temp_dir.h"
+
+namespace vigilor::cli {
+namespace {
+
+using namespace testing;
+using nlohmann::json;
+
+class ListTest : public ::testing::Test {
+  protected:
+    void SetUp() override { write_file(history, list_fixture_bytes()); }
+    CliResult list(std::vector<std::string> extra) {
+        std::vector<std::string> args = {"list", "--history", history.string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return run_cli(args);
+    }
+    vigilor::testing::TempDir dir;
+    std::filesystem::path history = dir / "ABEND.HST";
+};
+
+// The golden files were reviewed by eye when made; VIGILOR_UPDATE_GOLDEN=1 rewrites them.
+void expect_golden(const std::string& actual, const std::string& name) {
+    if (std::getenv("VIGILOR_UPDATE_GOLDEN")) {
+        std::ofstream(golden_path(name), std::ios::binary) << actual;
+        return;
+    }
+    EXPECT_EQ(actual, read_text(golden_path(name))) << name;
+}
+
+TEST_F(ListTest, EveryFormatMatchesItsGoldenFile) {
+    for (const char* format : {"text", "csv", "json", "jsonl"}) {
+        auto r = list({"--format", format});
+        ASSERT_EQ(r.status, 0) << format << ": " << r.err;
+        EXPECT_EQ(r.err, "");
+        expect_golden(r.out,
+                      std::string("list.") + (std::string(format) == "text" ? "txt" : format));
+    }
+}
+
+TEST_F(ListTest, JsonParsesBackToTheRecordedFields) {
+    auto r = list({"--format", "json"});
+    ASSERT_EQ(r.status, 0);
+    json rows = json::parse(r.out);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0]["index"], 0);
+    EXPECT_EQ(rows[0]["server"], "FS1");
+    EXPECT_EQ(rows[0]["abend_time"], "2026-12-23T04:21:39+00:00");
+    EXPECT_EQ(rows[0]["abend_time_seconds"], 1797999699);
+    EXPECT_EQ(rows[0]["restore_time_seconds"], 1797999699 + 1560);
+    EXPECT_EQ(rows[0]["downtime_seconds"], 1560);
+    EXPECT_EQ(rows[0]["processor_exception"], true);
+    EXPECT_EQ(rows[0]["exception_number"], 14);
+    EXPECT_EQ(rows[0]["error_code"], 2);
+    EXPECT_EQ(rows[0]["screens"], 2);
+
+    EXPECT_EQ(rows[1]["server"], "ACCT,\"FS\"");
+    // CR, LF and ESC arrive as their CP437 glyphs; 0x82 as e acute; all 80 bytes of a field
+    // without NUL, and no more.
+    std::string reason = rows[1]["reason"];
+    EXPECT_EQ(reason.rfind("Bad\u266A\u25D9line \u2190[31m caf\u00E9 x", 0), 0u) << reason;
+    EXPECT_EQ(reason.size(), 80u + 2 * 3 + 1);
+    EXPECT_EQ(rows[1]["downtime_seconds"], -10);
+    EXPECT_EQ(rows[1]["processor_exception"], false);
+    EXPECT_EQ(rows[1]["error_code"], -1);
+    EXPECT_EQ(rows[1]["screens"], 0);
+
+    EXPECT_EQ(rows[2]["processor_exception"], true);  // -3 is below 32
+    EXPECT_EQ(rows[2]["screens"], 2);  // five recorded, one and a cut-off one in the file
+}
+
+TEST_F(ListTest, JsonLinesHoldOneObjectALine) {
+    auto lines = list({"--format", "jsonl"}).out;
+    auto whole = json::parse(list({"--format", "json"}).out);
+    std::size_t start = 0, n = 0;
+    for (std::size_t end; (end = lines.find('\n', start)) != std::string::npos; start = end + 1)
+        EXPECT_EQ(json::parse(lines.substr(start, end - start)), whole[n++]);
+    EXPECT_EQ(n, 3u);
+    EXPECT_EQ(start, lines.size());
+}
+
+TEST_F(ListTest, CsvReadsBackWithItsQuoting) {
+    auto r = list({"--format", "csv"});
+    auto records = read_csv(r.out);
+    ASSERT_TRUE(records) << r.out;
+    ASSERT_EQ(records->size(), 4u);
+    EXPECT_EQ((*records)[0],
+              (std::vector<std::string>{"index", "server", "abend_time", "abend_time_seconds",
+                                        "restore_time", "restore_time_seconds", "downtime_seconds",
+                                        "reason", "processor_exception", "exception_number",
+                                        "error_code", "screens"}));
+    auto json_rows = json::parse(list({"--format", "json"}).out);
+    for (std::size_t i = 1; i < records->size(); ++i) {
+        const auto& rec = (*records)[i];
+        ASSERT_EQ(rec.size(), 12u);
+        EXPECT_EQ(rec[1], json_rows[i - 1]["server"]);
+        EXPECT_EQ(rec[7], json_rows[i - 1]["reason"]);
+        EXPECT_EQ(rec[8], json_rows[i - 1]["processor_exception"] ? "yes" : "no");
+    }
+    EXPECT_NE(r.out.find("\"ACCT,\"\"FS\"\"\""), std::string::npos);
+}
+
+TEST_F(ListTest, FiltersByPeriodAndServer) {
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<int> indexes;
+    };
+    const Case cases[] = {
+        {{}, {0, 1, 2}},
+        {{"--since", "2026-12-23T04:21:39"}, {0, 1, 2}},
+        {{"--since", "2026-12-23T04:21:40"}, {1, 2}},
+        {{"--until", "2026-12-23T04:21:39"}, {0}},
+        {{"--until", "2026-12-23T04:21"}, {0}},  // the whole minute
+        {{"--until", "2026-12-23"}, {0, 1}},     // the whole day
+        {{"--since", "2026-12-24", "--until", "2026-12-24"}, {2}},
+        {{"--since", "2027-01-01"}, {}},
+        {{"--server", "fs1"}, {0, 2}},
+        {{"--server", "ACCT,\"fs\""}, {1}},
+        {{"--server", "FS"}, {}},
+        {{"--server", "FS1", "--until", "2026-12-23"}, {0}},
+    };
+    for (const auto& c : cases) {
+        auto args = c.args;
+        args.insert(args.end(), {"--format", "json"});
+        auto r = list(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::vector<int> got;
+        for (const auto& row : json::parse(r.out)) got.push_back(row["index"]);
+        EXPECT_EQ(got, c.indexes) << ::testing::PrintToString(c.args);
+    }
+}
+
+TEST_F(ListTest, TheCommonOptionsMayStandBeforeTheCommand) {
+    auto after = list({"--format", "csv"});
+    auto before = run_cli({"--history", history.string(), "list", "--format", "csv"});
+    EXPECT_EQ(before.status, 0);
+    EXPECT_EQ(before.out, after.out);
+}
+
+}  // namespace
+}  // namespace vigilor::cli
