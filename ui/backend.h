@@ -11,7 +11,7 @@
 namespace vigilor::ui {
 
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
     // Sends the changed cells of the screen model to the terminal.
     virtual void present(const Screen& screen) = 0;
@@ -24,6 +24,9 @@ public:
     virtual std::time_t now() = 0;
     // Releases the terminal (idempotent).
     virtual void shut_down() {}
+    // True when the terminal is to be drawn without colours (NO_COLOR): the kit then picks its
+    // monochrome colour sets.
+    virtual bool monochrome() const { return false; }
 };
 
 }  // namespace vigilor::ui

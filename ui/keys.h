@@ -59,6 +59,8 @@ constexpr int keep_open = -1;
 // Placement convention: 0 centres; bit 7 set is the absolute position (value - 128); any
 // other value is the centre row or column.
 constexpr int place_centre = 0;
-constexpr int place_absolute(int v) { return v + 128; }
+constexpr int place_absolute(int v) {
+    return v + 128;
+}
 
 }  // namespace vigilor::ui

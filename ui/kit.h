@@ -21,6 +21,8 @@
 
 namespace vigilor::ui {
 
+class HelpFile;
+
 // Thrown on Yes to the Alt+F10 exit question; main() catches it and ends with status 0.
 struct ExitRequest {};
 
@@ -36,16 +38,16 @@ struct Identity {
 
 // Colour roles; each colour set gives an attribute per role.
 enum class Role {
-    normal,       // window body
-    frame,        // window frame
-    title,        // window title
-    highlight,    // highlighted row / current field
-    marked,       // marked row
+    normal,     // window body
+    frame,      // window frame
+    title,      // window title
+    highlight,  // highlighted row / current field
+    marked,     // marked row
     marked_highlight,
-    header,       // the three-row screen header
-    key_help,     // the key-help line (attribute 1 of colour set 1)
-    input,        // input field
-    desktop,      // background below the header
+    header,    // the three-row screen header
+    key_help,  // the key-help line (attribute 1 of colour set 1)
+    input,     // input field
+    desktop,   // background below the header
 };
 constexpr int role_count = 10;
 using ColourSet = std::array<std::uint8_t, role_count>;
@@ -62,9 +64,9 @@ struct PickListSpec {
     std::string title;
     int centre_row = place_centre;  // placement convention of keys.h
     int centre_col = place_centre;
-    int rows = 10;        // visible rows
-    int min_width = 0;    // minimum width of the window's text area
-    int text_width = 0;   // width of the row text (0: as wide as the window)
+    int rows = 10;                              // visible rows
+    int min_width = 0;                          // minimum width of the window's text area
+    int text_width = 0;                         // width of the row text (0: as wide as the window)
     int accept = result_escape | result_enter;  // results passed to the handler
     bool marking = false;                       // F5 toggles, F7 clears all
 };
@@ -79,10 +81,10 @@ struct InputSpec {
     std::string label;  // prompt before the field (may be empty)
     int centre_row = place_centre;
     int centre_col = place_centre;
-    int width = 60;       // visible width of the input line
-    int max_length = 127; // characters the buffer takes
-    bool upper_case = false;         // letters to capitals, blanks to underscores
-    bool hidden = false;             // store what is typed, show nothing of it
+    int width = 60;           // visible width of the input line
+    int max_length = 127;     // characters the buffer takes
+    bool upper_case = false;  // letters to capitals, blanks to underscores
+    bool hidden = false;      // store what is typed, show nothing of it
 };
 
 // The function that the list add and modify operations call to produce a row: it gets the row
@@ -91,7 +93,7 @@ struct InputSpec {
 using RowFunction = std::function<int(std::string& text, std::any& data)>;
 
 class Kit {
-public:
+  public:
     // Starts on a backend. The help file is looked up by name (current directory, PATH, next to
     // the executable, the installed data directory); a missing one means no help, silently.
     Kit(Backend& backend, Identity identity, std::string help_file_name);
@@ -177,9 +179,21 @@ public:
     void inject_alloc_failure(Alloc what) { alloc_failures_.push_back(what); }
     bool take_alloc_failure(Alloc what);
 
-private:
-    struct HelpFile;
+    // The help file the kit found and read (nullptr when there is none).
+    const HelpFile* help_file() const { return help_.get(); }
+    // The help-topic stack, bottom first.
+    const std::vector<int>& help_stack() const { return help_stack_; }
+    // The window of a message box shown without waiting, if one is open.
+    bool message_open() const { return open_box_.has_value(); }
+
+  private:
     void draw_header();
+    void draw_desktop();
+    void exit_question();
+    void show_help_page(std::uint32_t first_page);
+    void show_help_keys();
+    // A small box that stays until the next key.
+    void notice(std::string_view text);
 
     Backend& backend_;
     Identity identity_;
@@ -194,6 +208,8 @@ private:
     std::optional<Window> busy_;
     std::optional<Window> open_box_;
     std::vector<Alloc> alloc_failures_;
+    bool in_exit_question_ = false;
+    bool in_help_ = false;
 };
 
 }  // namespace vigilor::ui

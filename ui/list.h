@@ -22,7 +22,7 @@ using ListCompare = std::function<int(const ListEntry&, const ListEntry&)>;
 int compare_ignoring_case(const ListEntry& a, const ListEntry& b);
 
 class List {
-public:
+  public:
     enum class Order { insertion, sorted };
 
     List() = default;
@@ -32,6 +32,8 @@ public:
     ListEntry& append(std::string text, std::any data = {});
     // Stable sort by the comparison; a list of insertion order is left as it is.
     void sort();
+    // Sorts as sort() does and returns where the entry that stood at `index` now stands.
+    int sort_tracking(int index);
     int count() const { return static_cast<int>(entries_.size()); }
     bool empty() const { return entries_.empty(); }
     ListEntry& at(int i) { return entries_.at(static_cast<std::size_t>(i)); }
@@ -47,7 +49,7 @@ public:
     int top = 0;
     std::string title;
 
-private:
+  private:
     std::vector<ListEntry> entries_;
     Order order_ = Order::sorted;
     ListCompare compare_ = compare_ignoring_case;

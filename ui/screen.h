@@ -27,7 +27,7 @@ struct Rect {
 };
 
 class Screen {
-public:
+  public:
     Screen();
     Cell& at(int row, int col) { return cells_[row * screen_cols + col]; }
     const Cell& at(int row, int col) const { return cells_[row * screen_cols + col]; }
@@ -51,7 +51,7 @@ public:
     // Cursor shown by the backend, or hidden when row < 0.
     int cursor_row = -1, cursor_col = 0;
 
-private:
+  private:
     std::array<Cell, screen_rows * screen_cols> cells_;
 };
 

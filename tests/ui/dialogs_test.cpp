@@ -1,0 +1,317 @@
+#include <gtest/gtest.h>
+
+#include "tests/ui/kit_fixture.h"
+#include "ui/word_wrap.h"
+
+namespace vigilor::ui::testing {
+namespace {
+
+struct YesNoCase {
+    const char* name;
+    bool cursor_on_yes;
+    std::vector<int> keys;
+    int answer;
+};
+
+class YesNo : public KitTest, public ::testing::WithParamInterface<YesNoCase> {};
+
+TEST_P(YesNo, Answers) {
+    const auto& c = GetParam();
+    for (int k : c.keys) backend.key(k);
+    const auto before = kit().screen().image();
+    EXPECT_EQ(kit().ask_yes_no("Save Changes ?", c.cursor_on_yes), c.answer);
+    EXPECT_EQ(kit().screen().image(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, YesNo,
+    ::testing::Values(YesNoCase{"EnterOnYes", true, {key_enter}, 1},
+                      YesNoCase{"EnterOnNo", false, {key_enter}, 0},
+                      YesNoCase{"RightThenEnter", true, {key_right, key_enter}, 0},
+                      YesNoCase{"RightLeftEnter", true, {key_right, key_left, key_enter}, 1},
+                      YesNoCase{"Escape", true, {key_escape}, -1},
+                      YesNoCase{"LetterN", true, {'n'}, 0}, YesNoCase{"LetterY", false, {'Y'}, 1},
+                      YesNoCase{"OtherKeysIgnored", true, {'q', key_f3, key_enter}, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(KitTest, YesNoShowsTheQuestionCentredWithTheCursorOnYes) {
+    backend.check([this](const Screen& s) {
+        const int r = row_of(s, "Exit ABEND History Viewer ?");
+        ASSERT_GE(r, 0);
+        const int yes_row = row_of(s, " Yes ");
+        ASSERT_GT(yes_row, r);
+        const int col = static_cast<int>(s.row_text(yes_row).find(" Yes "));
+        EXPECT_EQ(s.at(yes_row, col).attr, kit().attr(Role::highlight));
+        const int text_col = static_cast<int>(s.row_text(r).find("Exit"));
+        EXPECT_NEAR(text_col + 27 / 2, 40, 2);
+    });
+    backend.key(key_escape);
+    kit().ask_yes_no("Exit ABEND History Viewer ?", true);
+}
+
+TEST_F(KitTest, AltF10AsksTheExitQuestionFromAnyDialog) {
+    backend.keys({key_alt_f10});
+    backend.check([](const Screen& s) { EXPECT_TRUE(screen_shows(s, "Exit VIGILOR ?")); });
+    backend.keys({'n', key_enter});
+    EXPECT_EQ(kit().ask_yes_no("Inner ?", false), 0);
+    backend.keys({key_alt_f10, key_enter});
+    EXPECT_THROW(kit().ask_yes_no("Inner ?", false), ExitRequest);
+}
+
+TEST_F(KitTest, MessageBoxWaitsForEscapeRingsAndCloses) {
+    const auto before = kit().screen().image();
+    backend.check([](const Screen& s) {
+        EXPECT_TRUE(screen_shows(s, "<<< INFORM >>>"));
+        EXPECT_TRUE(screen_shows(s, "Cannot Open File"));
+        EXPECT_TRUE(screen_shows(s, "Press ESC To Continue"));
+    });
+    backend.keys({key_enter, 'x', key_escape});
+    EXPECT_EQ(kit().message_box("<<< INFORM >>>", "Cannot Open File\n", 2, true), -1);
+    EXPECT_EQ(backend.bells(), 1);
+    EXPECT_EQ(backend.keys_left(), 0u);
+    EXPECT_EQ(kit().screen().image(), before);
+    EXPECT_FALSE(kit().message_open());
+}
+
+TEST_F(KitTest, MessageBoxIsAcknowledgedByAClick) {
+    backend.key(key_mouse_click);
+    EXPECT_EQ(kit().message_box("T", "text", 2, true), -1);
+}
+
+TEST_F(KitTest, MessageBoxWithoutWaitStaysUntilTheNextOne) {
+    const auto before = kit().screen().image();
+    EXPECT_NE(kit().message_box("T", "first box", 2, false), -1);
+    EXPECT_TRUE(kit().message_open());
+    EXPECT_TRUE(screen_shows(kit().screen(), "first box"));
+    EXPECT_EQ(backend.bells(), 0);
+    backend.key(key_escape);
+    kit().message_box("T", "second box", 2, true);
+    EXPECT_FALSE(screen_shows(kit().screen(), "first box"));
+    EXPECT_EQ(kit().screen().image(), before);
+}
+
+TEST_F(KitTest, MessageBoxWrapsLongTextAtWords) {
+    const std::string text =
+        "The cost category file could not be written because the disk is full; the edits of "
+        "this visit are lost.";
+    backend.check([](const Screen& s) {
+        EXPECT_TRUE(screen_shows(s, "The cost category"));
+        EXPECT_TRUE(screen_shows(s, "lost."));
+        for (int r = 0; r < screen_rows; ++r)
+            EXPECT_EQ(s.row_text(r).find("wri tten"), std::string::npos);
+    });
+    backend.key(key_escape);
+    kit().message_box("T", text, 2, true);
+}
+
+struct WrapCase {
+    const char* text;
+    int width;
+    std::vector<std::string> lines;
+};
+
+class WordWrap : public ::testing::TestWithParam<WrapCase> {};
+
+TEST_P(WordWrap, BreaksAtBlanks) {
+    EXPECT_EQ(word_wrap(GetParam().text, GetParam().width), GetParam().lines) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, WordWrap,
+                         ::testing::Values(WrapCase{"one two three", 7, {"one two", "three"}},
+                                           WrapCase{"one two three", 80, {"one two three"}},
+                                           WrapCase{"abc\n", 10, {"abc"}},
+                                           WrapCase{"a\nb\n\nc", 10, {"a", "b", "", "c"}},
+                                           WrapCase{"abcdefghij", 4, {"abcd", "efgh", "ij"}},
+                                           WrapCase{"  lead  and   gaps ", 20, {"lead and gaps"}},
+                                           WrapCase{"", 10, {""}}));
+
+struct InputCase {
+    const char* name;
+    std::string start;
+    std::vector<int> keys;
+    bool upper;
+    int max_length;
+    int result;
+    std::string buffer;
+};
+
+class InputLine : public KitTest, public ::testing::WithParamInterface<InputCase> {};
+
+TEST_P(InputLine, EditsAndReportsBits) {
+    const auto& c = GetParam();
+    for (int k : c.keys) backend.key(k);
+    InputSpec spec;
+    spec.label = "Enter History File Name : ";
+    spec.width = 75;
+    spec.max_length = c.max_length;
+    spec.upper_case = c.upper;
+    std::string buffer = c.start;
+    EXPECT_EQ(kit().input_line(spec, buffer), c.result);
+    EXPECT_EQ(buffer, c.buffer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, InputLine,
+    ::testing::Values(
+        InputCase{"UpperCaseAndUnderscore",
+                  "",
+                  {'x', ' ', 'y', key_enter},
+                  true,
+                  127,
+                  input_enter | input_changed,
+                  "X_Y"},
+        InputCase{"AsTyped",
+                  "",
+                  {'x', ' ', 'y', key_enter},
+                  false,
+                  127,
+                  input_enter | input_changed,
+                  "x y"},
+        InputCase{
+            "EscapeLeavesBuffer", "SYS:\\A", {'q', key_escape}, true, 127, input_escape, "SYS:\\A"},
+        InputCase{"EnterUnchanged", "SYS:\\A", {key_enter}, true, 127, input_enter, "SYS:\\A"},
+        InputCase{"EnterOnEmptied",
+                  "AB",
+                  {key_backspace, key_backspace, key_enter},
+                  true,
+                  127,
+                  input_enter | input_changed | input_empty,
+                  ""},
+        InputCase{"EnterOnEmpty", "", {key_enter}, true, 127, input_enter | input_empty, ""},
+        InputCase{"MaxLength",
+                  "",
+                  {'a', 'b', 'c', 'd', key_enter},
+                  false,
+                  3,
+                  input_enter | input_changed,
+                  "abc"},
+        InputCase{"ControlCharactersRefused",
+                  "",
+                  {7, 'a', 0x1B - 1, 0x7F, 'b', key_enter},
+                  false,
+                  127,
+                  input_enter | input_changed,
+                  "b"},
+        InputCase{"HighCodesEntered",
+                  "",
+                  {0x81, key_enter},
+                  true,
+                  127,
+                  input_enter | input_changed,
+                  "\x81"},
+        InputCase{"CursorMovesAndInserts",
+                  "AC",
+                  {key_left, 'b', key_enter},
+                  true,
+                  127,
+                  input_enter | input_changed,
+                  "ABC"},
+        InputCase{"HomeDeleteEnd",
+                  "XAB",
+                  {key_home, key_delete, key_end, 'c', key_enter},
+                  false,
+                  127,
+                  input_enter | input_changed,
+                  "ABc"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(KitTest, HiddenEchoStoresWhatIsTypedAndShowsNothing) {
+    InputSpec spec;
+    spec.title = "Enter New Password";
+    spec.width = 65;
+    spec.hidden = true;
+    spec.upper_case = true;
+    std::string buffer;
+    backend.type("se");
+    backend.check([](const Screen& s) {
+        const int r = row_of(s, "Enter New Password");
+        ASSERT_GE(r, 0);
+        EXPECT_EQ(s.row_text(r + 1).find('S'), std::string::npos);
+        EXPECT_EQ(s.row_text(r + 1).find('E'), std::string::npos);
+        EXPECT_EQ(s.cursor_row, r + 1);
+        EXPECT_EQ(s.cursor_col, (80 - 69) / 2 + 2 + 2);
+    });
+    backend.type("c r");
+    backend.key(key_enter);
+    EXPECT_EQ(kit().input_line(spec, buffer), input_enter | input_changed);
+    EXPECT_EQ(buffer, "SEC_R");
+}
+
+TEST_F(KitTest, InputShowsLabelAndScrollsALongText) {
+    InputSpec spec;
+    spec.label = "Path : ";
+    spec.width = 17;
+    std::string buffer = "ABCDEFGHIJKLMNOP";
+    backend.check([](const Screen& s) {
+        EXPECT_TRUE(screen_shows(s, "Path : HIJKLMNOP "));  // room for the cursor
+    });
+    backend.key(key_home);
+    backend.check([](const Screen& s) { EXPECT_TRUE(screen_shows(s, "Path : ABCDEFGHIJ")); });
+    backend.key(key_escape);
+    kit().input_line(spec, buffer);
+}
+
+TEST_F(KitTest, ViewerScrollsAndStopsAtTheEnds) {
+    std::string text;
+    for (int i = 0; i < 40; ++i) text += "line " + std::to_string(i) + "\r\n";
+    text += std::string(10, '\0');  // a zero-filled buffer ends the text
+    backend.check([](const Screen& s) {
+        EXPECT_TRUE(screen_shows(s, "line 0 "));
+        EXPECT_TRUE(screen_shows(s, "line 13"));
+        EXPECT_FALSE(screen_shows(s, "line 14"));
+    });
+    backend.keys({key_down, key_pgdn});
+    backend.check([](const Screen& s) {
+        EXPECT_TRUE(screen_shows(s, "line 15"));
+        EXPECT_FALSE(screen_shows(s, "line 14"));
+    });
+    backend.keys({key_end, key_down});
+    backend.check([](const Screen& s) {
+        EXPECT_TRUE(screen_shows(s, "line 39"));
+        EXPECT_TRUE(screen_shows(s, "line 26"));
+        EXPECT_FALSE(screen_shows(s, "line 25"));
+    });
+    backend.keys({key_home, key_up});
+    backend.check([](const Screen& s) { EXPECT_TRUE(screen_shows(s, "line 0 ")); });
+    backend.key(key_escape);
+    const auto before = kit().screen().image();
+    kit().view_text("ABEND Message", text, 14, 70);
+    EXPECT_EQ(kit().screen().image(), before);
+}
+
+TEST_F(KitTest, BusyNoticeGoesWhenTheNextWindowOpens) {
+    kit().show_busy();
+    EXPECT_TRUE(screen_shows(kit().screen(), "Please Wait"));
+    backend.check([](const Screen& s) { EXPECT_FALSE(screen_shows(s, "Please Wait")); });
+    backend.key(key_escape);
+    kit().ask_yes_no("Q ?");
+    EXPECT_FALSE(screen_shows(kit().screen(), "Please Wait"));
+}
+
+TEST_F(KitTest, HeaderShowsTitleVersionAndTheClock) {
+    backend.set_now(762624303);  // 16:05:03 UTC on 2 March 1994
+    kit().refresh();
+    const std::string row = backend.shown().row_text(1);
+    EXPECT_NE(row.find("Vigilor Console  v5.10"), std::string::npos);
+    EXPECT_NE(row.find("Wed Mar 02, 1994  04:05:03 PM"), std::string::npos);
+    backend.set_now(762624304);
+    backend.key(key_none);
+    backend.check([](const Screen& s) { EXPECT_TRUE(screen_shows(s, "04:05:04 PM")); });
+    backend.key(key_escape);
+    kit().ask_yes_no("Q ?");
+}
+
+TEST_F(KitTest, MonochromeBackendGetsPlainColours) {
+    backend.set_monochrome(true);
+    for (Role r : {Role::normal, Role::highlight, Role::marked, Role::key_help}) {
+        const std::uint8_t a = kit().attr(0, r);
+        EXPECT_TRUE(a == 0x07 || a == 0x0F || a == 0x70 || a == 0x7F) << static_cast<int>(a);
+    }
+}
+
+TEST_F(KitTest, ScriptThatRunsOutFailsInsteadOfHanging) {
+    EXPECT_THROW(kit().ask_yes_no("Q ?"), ScriptExhausted);
+}
+
+}  // namespace
+}  // namespace vigilor::ui::testing

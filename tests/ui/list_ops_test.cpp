@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include "tests/ui/kit_fixture.h"
+
+namespace vigilor::ui::testing {
+namespace {
+
+RowFunction produce(std::string text, int data) {
+    return [=](std::string& t, std::any& d) {
+        t = text;
+        d = data;
+        return 0;
+    };
+}
+
+std::vector<std::string> texts(const List& l) {
+    std::vector<std::string> out;
+    for (const auto& e : l.entries()) out.push_back(e.text);
+    return out;
+}
+
+TEST_F(KitTest, AddSortsIgnoringCaseAndHighlightsTheNewRow) {
+    EXPECT_EQ(kit().list_add(produce("zeta", 1)), 0);
+    EXPECT_EQ(kit().list_add(produce("Alpha", 2)), 0);
+    EXPECT_EQ(texts(kit().list()), (std::vector<std::string>{"Alpha", "zeta"}));
+    EXPECT_EQ(kit().list().current, 0);
+    EXPECT_EQ(std::any_cast<int>(kit().list().at(0).data), 2);
+    EXPECT_EQ(kit().list_add(produce("mid", 3)), 0);
+    EXPECT_EQ(kit().list().current, 1);
+}
+
+TEST_F(KitTest, AddOfEqualTextsKeepsTheNewRowAfterTheOldOne) {
+    kit().list_add(produce("same", 1));
+    kit().list_add(produce("SAME", 2));
+    EXPECT_EQ(kit().list().current, 1);
+    EXPECT_EQ(std::any_cast<int>(kit().list().at(1).data), 2);
+}
+
+TEST_F(KitTest, AddInInsertionOrderAppends) {
+    kit().list().set_order(List::Order::insertion);
+    kit().list_add(produce("zeta", 1));
+    kit().list_add(produce("Alpha", 2));
+    EXPECT_EQ(texts(kit().list()), (std::vector<std::string>{"zeta", "Alpha"}));
+    EXPECT_EQ(kit().list().current, 1);
+}
+
+TEST_F(KitTest, AddOrModifyRefusedByTheFunctionChangesNothing) {
+    kit().list_add(produce("one", 1));
+    auto refuse = [](std::string& t, std::any&) {
+        t = "changed";
+        return -1;
+    };
+    EXPECT_EQ(kit().list_add(refuse), -1);
+    EXPECT_EQ(kit().list_modify(refuse), -1);
+    EXPECT_EQ(texts(kit().list()), (std::vector<std::string>{"one"}));
+}
+
+TEST_F(KitTest, AddWithoutMemoryForTheRowSaysSoAndAddsNothing) {
+    kit().inject_alloc_failure(Kit::Alloc::row);
+    backend.check([](const Screen& s) { EXPECT_TRUE(screen_shows(s, "Not Enough Memory")); });
+    backend.key(key_escape);
+    EXPECT_EQ(kit().list_add(produce("one", 1)), -1);
+    EXPECT_TRUE(kit().list().empty());
+    EXPECT_EQ(kit().list_add(produce("two", 2)), 0);
+}
+
+TEST_F(KitTest, ModifyHandsTheOldRowOverAndResorts) {
+    kit().list_add(produce("beta", 1));
+    kit().list_add(produce("gamma", 2));
+    kit().list().current = 0;
+    std::string seen;
+    EXPECT_EQ(kit().list_modify([&](std::string& t, std::any& d) {
+        seen = t;
+        EXPECT_EQ(std::any_cast<int>(d), 1);
+        t = "zulu";
+        d = 9;
+        return 0;
+    }),
+              0);
+    EXPECT_EQ(seen, "beta");
+    EXPECT_EQ(texts(kit().list()), (std::vector<std::string>{"gamma", "zulu"}));
+    EXPECT_EQ(kit().list().current, 1);
+    EXPECT_EQ(std::any_cast<int>(kit().list().at(1).data), 9);
+}
+
+struct DeleteCase {
+    const char* name;
+    int current;
+    int answer_key;
+    std::vector<std::string> left;
+    int current_after;
+};
+
+class ListDelete : public KitTest, public ::testing::WithParamInterface<DeleteCase> {};
+
+TEST_P(ListDelete, AsksAndRemovesOnYes) {
+    const auto& c = GetParam();
+    fill({"r0", "r1", "r2"});
+    kit().list().current = c.current;
+    backend.check([](const Screen& s) { EXPECT_TRUE(screen_shows(s, "Delete Cost Category ?")); });
+    backend.key(c.answer_key);
+    kit().list_delete("Delete Cost Category ?");
+    EXPECT_EQ(texts(kit().list()), c.left);
+    EXPECT_EQ(kit().list().current, c.current_after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ListDelete,
+    ::testing::Values(DeleteCase{"YesMiddleFollowingRowHighlighted", 1, key_enter, {"r0", "r2"}, 1},
+                      DeleteCase{"YesLastRowPreviousHighlighted", 2, key_enter, {"r0", "r1"}, 1},
+                      DeleteCase{"No", 1, 'n', {"r0", "r1", "r2"}, 1},
+                      DeleteCase{"Escape", 0, key_escape, {"r0", "r1", "r2"}, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(KitTest, DeletingTheOnlyRowLeavesAnEmptyList) {
+    fill({"only"});
+    backend.key(key_enter);
+    EXPECT_EQ(kit().list_delete("Delete ?"), 0);
+    EXPECT_TRUE(kit().list().empty());
+    EXPECT_EQ(kit().list().current, -1);
+    EXPECT_EQ(kit().list_delete("Delete ?"), -1);  // nothing asked: no key is read
+}
+
+}  // namespace
+}  // namespace vigilor::ui::testing

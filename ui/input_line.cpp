@@ -1,0 +1,96 @@
+// The one-line input: edits a copy of the buffer and hands it back on Enter only.
+#include <algorithm>
+
+#include "ui/frame.h"
+#include "ui/kit.h"
+
+namespace vigilor::ui {
+namespace {
+
+bool printable(int key) {
+    return (key >= 0x20 && key <= 0x7E) || (key >= 0x80 && key <= 0xFF);
+}
+
+std::uint8_t as_typed(int key, bool upper_case) {
+    auto c = static_cast<std::uint8_t>(key);
+    if (!upper_case) return c;
+    if (c == ' ') return '_';
+    if (c >= 'a' && c <= 'z') return static_cast<std::uint8_t>(c - 'a' + 'A');
+    return c;
+}
+
+}  // namespace
+
+int Kit::input_line(const InputSpec& spec, std::string& buffer) {
+    const int label_width =
+        static_cast<int>(std::min<std::size_t>(spec.label.size(), screen_cols - 8));
+    const int line_width = std::clamp(spec.width, label_width + 1, screen_cols - 4);
+    const int field_width = line_width - label_width;
+    const std::size_t max_length = static_cast<std::size_t>(std::max(spec.max_length, 0));
+    Window w = open_window(place(spec.centre_row, spec.centre_col, 3, line_width + 4), spec.title,
+                           colour_set_);
+    const int row = w.rect.row + 1;
+    const int label_col = w.rect.col + 2;
+    const int field_col = label_col + label_width;
+    screen_.put_text(row, label_col, spec.label.substr(0, static_cast<std::size_t>(label_width)),
+                     attr(Role::normal));
+
+    std::string text = buffer.substr(0, std::min(buffer.size(), max_length));
+    std::size_t cursor = text.size();
+    std::size_t scroll = 0;
+    for (;;) {
+        if (cursor < scroll) scroll = cursor;
+        if (cursor >= scroll + static_cast<std::size_t>(field_width))
+            scroll = cursor - static_cast<std::size_t>(field_width) + 1;
+        // Hidden echo stores what is typed and shows nothing of it; only the cursor moves.
+        const std::string shown =
+            spec.hidden ? std::string() : text.substr(std::min(scroll, text.size()));
+        put_field(screen_, row, field_col, field_width, shown, attr(Role::input));
+        screen_.cursor_row = row;
+        screen_.cursor_col = field_col + static_cast<int>(cursor - scroll);
+        const int key = get_key();
+        if (key == key_escape) {
+            screen_.cursor_row = -1;
+            close_window(w);
+            return input_escape;
+        }
+        if (key == key_enter) {
+            int result = input_enter;
+            if (text != buffer) result |= input_changed;
+            if (text.empty()) result |= input_empty;
+            buffer = text;
+            screen_.cursor_row = -1;
+            close_window(w);
+            return result;
+        }
+        switch (key) {
+            case key_left:
+                if (cursor > 0) --cursor;
+                break;
+            case key_right:
+                if (cursor < text.size()) ++cursor;
+                break;
+            case key_home:
+                cursor = 0;
+                break;
+            case key_end:
+                cursor = text.size();
+                break;
+            case key_backspace:
+            case 0x7F:
+                if (cursor > 0) text.erase(--cursor, 1);
+                break;
+            case key_delete:
+                if (cursor < text.size()) text.erase(cursor, 1);
+                break;
+            default:
+                if (printable(key) && text.size() < max_length) {
+                    text.insert(cursor, 1, static_cast<char>(as_typed(key, spec.upper_case)));
+                    ++cursor;
+                }
+                break;
+        }
+    }
+}
+
+}  // namespace vigilor::ui

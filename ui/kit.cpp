@@ -1,0 +1,190 @@
+// The kit's life and its screen: start, header and clock, key loop, colour sets, windows, the
+// busy notice, the list stack and the allocation seam.
+#include "ui/kit.h"
+
+#include <algorithm>
+
+#include "platform/local_time.h"
+#include "ui/colours.h"
+#include "ui/frame.h"
+#include "ui/help_file.h"
+
+namespace vigilor::ui {
+namespace {
+
+constexpr int header_rows = 3;
+// Title, two blanks and version: what the header's left side holds.
+constexpr std::size_t max_header_title = 36;
+constexpr std::size_t max_saved_lists = 11;
+constexpr int banner_row = 21;
+constexpr int clock_tick_ms = 1000;
+
+int place_axis(int v, int size, int screen_size) {
+    int start;
+    if (v == place_centre)
+        start = (screen_size - size) / 2;
+    else if (v & 128)
+        start = v - 128;
+    else
+        start = v - (size + 1) / 2;
+    // A window never hangs off the screen: it is pushed back inside.
+    start = std::min(start, screen_size - size);
+    return std::max(start, 0);
+}
+
+}  // namespace
+
+Kit::Kit(Backend& backend, Identity identity, std::string help_file_name)
+    : backend_(backend),
+      identity_(std::move(identity)),
+      colour_sets_(colour_sets(backend.monochrome())),
+      base_list_(std::make_unique<List>()),
+      current_list_(base_list_.get()) {
+    if (auto path = find_help_file(help_file_name)) {
+        if (auto file = HelpFile::load(*path)) help_ = std::make_unique<HelpFile>(std::move(*file));
+    }
+    draw_desktop();
+    refresh();
+}
+
+Kit::~Kit() = default;
+
+void Kit::draw_desktop() {
+    screen_.fill(Rect{header_rows, 0, screen_rows - header_rows, screen_cols}, ' ',
+                 attr(0, Role::desktop));
+    for (int i = 0; i < 2; ++i) {
+        const std::string& line = i == 0 ? identity_.banner_1 : identity_.banner_2;
+        const std::string shown = line.substr(0, screen_cols);
+        screen_.put_text(banner_row + i, (screen_cols - static_cast<int>(shown.size())) / 2, shown,
+                         attr(0, Role::desktop));
+    }
+    screen_.fill(Rect{0, 0, header_rows, screen_cols}, ' ', attr(0, Role::header));
+    draw_frame(screen_, Rect{0, 0, header_rows, screen_cols}, attr(0, Role::header), {}, 0);
+    std::string title = identity_.program_title + "  " + identity_.program_version;
+    if (title.size() > max_header_title) title.resize(max_header_title);
+    screen_.put_text(1, 2, title, attr(0, Role::header));
+    draw_header();
+}
+
+void Kit::draw_header() {
+    const std::string clock = platform::format_local_time(static_cast<std::int32_t>(backend_.now()),
+                                                          "%a %b %d, %Y  %I:%M:%S %p");
+    screen_.put_text(1, screen_cols - 2 - static_cast<int>(clock.size()), clock,
+                     attr(0, Role::header));
+}
+
+void Kit::refresh() {
+    draw_header();
+    backend_.present(screen_);
+}
+
+int Kit::get_key() {
+    for (;;) {
+        refresh();
+        const int key = backend_.read_key(clock_tick_ms);
+        switch (key) {
+            case key_none:
+            case key_resize:
+                continue;  // the clock ticked, or the terminal wants the whole screen again
+            case key_f1:
+                if (in_help_)
+                    show_help_keys();
+                else
+                    show_help();
+                continue;
+            case key_alt_f10:
+                exit_question();
+                continue;
+            default:
+                return key;
+        }
+    }
+}
+
+void Kit::exit_question() {
+    if (in_exit_question_) return;
+    in_exit_question_ = true;
+    const int answer = ask_yes_no("Exit " + identity_.short_name + " ?", true);
+    in_exit_question_ = false;
+    if (answer == 1) throw ExitRequest{};
+}
+
+void Kit::select_colour_set(int set) {
+    if (set >= 0 && set < static_cast<int>(colour_sets_.size())) colour_set_ = set;
+}
+
+std::uint8_t Kit::attr(Role role) const {
+    return attr(colour_set_, role);
+}
+
+std::uint8_t Kit::attr(int set, Role role) const {
+    if (set < 0 || set >= static_cast<int>(colour_sets_.size())) set = 0;
+    return colour_sets_[static_cast<std::size_t>(set)][static_cast<std::size_t>(role)];
+}
+
+Rect Kit::place(int centre_row, int centre_col, int rows, int cols) const {
+    rows = std::clamp(rows, 1, screen_rows);
+    cols = std::clamp(cols, 1, screen_cols);
+    return Rect{place_axis(centre_row, rows, screen_rows),
+                place_axis(centre_col, cols, screen_cols), rows, cols};
+}
+
+Window Kit::open_window(const Rect& rect, std::string_view title, int colour_set) {
+    hide_busy();
+    Window w{rect, screen_.save(rect), colour_set};
+    screen_.fill(rect, ' ', attr(colour_set, Role::normal));
+    draw_frame(screen_, rect, attr(colour_set, Role::frame), title, attr(colour_set, Role::title));
+    return w;
+}
+
+void Kit::close_window(Window& window) {
+    screen_.restore(window.rect, window.saved);
+    window.saved.clear();
+    window.rect = Rect{};
+}
+
+void Kit::show_busy() {
+    if (busy_) return;
+    const std::string_view text = "Working, Please Wait ...";
+    const Rect r = place(place_centre, place_centre, 3, static_cast<int>(text.size()) + 4);
+    Window w{r, screen_.save(r), 0};
+    screen_.fill(r, ' ', attr(0, Role::normal));
+    draw_frame(screen_, r, attr(0, Role::frame), {}, 0);
+    screen_.put_text(r.row + 1, r.col + 2, text, attr(0, Role::title));
+    busy_ = std::move(w);
+    refresh();
+}
+
+void Kit::hide_busy() {
+    if (!busy_) return;
+    close_window(*busy_);
+    busy_.reset();
+}
+
+void Kit::push_list() {
+    // The stack holds 11 lists; a deeper push drops the oldest so that the newest screens
+    // still find their lists.
+    list_stack_.push_back(std::move(base_list_));
+    if (list_stack_.size() > max_saved_lists) list_stack_.erase(list_stack_.begin());
+    base_list_ = std::make_unique<List>();
+    current_list_ = base_list_.get();
+}
+
+void Kit::pop_list() {
+    if (list_stack_.empty()) {
+        list().clear();
+        return;
+    }
+    base_list_ = std::move(list_stack_.back());
+    list_stack_.pop_back();
+    current_list_ = base_list_.get();
+}
+
+bool Kit::take_alloc_failure(Alloc what) {
+    auto it = std::find(alloc_failures_.begin(), alloc_failures_.end(), what);
+    if (it == alloc_failures_.end()) return false;
+    alloc_failures_.erase(it);
+    return true;
+}
+
+}  // namespace vigilor::ui

@@ -1,0 +1,70 @@
+#include "ui/list.h"
+
+#include <algorithm>
+
+namespace vigilor::ui {
+namespace {
+
+int lower(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c;
+}
+
+}  // namespace
+
+int compare_ignoring_case(const ListEntry& a, const ListEntry& b) {
+    const std::size_t n = std::min(a.text.size(), b.text.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const int d = lower(static_cast<unsigned char>(a.text[i])) -
+                      lower(static_cast<unsigned char>(b.text[i]));
+        if (d != 0) return d;
+    }
+    if (a.text.size() == b.text.size()) return 0;
+    return a.text.size() < b.text.size() ? -1 : 1;
+}
+
+void List::set_order(Order order, ListCompare compare) {
+    order_ = order;
+    compare_ = compare ? std::move(compare) : ListCompare(compare_ignoring_case);
+}
+
+ListEntry& List::append(std::string text, std::any data) {
+    entries_.push_back(ListEntry{std::move(text), std::move(data), false});
+    return entries_.back();
+}
+
+void List::sort() {
+    sort_tracking(-1);
+}
+
+int List::sort_tracking(int index) {
+    if (order_ != Order::sorted) return index;
+    std::vector<std::size_t> order(entries_.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
+        return compare_(entries_[a], entries_[b]) < 0;
+    });
+    std::vector<ListEntry> sorted;
+    sorted.reserve(entries_.size());
+    int moved_to = index;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (static_cast<int>(order[i]) == index) moved_to = static_cast<int>(i);
+        sorted.push_back(std::move(entries_[order[i]]));
+    }
+    entries_ = std::move(sorted);
+    return moved_to;
+}
+
+void List::remove(int i) {
+    if (i < 0 || i >= count()) return;
+    entries_.erase(entries_.begin() + i);
+    if (current >= count()) current = count() - 1;
+    if (current < 0 && !entries_.empty()) current = 0;
+}
+
+void List::clear() {
+    entries_.clear();
+    current = 0;
+    top = 0;
+}
+
+}  // namespace vigilor::ui

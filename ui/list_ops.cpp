@@ -1,0 +1,45 @@
+// The kit's list add, modify and delete operations, run from a pick list's handler over the
+// current list.
+#include "ui/kit.h"
+
+namespace vigilor::ui {
+
+int Kit::list_add(const RowFunction& make_row) {
+    std::string text;
+    std::any data;
+    if (make_row(text, data) != 0) return -1;
+    if (take_alloc_failure(Alloc::row)) {
+        message_box(identity_.message_title, "Not Enough Memory For A New List Entry\n", 2, true);
+        return -1;
+    }
+    List& l = list();
+    l.append(std::move(text), std::move(data));
+    l.current = l.sort_tracking(l.count() - 1);
+    return 0;
+}
+
+int Kit::list_modify(const RowFunction& make_row) {
+    List& l = list();
+    if (l.current < 0 || l.current >= l.count()) return -1;
+    std::string text = l.at(l.current).text;
+    std::any data = l.at(l.current).data;
+    if (make_row(text, data) != 0) return -1;
+    // The function may have changed the current list's rows while it ran (it runs its own
+    // screens); the row it was given is replaced only while it still stands there.
+    if (l.current < 0 || l.current >= l.count()) return -1;
+    ListEntry& e = l.at(l.current);
+    e.text = std::move(text);
+    e.data = std::move(data);
+    l.current = l.sort_tracking(l.current);
+    return 0;
+}
+
+int Kit::list_delete(std::string_view question) {
+    List& l = list();
+    if (l.current < 0 || l.current >= l.count()) return -1;
+    if (ask_yes_no(question, true) != 1) return -1;
+    l.remove(l.current);
+    return 0;
+}
+
+}  // namespace vigilor::ui

@@ -1,0 +1,222 @@
+// The pick list over the kit's current list: moving, type-ahead, marking, and the results the
+// handler receives, with the marking rules the report relies on for F3 and Enter.
+#include <algorithm>
+#include <cctype>
+
+#include "ui/frame.h"
+#include "ui/kit.h"
+
+namespace vigilor::ui {
+namespace {
+
+constexpr int pick_list_colours = 3;
+constexpr std::uint8_t arrow_up = 0x18, arrow_down = 0x19;
+
+struct Geometry {
+    Rect window;
+    int rows = 1;   // visible rows
+    int width = 1;  // text columns
+};
+
+Geometry layout(const Kit& kit, const PickListSpec& spec, const List& list) {
+    int width = std::max(spec.min_width, spec.text_width);
+    // The window widens to its longest entry.
+    for (const auto& e : list.entries()) width = std::max(width, static_cast<int>(e.text.size()));
+    width = std::clamp(width, 1, screen_cols - 6);
+    const int rows = std::clamp(spec.rows, 1, screen_rows - 4);
+    return Geometry{kit.place(spec.centre_row, spec.centre_col, rows + 4, width + 6), rows, width};
+}
+
+int lower(unsigned char c) {
+    return std::tolower(c);
+}
+
+bool starts_with_ignoring_case(const std::string& text, const std::string& prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (lower(static_cast<unsigned char>(text[i])) !=
+            lower(static_cast<unsigned char>(prefix[i])))
+            return false;
+    return true;
+}
+
+int find_prefix(const List& list, const std::string& prefix) {
+    for (int i = 0; i < list.count(); ++i)
+        if (starts_with_ignoring_case(list.at(i).text, prefix)) return i;
+    return -1;
+}
+
+// Keeps the highlight on an entry and in view after any change of the list.
+void normalise(List& list, int rows) {
+    if (list.empty()) {
+        list.current = -1;
+        list.top = 0;
+        return;
+    }
+    list.current = std::clamp(list.current, 0, list.count() - 1);
+    list.top = std::clamp(list.top, 0, std::max(list.count() - rows, 0));
+    if (list.current < list.top) list.top = list.current;
+    if (list.current >= list.top + rows) list.top = list.current - rows + 1;
+}
+
+void draw_rows(Kit& kit, const Geometry& g, const List& list) {
+    Screen& s = kit.screen();
+    const int set = pick_list_colours;
+    for (int i = 0; i < g.rows; ++i) {
+        const int index = list.top + i;
+        const int row = g.window.row + 2 + i;
+        const bool exists = index < list.count();
+        const ListEntry* e = exists ? &list.at(index) : nullptr;
+        Role role = Role::normal;
+        if (e && index == list.current)
+            role = e->mark ? Role::marked_highlight : Role::highlight;
+        else if (e && e->mark)
+            role = Role::marked;
+        const std::uint8_t a = kit.attr(set, role);
+        s.put(row, g.window.col + 2, ' ', a);
+        put_field(s, row, g.window.col + 3, g.width, e ? e->text : std::string(), a);
+        s.put(row, g.window.col + 3 + g.width, ' ', a);
+    }
+    // Arrows in the frame tell that rows lie above or below the visible ones.
+    const int right = g.window.col + g.window.cols - 1;
+    const std::uint8_t frame = kit.attr(set, Role::frame);
+    s.put(g.window.row + 1, right, list.top > 0 ? arrow_up : 0xBA, frame);
+    s.put(g.window.row + g.window.rows - 2, right,
+          list.top + g.rows < list.count() ? arrow_down : 0xBA, frame);
+    s.cursor_row = -1;
+}
+
+int result_of(int key) {
+    switch (key) {
+        case key_escape:
+            return result_escape;
+        case key_insert:
+            return result_insert;
+        case key_delete:
+            return result_delete;
+        case key_f3:
+            return result_f3;
+        case key_enter:
+            return result_enter;
+        case key_tab:
+            return result_tab;
+        default:
+            return 0;
+    }
+}
+
+bool any_marked(const List& list) {
+    return std::any_of(list.entries().begin(), list.entries().end(),
+                       [](const ListEntry& e) { return e.mark; });
+}
+
+void clear_marks(List& list) {
+    for (auto& e : list.entries()) e.mark = false;
+}
+
+// Calls the handler under the marking rules: F3 with nothing marked reports the highlighted
+// entry alone; Enter always works on the highlighted entry alone, the user's marks set aside
+// and put back afterwards.
+int call_handler(List& list, int result, const PickHandler& handler) {
+    ListEntry* current = list.current >= 0 ? &list.at(list.current) : nullptr;
+    if (!current || (result != result_f3 && result != result_enter))
+        return handler(result, current);
+    if (result == result_f3 && any_marked(list)) return handler(result, current);
+    std::vector<bool> saved;
+    for (const auto& e : list.entries()) saved.push_back(e.mark);
+    clear_marks(list);
+    current->mark = true;
+    const int r = handler(result, current);
+    // A handler that changed the rows (a modified row re-sorted) leaves no user marks to put
+    // back by position; the lists that do that never mark.
+    if (static_cast<std::size_t>(list.count()) == saved.size()) {
+        for (int i = 0; i < list.count(); ++i) list.at(i).mark = saved[static_cast<std::size_t>(i)];
+    } else {
+        clear_marks(list);
+    }
+    return r;
+}
+
+}  // namespace
+
+int Kit::run_pick_list(const PickListSpec& spec, const PickHandler& handler) {
+    List& list = this->list();
+    Geometry g = layout(*this, spec, list);
+    normalise(list, g.rows);
+    Window w =
+        open_window(g.window, spec.title.empty() ? list.title : spec.title, pick_list_colours);
+    std::string typed;
+    for (;;) {
+        draw_rows(*this, g, list);
+        const int key = get_key();
+        const int last = list.count() - 1;
+        bool typing = false;
+        switch (key) {
+            case key_up:
+                --list.current;
+                break;
+            case key_down:
+                ++list.current;
+                break;
+            case key_pgup:
+                list.current -= g.rows;
+                list.top -= g.rows;
+                break;
+            case key_pgdn:
+                list.current += g.rows;
+                list.top += g.rows;
+                break;
+            case key_home:
+            case key_ctrl_pgup:
+                list.current = 0;
+                break;
+            case key_end:
+            case key_ctrl_pgdn:
+                list.current = last;
+                break;
+            case key_f5:
+                if (spec.marking && list.current >= 0)
+                    list.at(list.current).mark = !list.at(list.current).mark;
+                break;
+            case key_f7:
+                if (spec.marking) clear_marks(list);
+                break;
+            default:
+                if (key >= 0x20 && key <= 0xFF && key != 0x7F) {
+                    typing = true;
+                    typed += static_cast<char>(key);
+                    int found = find_prefix(list, typed);
+                    if (found < 0) {
+                        typed.assign(1, static_cast<char>(key));
+                        found = find_prefix(list, typed);
+                    }
+                    if (found >= 0) list.current = found;
+                }
+                break;
+        }
+        if (!typing) typed.clear();
+        if (list.current < 0 && !list.empty()) list.current = 0;
+        normalise(list, g.rows);
+
+        const int result = result_of(key);
+        if (result == 0 || !(spec.accept & result)) continue;
+        // Delete, Enter and F3 act on an entry; an empty list has none to give.
+        if (list.empty() &&
+            (result == result_delete || result == result_enter || result == result_f3))
+            continue;
+        if (!handler) {
+            close_window(w);
+            return result;
+        }
+        const int r = call_handler(list, result, handler);
+        hide_busy();
+        if (r != keep_open) {
+            close_window(w);
+            return r;
+        }
+        // The handler may have added or removed rows: the window keeps its place and size.
+        normalise(list, g.rows);
+    }
+}
+
+}  // namespace vigilor::ui

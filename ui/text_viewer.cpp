@@ -1,0 +1,105 @@
+// The read-only text viewer: the text up to its first NUL, in lines, scrolled with the usual
+// keys.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "ui/frame.h"
+#include "ui/kit.h"
+
+namespace vigilor::ui {
+namespace {
+
+constexpr int tab_width = 8;
+
+// Lines of the text: '\n' breaks, CR and form feeds are page furniture of report files and
+// are not shown, tabs go to the next multiple of eight.
+std::vector<std::string> split_lines(std::string_view text) {
+    if (auto nul = text.find('\0'); nul != std::string_view::npos) text = text.substr(0, nul);
+    std::vector<std::string> lines(1);
+    for (char c : text) {
+        if (c == '\n') {
+            lines.emplace_back();
+        } else if (c == '\r' || c == '\f') {
+        } else if (c == '\t') {
+            do lines.back() += ' ';
+            while (lines.back().size() % tab_width != 0);
+        } else {
+            lines.back() += c;
+        }
+    }
+    if (lines.size() > 1 && lines.back().empty()) lines.pop_back();
+    return lines;
+}
+
+}  // namespace
+
+void Kit::view_text(std::string_view title, std::string_view text, int rows, int cols,
+                    int centre_row, int centre_col) {
+    const auto lines = split_lines(text);
+    rows = std::clamp(rows, 1, screen_rows - 2);
+    cols = std::clamp(cols, 1, screen_cols - 4);
+    Window w = open_window(place(centre_row, centre_col, rows + 2, cols + 4), title, colour_set_);
+    const int count = static_cast<int>(lines.size());
+    const int last_top = std::max(count - rows, 0);
+    int widest = 0;
+    for (const auto& l : lines) widest = std::max(widest, static_cast<int>(l.size()));
+    const int last_left = std::max(widest - cols, 0);
+    int top = 0, left = 0;
+    for (;;) {
+        for (int i = 0; i < rows; ++i) {
+            const int n = top + i;
+            std::string_view line = n < count ? std::string_view(lines[static_cast<std::size_t>(n)])
+                                              : std::string_view();
+            line = line.substr(std::min(line.size(), static_cast<std::size_t>(left)));
+            put_field(screen_, w.rect.row + 1 + i, w.rect.col + 2, cols, line, attr(Role::normal));
+        }
+        const std::string where =
+            " " + std::to_string(std::min(top + 1, count)) + "/" + std::to_string(count) + " ";
+        const int bottom = w.rect.row + w.rect.rows - 1;
+        for (int x = w.rect.col + 1; x < w.rect.col + w.rect.cols - 1; ++x)
+            screen_.put(bottom, x, 0xCD, attr(Role::frame));
+        screen_.put_text(bottom, w.rect.col + w.rect.cols - 2 - static_cast<int>(where.size()),
+                         where, attr(Role::frame));
+        screen_.cursor_row = -1;
+        const int key = get_key();
+        switch (key) {
+            case key_escape:
+                close_window(w);
+                return;
+            case key_up:
+                --top;
+                break;
+            case key_down:
+                ++top;
+                break;
+            case key_pgup:
+                top -= rows;
+                break;
+            case key_pgdn:
+                top += rows;
+                break;
+            case key_home:
+            case key_ctrl_pgup:
+                top = 0;
+                left = 0;
+                break;
+            case key_end:
+            case key_ctrl_pgdn:
+                top = last_top;
+                break;
+            case key_left:
+                left -= tab_width;
+                break;
+            case key_right:
+                left += tab_width;
+                break;
+            default:
+                break;
+        }
+        top = std::clamp(top, 0, last_top);
+        left = std::clamp(left, 0, last_left);
+    }
+}
+
+}  // namespace vigilor::ui
