@@ -11,6 +11,7 @@
 #include "cli/availability.h"
 #include "cli/availability_output.h"
 #include "cli/calendar.h"
+#include "cli/entry_list.h"
 #include "cli/history_scan.h"
 #include "cli/list_output.h"
 #include "cli/report_command.h"
@@ -44,7 +45,7 @@ struct Settings {
     std::string since, until, server;
     std::string format = "text";
     ReportRequest report;
-    std::int64_t index = 0;
+    std::string index;
     std::string screen_name;
     bool ansi = false;
 };
@@ -167,14 +168,16 @@ int run_availability(Run& run, const Settings& s) {
 }
 
 int run_screen(Run& run, const Settings& s) {
+    auto index = parse_entry_index(s.index);
+    if (!index) return run.usage("INDEX: \"" + s.index + "\" is not an entry index (from 0)");
     int status = exit_success;
     auto path = history_path(run, s, status);
     if (!path) return status;
     auto reader = history::HistoryReader::open_file(*path);
     if (!reader) return run.file_error(s.history, reader.error);
-    if (!reader.value.walk_to(s.index)) {
+    if (!reader.value.walk_to(*index)) {
         std::int64_t held = reader.value.current_index() + 1;
-        return run.file_error(s.history, "no entry " + std::to_string(s.index) + " (the file " +
+        return run.file_error(s.history, "no entry " + std::to_string(*index) + " (the file " +
                                              "holds " + std::to_string(held) + ")");
     }
     history::SavedScreen screen;
@@ -185,15 +188,30 @@ int run_screen(Run& run, const Settings& s) {
         std::string what = s.screen_name.empty()
                                ? "no saved screen"
                                : "no saved screen named \"" + s.screen_name + "\"";
-        return run.file_error(s.history, "entry " + std::to_string(s.index) + " has " + what);
+        return run.file_error(s.history, "entry " + std::to_string(*index) + " has " + what);
     }
     run.out << dump_screen(screen.screen_image, s.ansi);
     return exit_success;
 }
 
+// What stood where the command should: an unknown word, or nothing.
+std::string missing_command(const std::vector<std::string>& args) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--history" || args[i] == "--now") {
+            ++i;
+        } else if (args[i].empty() || args[i][0] != '-') {
+            return "unknown command \"" + args[i] +
+                   "\": the commands are list, report, availability and screen";
+        }
+    }
+    return "a command is required: list, report, availability or screen";
+}
+
 void add_dates(CLI::App& command, Settings& s) {
-    command.add_option("--since", s.since, "first day or second of the period (local time)");
-    command.add_option("--until", s.until, "last day or second of the period (local time)");
+    command.add_option("--since", s.since, "first day or second of the period (local time)")
+        ->type_name("DATE");
+    command.add_option("--until", s.until, "last day or second of the period (local time)")
+        ->type_name("DATE");
 }
 
 }  // namespace
@@ -209,14 +227,16 @@ int run_vigilor_report(const std::vector<std::string>& args, std::ostream& out, 
                                           "\n" + platform::copyright_line);
     app.add_option("--history", s.history,
                    "history file: a DOS path through the volume mapping, or a host path")
-        ->capture_default_str();
+        ->capture_default_str()
+        ->type_name("PATH");
     app.add_option(
-        "--now", s.now,
-        "the clock of the run (default: the system clock, or " + std::string(now_variable) + ")");
+           "--now", s.now,
+           "the clock of the run (default: the system clock, or " + std::string(now_variable) + ")")
+        ->type_name("DATE");
 
     auto* list = app.add_subcommand("list", "one row per ABEND");
     add_dates(*list, s);
-    list->add_option("--server", s.server, "only the ABENDs of this server");
+    list->add_option("--server", s.server, "only the ABENDs of this server")->type_name("NAME");
     list->add_option("--format", s.format, "output format")
         ->check(CLI::IsMember({"text", "csv", "json", "jsonl"}))
         ->capture_default_str();
@@ -233,11 +253,11 @@ int run_vigilor_report(const std::vector<std::string>& args, std::ostream& out, 
         ->capture_default_str();
 
     auto* screen = app.add_subcommand("screen", "a saved screen of an entry as UTF-8 text");
-    screen->add_option("INDEX", s.index, "entry index, from 0")
-        ->required()
-        ->check(CLI::NonNegativeNumber);
-    screen->add_option("--name", s.screen_name,
-                       "the first screen of this name (letter case ignored); default the first");
+    screen->add_option("INDEX", s.index, "entry index, from 0")->required()->type_name("INDEX");
+    screen
+        ->add_option("--name", s.screen_name,
+                     "the first screen of this name (letter case ignored); default the first")
+        ->type_name("NAME");
     screen->add_flag("--ansi", s.ansi, "colours of the attribute bytes as ANSI sequences");
 
     std::vector<const char*> argv = {program};
@@ -254,7 +274,10 @@ int run_vigilor_report(const std::vector<std::string>& args, std::ostream& out, 
         out << e.what() << "\n";
         return exit_success;
     } catch (const CLI::ParseError& e) {
+        bool no_command =
+            !list->parsed() && !report->parsed() && !availability->parsed() && !screen->parsed();
         std::string message = e.what();
+        if (no_command && e.get_name() == "RequiredError") message = missing_command(args);
         for (char& c : message)
             if (c == '\n') c = ' ';
         return run.usage(message);

@@ -7,7 +7,9 @@ namespace {
 
 constexpr std::int64_t max_index = 2147483647;
 
-std::optional<std::int64_t> index_of(std::string_view text) {
+}  // namespace
+
+std::optional<std::int64_t> parse_entry_index(std::string_view text) {
     if (text.empty()) return std::nullopt;
     std::int64_t value = 0;
     for (char c : text) {
@@ -18,8 +20,6 @@ std::optional<std::int64_t> index_of(std::string_view text) {
     return value;
 }
 
-}  // namespace
-
 std::optional<std::vector<EntryRange>> parse_entry_list(std::string_view text) {
     std::vector<EntryRange> ranges;
     std::size_t start = 0;
@@ -28,8 +28,9 @@ std::optional<std::vector<EntryRange>> parse_entry_list(std::string_view text) {
         std::string_view item = text.substr(
             start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
         std::size_t dash = item.find('-');
-        auto first = index_of(item.substr(0, dash));
-        auto last = dash == std::string_view::npos ? first : index_of(item.substr(dash + 1));
+        auto first = parse_entry_index(item.substr(0, dash));
+        auto last =
+            dash == std::string_view::npos ? first : parse_entry_index(item.substr(dash + 1));
         if (!first || !last || *last < *first) return std::nullopt;
         ranges.push_back({*first, *last});
         if (comma == std::string_view::npos) break;

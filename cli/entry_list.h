@@ -15,6 +15,9 @@ struct EntryRange {
     bool operator==(const EntryRange&) const = default;
 };
 
+// One entry index: decimal digits only, at most 2^31 - 1.
+std::optional<std::int64_t> parse_entry_index(std::string_view text);
+
 // The ranges of a list of indexes and ranges separated by commas; nothing when the text is not
 // such a list (empty items, a range that runs backwards, an index past 2^31 - 1).
 std::optional<std::vector<EntryRange>> parse_entry_list(std::string_view text);

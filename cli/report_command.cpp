@@ -80,13 +80,17 @@ platform::Status read_site_config(const fs::path& path, siteconfig::SiteConfig& 
 void add_report_options(CLI::App& command, ReportRequest& request) {
     command.add_option("--option", request.option, "the report: technical, cost, or both")
         ->required()
+        ->type_name("OPTION")
         ->check(CLI::IsMember({"technical", "cost", "both"}));
-    command.add_option("--entries", request.entries, "entry indexes from 0, like 0,3,5-9");
+    command.add_option("--entries", request.entries, "entry indexes from 0, like 0,3,5-9")
+        ->type_name("LIST");
     command.add_option("--output", request.output, "a file, - for standard output, or LPT1")
+        ->type_name("FILE")
         ->capture_default_str();
     command
         .add_option("--site", request.site,
                     "the directory of VIGILOR.CFG and VIGILOR.CST (default: the current one)")
+        ->type_name("DIR")
         ->capture_default_str();
 }
 

@@ -1,0 +1,103 @@
+// Usage errors, help and version: the exit status and what reaches each stream.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "tests/cli/cli_fixture.h"
+#include "tests/platform/temp_dir.h"
+
+namespace vigilor::cli {
+namespace {
+
+using namespace testing;
+
+std::string first_line(const std::string& text) {
+    return text.substr(0, text.find('\n'));
+}
+
+class UsageTest : public ::testing::Test {
+  protected:
+    // A history that exists, so that only the arguments can be at fault.
+    void SetUp() override {
+        Entry e;
+        e.abend_time = 1797999699;
+        write_file(history, history_bytes({e}));
+    }
+    vigilor::testing::TempDir dir;
+    std::filesystem::path history = dir / "ABEND.HST";
+};
+
+TEST_F(UsageTest, UsageErrorsExitTwoWithOneLineAndTheUsage) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;  // part of the first line
+    };
+    const Case cases[] = {
+        {{}, "a command is required"},
+        {{"frobnicate"}, "unknown command \"frobnicate\""},
+        {{"list", "--format", "xml"}, "xml"},
+        {{"availability", "--format", "jsonl"}, "jsonl"},
+        {{"list", "--since", "2026-13-01"}, "--since: \"2026-13-01\" is not a date of the form"},
+        {{"list", "--until", "tomorrow"}, "--until"},
+        {{"list", "--since", "2026-12-02", "--until", "2026-12-01"}, "is after --until"},
+        {{"list", "--bogus"}, "--bogus"},
+        {{"list", "extra"}, "extra"},
+        {{"--now", "soon", "list"}, "--now"},
+        {{"screen"}, "INDEX"},
+        {{"screen", "-1"}, "INDEX: \"-1\" is not an entry index"},
+        {{"screen", "2147483648"}, "INDEX"},
+        {{"screen", "abc"}, "abc"},
+        {{"report", "--entries", "0"}, "--option"},
+        {{"report", "--option", "all", "--entries", "0"}, "all"},
+        {{"report", "--option", "technical"}, "report needs --entries"},
+        {{"report", "--option", "cost", "--entries", "0", "--since", "2026-01-01"},
+         "--entries cannot be used with --since"},
+        {{"report", "--option", "both", "--entries", "3-1"}, "--entries: \"3-1\""},
+        {{"report", "--option", "both", "--entries", "0,,1"}, "--entries"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), {"--history", history.string()});
+        auto r = run_cli(args);
+        std::string line = first_line(r.err);
+        EXPECT_EQ(r.status, 2) << ::testing::PrintToString(c.args) << r.err;
+        EXPECT_EQ(r.out, "") << ::testing::PrintToString(c.args);
+        EXPECT_EQ(line.rfind("vigilor-report: ", 0), 0u) << line;
+        EXPECT_NE(line.find(c.message), std::string::npos) << line;
+        EXPECT_EQ(r.err.substr(line.size() + 1), usage_text) << ::testing::PrintToString(c.args);
+    }
+}
+
+TEST_F(UsageTest, AUsageErrorWinsOverAMissingFile) {
+    auto r = run_cli({"--history", (dir / "none").string(), "list", "--format", "xml"});
+    EXPECT_EQ(r.status, 2);
+}
+
+TEST_F(UsageTest, ABadClockInTheEnvironmentIsAUsageError) {
+    ::setenv(now_variable, "2026-12-32", 1);
+    auto r = run_cli({"--history", history.string(), "availability"});
+    ::unsetenv(now_variable);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(first_line(r.err).find(now_variable), std::string::npos) << r.err;
+}
+
+TEST_F(UsageTest, HelpAndVersionGoToStandardOutput) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* contains;
+    };
+    const Case cases[] = {
+        {{"--help"}, "availability"},     {{"-h"}, "screen"},
+        {{"list", "--help"}, "--server"}, {{"report", "--help"}, "--entries"},
+        {{"screen", "--help"}, "--ansi"}, {{"--version"}, "vigilor-report v5.10"},
+    };
+    for (const auto& c : cases) {
+        auto r = run_cli(c.args);
+        EXPECT_EQ(r.status, 0) << ::testing::PrintToString(c.args);
+        EXPECT_EQ(r.err, "");
+        EXPECT_NE(r.out.find(c.contains), std::string::npos) << r.out;
+    }
+}
+
+}  // namespace
+}  // namespace vigilor::cli
