@@ -1,0 +1,272 @@
+#include "costs/cost_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "platform/file_io.h"
+#include "tests/siteconfig/file_fixture.h"
+#include "tests/siteconfig/screen_fixture.h"
+
+namespace vigilor::costs {
+namespace {
+
+using testing::read_bytes;
+using testing::ScreenRig;
+using testing::shows;
+using testing::TempDir;
+using testing::write_bytes;
+using ui::key_delete;
+using ui::key_down;
+using ui::key_enter;
+using ui::key_escape;
+using ui::key_insert;
+
+std::vector<std::uint8_t> file_of(const std::vector<CostCategory>& records) {
+    return encode_cost_records(records);
+}
+
+std::vector<std::string> descriptions(const std::filesystem::path& file) {
+    auto loaded = load_cost_file(file);
+    std::vector<std::string> out;
+    for (const auto& c : loaded.value) out.push_back(c.description());
+    return out;
+}
+
+class CostManager : public ::testing::Test {
+  protected:
+    TempDir dir;
+    ScreenRig rig;
+    std::filesystem::path cst = dir / "VIGILOR.CST";
+
+    int run() { return run_cost_manager(rig.kit, cst); }
+    ui::ScriptedBackend& script() { return rig.backend; }
+    static std::function<void(const ui::Screen&)> expect(std::string text) {
+        return [text](const ui::Screen& s) { EXPECT_TRUE(shows(s, text)); };
+    }
+    // Insert, the three fields, Escape and Yes to "Save Changes ?".
+    void add(const std::string& description, const std::string& peak,
+             const std::string& nonpeak = "") {
+        script().key(key_insert).check(expect("Cost Category"));
+        script().type(description).key(key_enter).type(peak).key(key_enter);
+        if (!nonpeak.empty()) script().type(nonpeak).key(key_enter);
+        script().key(key_escape).check(expect("Save Changes ?")).key('y');
+    }
+};
+
+TEST(CostRowText, FormatWidensAndNeverCuts) {
+    struct Case {
+        CostCategory record;
+        std::string row;
+    };
+    const Case cases[] = {
+        {{"Lost Sales", 1500.0f, 1}, "Lost Sales                    $   1500.00"},
+        {{"", 0.0f, 0}, "                              $      0.00"},
+        {{"Negative", -12.5f, 0}, "Negative                      $    -12.50"},
+        {{"Seven Digits", 1234567.0f, 0}, "Seven Digits                  $1234567.00"},
+        {{"Eight Digits", 12345678.0f, 0}, "Eight Digits                  $12345678.00"},
+        {{std::string(24, 'X'), 8.65f, 0}, std::string(24, 'X') + "      $      8.65"},
+    };
+    for (const auto& tc : cases) EXPECT_EQ(cost_row_text(tc.record), tc.row);
+    EXPECT_EQ(cost_row_text({"Big", 3.4e38f, 0}).find('$'), 30u);
+}
+
+TEST_F(CostManager, NoFileShowsAnEmptyListAndWritesAnEmptyFile) {
+    script()
+        .check([](const ui::Screen& s) {
+            EXPECT_TRUE(shows(s, "Available Cost Categories"));
+            EXPECT_TRUE(shows(s, "INS-Add    DEL-Remove    ENTER-Modify"));
+        })
+        .key(key_escape);
+    EXPECT_EQ(run(), 0);
+    ASSERT_TRUE(platform::file_exists(cst));
+    EXPECT_TRUE(read_bytes(cst).empty());
+    EXPECT_EQ(rig.kit.help_stack().size(), 0u) << "help topic 8 popped";
+}
+
+TEST_F(CostManager, AddedCategoriesAreSortedIgnoringCase) {
+    add("zeta", "8.65", "2");
+    script().check(expect("Zeta"));
+    add("alpha", "1500");
+    script()
+        .check([](const ui::Screen& s) {
+            const int alpha = testing::row_with(s, "Alpha");
+            const int zeta = testing::row_with(s, "Zeta");
+            ASSERT_GE(alpha, 0);
+            EXPECT_LT(alpha, zeta);
+        })
+        .key(key_escape);
+    ASSERT_EQ(run(), 0);
+    EXPECT_EQ(descriptions(cst), (std::vector<std::string>{"Alpha", "Zeta"}));
+    auto loaded = load_cost_file(cst).value;
+    EXPECT_EQ(loaded[0].peak_hour_cost(), 1500.0f);
+    EXPECT_EQ(loaded[0].nonpeak_hour_cost(), 0.0f);
+    EXPECT_EQ(loaded[1].peak_hour_cost(), 8.65f);
+    EXPECT_EQ(loaded[1].nonpeak_hour_cost(), 2.0f);
+    EXPECT_EQ(read_bytes(cst).size(), 76u);
+}
+
+TEST_F(CostManager, CapitalAtTheStartAndAfterABlank) {
+    add("lost sales of the day", "1");
+    script().key(key_escape);
+    ASSERT_EQ(run(), 0);
+    EXPECT_EQ(descriptions(cst), std::vector<std::string>{"Lost Sales Of The Day"});
+}
+
+TEST_F(CostManager, LeavingTheAddFormAtOnceAddsNothingAndAsksNothing) {
+    write_bytes(cst, file_of({{"Alpha", 1, 1}}));
+    script().keys({key_insert, key_escape, key_escape});
+    ASSERT_EQ(run(), 0);
+    EXPECT_EQ(descriptions(cst), std::vector<std::string>{"Alpha"});
+    EXPECT_EQ(script().keys_left(), 0u);
+}
+
+TEST_F(CostManager, ModifyReSortsAndNoKeepsTheOldRecord) {
+    write_bytes(cst, file_of({{"Alpha", 1, 1}, {"Beta", 2, 2}}));
+    // Alpha is highlighted: rename it to Zulu and save; then open Beta (now first) and answer No.
+    script().key(key_enter).check(expect("Cost Category"));
+    script().type("zulu").keys({key_enter, key_escape, 'y'});
+    script().check([](const ui::Screen& s) {
+        EXPECT_LT(testing::row_with(s, "Beta"), testing::row_with(s, "Zulu"));
+    });
+    script().keys({ui::key_ctrl_pgup, key_enter}).type("gamma").keys({key_enter, key_escape});
+    script().check(expect("Save Changes ?")).key('n');
+    script().key(key_escape);
+    ASSERT_EQ(run(), 0);
+    auto loaded = load_cost_file(cst).value;
+    ASSERT_EQ(loaded.size(), 2u);
+    EXPECT_EQ(loaded[0], CostCategory("Beta", 2, 2));
+    EXPECT_EQ(loaded[1], CostCategory("Zulu", 1, 1)) << "the costs came over from the old record";
+}
+
+TEST_F(CostManager, EscapeOnTheQuestionReturnsToTheFormWithTheEdits) {
+    script().key(key_insert).type("delta").keys({key_enter, key_escape});
+    script().check(expect("Save Changes ?")).key(key_escape);
+    script().check(expect("Delta")).keys({key_escape, 'y', key_escape});
+    ASSERT_EQ(run(), 0);
+    EXPECT_EQ(descriptions(cst), std::vector<std::string>{"Delta"});
+}
+
+TEST_F(CostManager, DeleteAsksAndRemovesOnYes) {
+    write_bytes(cst, file_of({{"Alpha", 1, 1}, {"Beta", 2, 2}, {"Gamma", 3, 3}}));
+    script().keys({key_down, key_delete}).check(expect("Delete Cost Category ?")).key('n');
+    script().key(key_delete).key(key_enter);  // the cursor starts on Yes
+    script().key(key_escape);
+    ASSERT_EQ(run(), 0);
+    EXPECT_EQ(descriptions(cst), (std::vector<std::string>{"Alpha", "Gamma"}));
+}
+
+TEST_F(CostManager, DeletingTheOnlyCategoryWritesAnEmptyFile) {
+    write_bytes(cst, file_of({{"Alpha", 1, 1}}));
+    script().keys({key_delete, 'y', key_delete, key_enter, key_escape});
+    ASSERT_EQ(run(), 0);
+    EXPECT_TRUE(read_bytes(cst).empty());
+}
+
+TEST_F(CostManager, UnchangedListIsRewrittenSortedAndWhole) {
+    // Another tool's order and a damaged tail: leaving writes the sorted whole records.
+    auto bytes = file_of({{"beta", 2, 2}, {"Alpha", 1, 1}});
+    bytes.push_back(0x42);
+    write_bytes(cst, bytes);
+    script().check(expect("Alpha")).key(key_escape);
+    ASSERT_EQ(run(), 0);
+    EXPECT_EQ(read_bytes(cst), file_of({{"Alpha", 1, 1}, {"beta", 2, 2}}));
+}
+
+TEST_F(CostManager, AltF10LeavesTheFileAsItWas) {
+    const auto old = file_of({{"Alpha", 1, 1}});
+    write_bytes(cst, old);
+    add("zeta", "5");
+    script().key(ui::key_alt_f10).key(key_enter);  // Yes to the kit's exit question
+    EXPECT_THROW(run(), ui::ExitRequest);
+    EXPECT_EQ(read_bytes(cst), old);
+}
+
+TEST_F(CostManager, FileThatCannotBeOpenedIsReportedWithItsErrno) {
+    struct Case {
+        const char* name;
+        int error;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"read-only", EACCES, "Cannot Open Cost Database (13)"},
+        {"injected", EIO, "Cannot Open Cost Database (5)"},
+    };
+    for (const auto& tc : cases) {
+        TempDir d;
+        ScreenRig r;
+        const auto old = file_of({{"Alpha", 1, 1}});
+        write_bytes(d / "VIGILOR.CST", old);
+        if (tc.error == EACCES) {
+            ASSERT_TRUE(platform::set_read_only(d / "VIGILOR.CST", true));
+        } else {
+            platform::inject_failure(platform::FileOp::open_read, tc.error);
+        }
+        r.backend
+            .check([&](const ui::Screen& s) {
+                EXPECT_TRUE(shows(s, tc.message)) << tc.name;
+                EXPECT_FALSE(shows(s, "Available Cost Categories")) << tc.name;
+            })
+            .key(key_escape);
+        EXPECT_EQ(run_cost_manager(r.kit, d / "VIGILOR.CST"), -1) << tc.name;
+        EXPECT_EQ(read_bytes(d / "VIGILOR.CST"), old) << tc.name;
+        EXPECT_EQ(r.kit.list().count(), 0) << "the list below is back";
+    }
+}
+
+TEST_F(CostManager, FormThatCannotBeCreatedLeavesTheListUnchanged) {
+    write_bytes(cst, file_of({{"Alpha", 1, 1}}));
+    rig.kit.inject_alloc_failure(ui::Kit::Alloc::form);
+    script().key(key_insert).check(expect("Could Not Create Form")).key(key_escape);
+    script().key(key_escape);
+    ASSERT_EQ(run(), 0);
+    EXPECT_EQ(descriptions(cst), std::vector<std::string>{"Alpha"});
+}
+
+class CostManagerStoreFailure : public ::testing::TestWithParam<testing::SaveFailure> {};
+
+TEST_P(CostManagerStoreFailure, ShowsTheMessageWithErrnoAndKeepsTheOldFile) {
+    TempDir dir;
+    ScreenRig rig;
+    const auto old = file_of({{"Alpha", 1, 1}});
+    const bool missing_dir = GetParam() == testing::SaveFailure::missing_directory;
+    if (!missing_dir) write_bytes(dir / "VIGILOR.CST", old);
+    rig.backend.key(key_insert).type("New").keys({key_enter, key_escape, 'y', key_escape});
+    rig.backend
+        .check(
+            [](const ui::Screen& s) { EXPECT_TRUE(shows(s, "Could Not Create Cost Database (")); })
+        .key(key_escape);
+    int result;
+    {
+        auto armed = testing::arm_save_failure(GetParam(), dir / "VIGILOR.CST");
+        result = run_cost_manager(rig.kit, armed.target);
+    }
+    EXPECT_EQ(result, -1);
+    if (!missing_dir) {
+        EXPECT_EQ(read_bytes(dir / "VIGILOR.CST"), old);
+    }
+    EXPECT_EQ(rig.kit.list().count(), 0);
+    EXPECT_EQ(rig.backend.keys_left(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, CostManagerStoreFailure,
+                         ::testing::ValuesIn(testing::all_save_failures()),
+                         [](const auto& info) { return std::string(to_string(info.param)); });
+
+TEST(CostManagerErrno, MessageCarriesTheErrorNumber) {
+    TempDir dir;
+    ScreenRig rig;
+    write_bytes(dir / "VIGILOR.CST", file_of({{"Alpha", 1, 1}}));
+    platform::inject_failure(platform::FileOp::write, ENOSPC);
+    rig.backend.key(key_escape)
+        .check([](const ui::Screen& s) {
+            EXPECT_TRUE(shows(s, "Could Not Create Cost Database (28)"));
+        })
+        .key(key_escape);
+    EXPECT_EQ(run_cost_manager(rig.kit, dir / "VIGILOR.CST"), -1);
+}
+
+}  // namespace
+}  // namespace vigilor::costs
