@@ -13,6 +13,7 @@
 #include "costs/cost_file.h"
 #include "platform/file_io.h"
 #include "platform/printer.h"
+#include "reports/report_writer.h"
 #include "siteconfig/site_config.h"
 
 namespace vigilor::cli {
@@ -51,8 +52,7 @@ platform::Status read_site_config(const fs::path& path, siteconfig::SiteConfig& 
 
 // Writes the finished report: standard output, the printer, or a file replaced whole (a
 // device or pipe is written to as it stands, since nothing can be renamed over it).
-[[maybe_unused]] int deliver(const ReportContext& c, const std::string& output,
-                             const std::string& bytes) {
+int deliver(const ReportContext& c, const std::string& output, const std::string& bytes) {
     if (output == "-") {
         c.out << bytes;
         return exit_success;
@@ -73,6 +73,12 @@ platform::Status read_site_config(const fs::path& path, siteconfig::SiteConfig& 
     }
     auto status = platform::replace_file(output, std::string_view(bytes));
     return status ? exit_success : file_error(c, output, std::strerror(status.error));
+}
+
+reports::ReportOption option_of(const std::string& name) {
+    if (name == "cost") return reports::ReportOption::cost_only;
+    if (name == "both") return reports::ReportOption::technical_with_cost;
+    return reports::ReportOption::technical_only;
 }
 
 }  // namespace
@@ -141,11 +147,29 @@ int run_report_command(const ReportRequest& request, const ReportContext& c) {
                 indexes.push_back(e.index);
         }
     }
-    auto categories = costs::load_cost_file(cost_path);
-    (void)categories;
-    // The report writer shared with the console is wired in once it is part of the build.
-    c.err << "vigilor-report: report: the report writer is not yet part of this build\n";
-    return exit_file_error;
+    reports::ReportRequest writer_request;
+    writer_request.entry_indexes = indexes;
+    writer_request.option = option_of(request.option);
+    writer_request.site = &site;
+    writer_request.categories = costs::load_cost_file(cost_path);
+    writer_request.history_path = c.history;
+    auto now = static_cast<std::int32_t>(c.now);
+    writer_request.clock = [now] { return now; };
+    reports::ReportPageState page_state;
+    reports::StringSink bytes;
+    auto outcome = reports::write_report(writer_request, page_state, bytes);
+    switch (outcome.failure) {
+        case reports::ReportFailure::none:
+            break;
+        case reports::ReportFailure::history_open:
+            return file_error(c, c.history, std::strerror(outcome.error));
+        case reports::ReportFailure::cost_file:
+            return file_error(c, cost_path.string(),
+                              std::strerror(writer_request.categories.error));
+        case reports::ReportFailure::write_error:
+            return file_error(c, "report", std::strerror(outcome.error));
+    }
+    return deliver(c, request.output, bytes.bytes());
 }
 
 }  // namespace vigilor::cli

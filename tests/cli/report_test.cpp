@@ -1,0 +1,194 @@
+// `vigilor-report report`: the bytes of the report writer the console uses, for the entries
+// and option asked for, delivered to standard output, a file or the printer; and its failures.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "costs/cost_file.h"
+#include "reports/report_writer.h"
+#include "siteconfig/site_config.h"
+#include "tests/cli/list_fixture.h"
+#include "tests/platform/temp_dir.h"
+
+namespace vigilor::cli {
+namespace {
+
+using namespace testing;
+namespace fs = std::filesystem;
+
+constexpr const char* fixed_now = "2026-12-23T04:21:39";
+constexpr std::int32_t fixed_now_seconds = 1797999699;
+
+siteconfig::SiteConfig site_fixture() {
+    siteconfig::SiteConfig site;
+    site.set_company_name("Acme Widgets");
+    site.set_administrator_name("Pat Smith");
+    site.set_peak_start({8, 0, 0});
+    site.set_peak_end({17, 0, 0});
+    for (int d = siteconfig::monday; d <= siteconfig::friday; ++d) site.set_peak_day(d, 1);
+    site.set_onsite_response_minutes(30);
+    site.set_offsite_response_hours(12);
+    return site;
+}
+
+std::vector<costs::CostCategory> cost_fixture() {
+    return {costs::CostCategory("Lost Sales", 100.0f, 40.0f),
+            costs::CostCategory("Staff Idle Time", 20.0f, 5.0f)};
+}
+
+class ReportTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        fs::create_directory(site_dir);
+        write_file(history, list_fixture_bytes());
+        auto site = site_fixture();
+        write_file(site_dir / "VIGILOR.CFG",
+                   std::vector<std::uint8_t>(site.bytes.begin(), site.bytes.end()));
+        auto categories = cost_fixture();
+        write_file(site_dir / "VIGILOR.CST", costs::encode_cost_records(categories));
+    }
+
+    CliResult report(std::vector<std::string> extra) {
+        std::vector<std::string> args = {"--history", history.string(), "--now",          fixed_now,
+                                         "report",    "--site",         site_dir.string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return run_cli(args);
+    }
+
+    // What the writer gives when called directly with the same files, entries and clock.
+    std::string writer_bytes(reports::ReportOption option, std::vector<std::int64_t> indexes) {
+        auto site = site_fixture();
+        reports::ReportRequest request;
+        request.entry_indexes = indexes;
+        request.option = option;
+        request.site = &site;
+        request.categories = costs::load_cost_file(site_dir / "VIGILOR.CST");
+        request.history_path = history.string();
+        request.clock = [] { return fixed_now_seconds; };
+        reports::ReportPageState state;
+        reports::StringSink sink;
+        EXPECT_TRUE(reports::write_report(request, state, sink).ok());
+        return sink.bytes();
+    }
+
+    vigilor::testing::TempDir dir;
+    fs::path history = dir / "ABEND.HST";
+    fs::path site_dir = dir / "site";
+};
+
+TEST_F(ReportTest, EveryOptionGivesTheWritersBytes) {
+    using reports::ReportOption;
+    struct Case {
+        const char* option;
+        ReportOption writer_option;
+    };
+    const Case cases[] = {{"technical", ReportOption::technical_only},
+                          {"cost", ReportOption::cost_only},
+                          {"both", ReportOption::technical_with_cost}};
+    for (const auto& c : cases) {
+        // Each entry once, in file order, whatever order and repeats the list has.
+        auto r = report({"--option", c.option, "--entries", "2,0,1-1,0"});
+        ASSERT_EQ(r.status, 0) << c.option << ": " << r.err;
+        EXPECT_EQ(r.err, "");
+        std::string expected = writer_bytes(c.writer_option, {0, 1, 2});
+        EXPECT_EQ(r.out, expected) << c.option;
+        EXPECT_NE(r.out.find("\r\n"), std::string::npos);
+        EXPECT_NE(r.out.find('\f'), std::string::npos);
+    }
+}
+
+TEST_F(ReportTest, APeriodChoosesTheEntriesOfItsAbendTimes) {
+    auto r = report({"--option", "both", "--since", "2026-12-23T05:00", "--until", "2026-12-24"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, writer_bytes(reports::ReportOption::technical_with_cost, {1, 2}));
+    auto open_end = report({"--option", "technical", "--until", "2026-12-23"});
+    EXPECT_EQ(open_end.out, writer_bytes(reports::ReportOption::technical_only, {0, 1}));
+}
+
+TEST_F(ReportTest, EntriesPastTheEndAreSkippedWithANote) {
+    auto r = report({"--option", "technical", "--entries", "1,3-2000000000"});
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, writer_bytes(reports::ReportOption::technical_only, {1}));
+    EXPECT_NE(r.err.find("holds 3 entries"), std::string::npos) << r.err;
+}
+
+TEST_F(ReportTest, TheClockComesFromTheEnvironmentWhenNotGiven) {
+    auto with_option = report({"--option", "cost", "--entries", "0"});
+    ::setenv(now_variable, fixed_now, 1);
+    auto from_env = run_cli({"--history", history.string(), "report", "--site", site_dir.string(),
+                             "--option", "cost", "--entries", "0"});
+    ::unsetenv(now_variable);
+    EXPECT_EQ(from_env.status, 0);
+    EXPECT_EQ(from_env.out, with_option.out);
+    EXPECT_NE(from_env.out.find("Wed December 23 2026  04:21:39AM"), std::string::npos);
+}
+
+TEST_F(ReportTest, AFileIsReplacedWholeAndThePrinterGetsTheSameBytes) {
+    auto expected = writer_bytes(reports::ReportOption::technical_with_cost, {0, 2});
+    fs::path out = dir / "out.rpt";
+    write_file(out, std::vector<std::uint8_t>(100000, 'o'));  // longer than the report
+    auto r = report({"--option", "both", "--entries", "0,2", "--output", out.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(read_text(out), expected);
+
+    fs::path printer = dir / "printer";
+    ::setenv("VIGILOR_LPT1", printer.c_str(), 1);
+    auto printed = report({"--option", "both", "--entries", "0,2", "--output", "Lpt1"});
+    ::unsetenv("VIGILOR_LPT1");
+    ASSERT_EQ(printed.status, 0) << printed.err;
+    EXPECT_EQ(read_text(printer), expected);
+}
+
+TEST_F(ReportTest, NeverWritesOverAFileItReads) {
+    fs::create_directory(dir / "Sub");
+    fs::create_symlink(history, dir / "Sub" / "link.hst");
+    for (const fs::path& target :
+         {history, site_dir / "VIGILOR.CFG", site_dir / "VIGILOR.CST", dir / "Sub" / "link.hst"}) {
+        std::string before = read_text(target);
+        auto r = report({"--option", "technical", "--entries", "0", "--output", target.string()});
+        EXPECT_EQ(r.status, 1) << target;
+        EXPECT_EQ(r.err, "vigilor-report: " + target.string() +
+                             ": is a file the report reads; choose another output\n");
+        EXPECT_EQ(read_text(target), before) << target;
+    }
+}
+
+TEST_F(ReportTest, MissingFilesExitOneAndDeliverNothing) {
+    fs::path out = dir / "out.rpt";
+    write_file(out, {'o', 'l', 'd'});
+
+    fs::remove(site_dir / "VIGILOR.CST");
+    auto no_costs = report({"--option", "cost", "--entries", "0", "--output", out.string()});
+    EXPECT_EQ(no_costs.status, 1);
+    EXPECT_EQ(no_costs.err, "vigilor-report: " + (site_dir / "VIGILOR.CST").string() +
+                                ": No such file or directory\n");
+    EXPECT_EQ(read_text(out), "old");
+    // The technical listing needs no cost categories.
+    EXPECT_EQ(report({"--option", "technical", "--entries", "0"}).status, 0);
+
+    fs::remove(site_dir / "VIGILOR.CFG");
+    auto no_site = report({"--option", "technical", "--entries", "0", "--output", out.string()});
+    EXPECT_EQ(no_site.status, 1);
+    EXPECT_EQ(no_site.err, "vigilor-report: " + (site_dir / "VIGILOR.CFG").string() +
+                               ": No such file or directory\n");
+    EXPECT_EQ(read_text(out), "old");
+
+    auto no_history = run_cli({"--history", (dir / "none").string(), "report", "--option",
+                               "technical", "--entries", "0", "--site", dir.path().string()});
+    EXPECT_EQ(no_history.status, 1);
+}
+
+TEST_F(ReportTest, TheSiteFilesAreReadFromTheCurrentDirectoryByDefault) {
+    auto expected = writer_bytes(reports::ReportOption::cost_only, {0});
+    fs::path old = fs::current_path();
+    fs::current_path(site_dir);
+    auto r = run_cli({"--history", history.string(), "--now", fixed_now, "report", "--option",
+                      "cost", "--entries", "0"});
+    fs::current_path(old);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, expected);
+}
+
+}  // namespace
+}  // namespace vigilor::cli
