@@ -97,9 +97,10 @@ void eject_report_page(ReportPage& page, std::string_view title) {
         page.cancel_due_header();
         return;
     }
-    while (state.lines_on_page < page_padded_lines) {
-        page.raw().write("\r\n");
-        ++state.lines_on_page;
+    if (state.lines_on_page < page_padded_lines) {
+        std::string padding;
+        for (; state.lines_on_page < page_padded_lines; ++state.lines_on_page) padding += "\r\n";
+        page.raw().write(padding);
     }
     count_report_lines(page, 1, title);
 }

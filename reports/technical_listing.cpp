@@ -1,6 +1,8 @@
 #include "reports/technical_listing.h"
 
 #include <cerrno>
+#include <charconv>
+#include <span>
 
 #include "reports/date_text.h"
 #include "reports/duration_text.h"
@@ -20,8 +22,38 @@ void write_abend_line(Sink& out, const history::AbendRecord& record) {
     if (history::is_processor_exception(record)) out.write("Processor Exception ");
 }
 
-std::string register_line(const char* label, std::int32_t value, const char* ending = "\r\n") {
-    return format_text("%-17s: %08ld%s", label, static_cast<long>(value), ending);
+// "%.2X " for each byte of a row of the stack.
+std::string stack_row(std::span<const std::uint8_t> bytes) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string row;
+    row.reserve(bytes.size() * 3);
+    for (std::uint8_t b : bytes) {
+        row += digits[b >> 4];
+        row += digits[b & 15];
+        row += ' ';
+    }
+    return row;
+}
+
+// "%-17s: %08ld" and the ending; reports hold thousands of these, printf is too slow for them.
+std::string register_line(std::string_view label, std::int32_t value,
+                          std::string_view ending = "\r\n") {
+    std::string line(label);
+    line.resize(17, ' ');
+    line += ": ";
+    char digits[16];
+    auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
+    std::string_view number(digits, static_cast<std::size_t>(end - digits));
+    std::string_view sign;
+    if (value < 0) {
+        sign = "-";
+        number.remove_prefix(1);
+    }
+    line += sign;
+    if (sign.size() + number.size() < 8) line.append(8 - sign.size() - number.size(), '0');
+    line += number;
+    line += ending;
+    return line;
 }
 
 }  // namespace
@@ -76,9 +108,9 @@ void write_abend_section(ReportPage& page, const history::AbendRecord& record,
         format_text("       Running Process: %s Process\r\n", record.running_process.c_str()));
 
     page.write("       Stack: ");
-    for (std::size_t i = 0; i < record.stack_bytes.size(); ++i) {
-        print_to(page, "%.2X ", static_cast<unsigned>(record.stack_bytes[i]));
-        if (i % 16 == 15) section.line("\r\n              ");
+    for (std::size_t row = 0; row < record.stack_bytes.size(); row += 16) {
+        page.write(stack_row(std::span(record.stack_bytes).subspan(row, 16)));
+        section.line("\r\n              ");
     }
 
     section.line("\r\nPress \"Y\" to copy diagnostic image to diskette.  Otherwise\r\n", 2);

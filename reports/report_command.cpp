@@ -1,0 +1,241 @@
+#include "reports/report_command.h"
+
+#include <unistd.h>
+
+#include <any>
+#include <optional>
+#include <vector>
+
+#include "costs/cost_file.h"
+#include "platform/dos_path.h"
+#include "platform/printer.h"
+#include "reports/report_destination.h"
+#include "shell/messages.h"
+
+namespace vigilor::reports {
+
+namespace {
+
+constexpr int help_viewer = 46;
+constexpr int help_view_question = 47;
+constexpr int help_destination = 48;
+constexpr int help_file_name = 49;
+
+constexpr const char* config_message = "Cannot Open Configuration File. Please Configure First.";
+constexpr const char* output_message = "Could Not Open File For Report Output";
+constexpr const char* history_message = "Cannot Open History File";
+constexpr const char* viewer_message = "Unable To Allocate Memory For Viewer";
+
+// The dialog list lives on the kit's list stack for the dialogs only; the browser's list is
+// the current one again on every way out.
+class DialogList {
+  public:
+    explicit DialogList(ui::Kit& kit) : kit_(kit) {
+        kit_.push_list();
+        kit_.list().set_order(ui::List::Order::insertion);
+    }
+    ~DialogList() { release(); }
+    DialogList(const DialogList&) = delete;
+    DialogList& operator=(const DialogList&) = delete;
+    void release() {
+        if (active_) kit_.pop_list();
+        active_ = false;
+    }
+
+  private:
+    ui::Kit& kit_;
+    bool active_ = true;
+};
+
+class HelpTopic {
+  public:
+    HelpTopic(ui::Kit& kit, int topic) : kit_(kit) { kit_.push_help(topic); }
+    ~HelpTopic() { kit_.pop_help(); }
+    HelpTopic(const HelpTopic&) = delete;
+    HelpTopic& operator=(const HelpTopic&) = delete;
+
+  private:
+    ui::Kit& kit_;
+};
+
+// The text of the entry chosen with Enter, or nothing after Escape.
+std::optional<std::string> choose(ui::Kit& kit, std::string title, int rows, int min_width) {
+    ui::PickListSpec spec;
+    spec.title = std::move(title);
+    spec.rows = rows;
+    spec.min_width = min_width;
+    spec.accept = ui::result_escape | ui::result_enter;
+    std::optional<std::string> chosen;
+    kit.run_pick_list(spec, [&chosen](int result, ui::ListEntry* current) {
+        if (result == ui::result_enter && current) chosen = current->text;
+        return result;
+    });
+    return chosen;
+}
+
+bool contains(std::string_view text, std::string_view part) {
+    return text.find(part) != std::string_view::npos;
+}
+
+std::optional<ReportOption> ask_option(ui::Kit& kit) {
+    for (std::string_view text :
+         {option_technical_only_text, option_cost_only_text, option_technical_with_cost_text})
+        kit.list().append(std::string(text));
+    auto chosen = choose(kit, "Select Report Option", 3, 40);
+    if (!chosen) return std::nullopt;
+    if (contains(*chosen, "Data Only")) return ReportOption::technical_only;
+    if (contains(*chosen, "Data With Cost")) return ReportOption::technical_with_cost;
+    if (contains(*chosen, "Analysis Only")) return ReportOption::cost_only;
+    return std::nullopt;
+}
+
+// The destination name: what was typed, or "LPT1" for the printer.
+std::optional<std::string> ask_destination(ui::Kit& kit) {
+    kit.list().clear();
+    kit.list().append("Disk File");
+    kit.list().append("Printer");
+    std::optional<std::string> chosen;
+    {
+        HelpTopic help(kit, help_destination);
+        chosen = choose(kit, "Report Output Destination", 2, 30);
+    }
+    if (!chosen) return std::nullopt;
+    if (!contains(*chosen, "Disk")) return std::string("LPT1");
+    HelpTopic help(kit, help_file_name);
+    ui::InputSpec spec;
+    spec.label = "Report Output File Name: ";
+    spec.width = 75;
+    spec.max_length = 127;
+    std::string name;
+    int result = kit.input_line(spec, name);
+    if ((result & ui::input_escape) || name.empty()) return std::nullopt;
+    return name;
+}
+
+std::vector<std::filesystem::path> protected_files(const std::string& history_path,
+                                                   const ReportFiles& files) {
+    std::vector<std::filesystem::path> paths = {files.site_config, files.cost_categories};
+    for (const std::string& dos : {history_path, files.unload_password, files.paging_parameters})
+        if (auto host = platform::resolve_dos_path(dos)) paths.push_back(*host);
+    return paths;
+}
+
+void show_report(ui::Kit& kit, const OutputFile& file) {
+    if (kit.take_alloc_failure(ui::Kit::Alloc::viewer)) {
+        shell::show_message(kit, viewer_message);
+        return;
+    }
+    std::string buffer(viewer_buffer_size, '\0');
+    std::size_t got = 0;
+    while (got < buffer.size()) {
+        ssize_t n =
+            ::pread(file.fd(), buffer.data() + got, buffer.size() - got, static_cast<off_t>(got));
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    buffer.resize(got);
+    shell::show_key_help(kit, 0);
+    {
+        HelpTopic help(kit, help_viewer);
+        kit.view_text("Report Output", buffer, 17, 78);
+    }
+    shell::show_key_help(kit, 1);
+}
+
+}  // namespace
+
+std::vector<std::int64_t> marked_entry_indexes(const ui::List& list) {
+    std::vector<std::int64_t> indexes;
+    for (const ui::ListEntry& entry : list.entries()) {
+        if (!entry.mark) continue;
+        if (const auto* index = std::any_cast<std::int64_t>(&entry.data)) indexes.push_back(*index);
+    }
+    return indexes;
+}
+
+int run_report(ui::Kit& kit, const std::string& history_path, siteconfig::SiteConfig& site_buffer,
+               ReportPageState& page_state, const ReportEnvironment& environment) {
+    page_state.page_number = 1;
+    page_state.lines_on_page = -1;
+
+    std::optional<ReportOption> option;
+    std::optional<std::string> destination;
+    {
+        DialogList dialog(kit);
+        option = ask_option(kit);
+        if (!option) return -1;
+        destination = ask_destination(kit);
+        if (!destination) return -1;
+    }
+    const std::vector<std::int64_t> indexes = marked_entry_indexes(kit.list());
+
+    siteconfig::LoadResult loaded =
+        siteconfig::load_site_config(environment.files.site_config, site_buffer);
+    if (loaded.outcome != siteconfig::LoadOutcome::loaded) {
+        shell::show_message(kit, config_message);
+        return -1;
+    }
+
+    const bool to_printer = platform::is_printer_name(*destination);
+    OutputFile file;
+    if (!to_printer) {
+        auto opened =
+            open_report_destination(*destination, protected_files(history_path, environment.files));
+        if (!opened) {
+            shell::show_message(kit, output_message);
+            return -1;
+        }
+        file = std::move(opened.value);
+    }
+
+    ReportRequest request;
+    request.entry_indexes = indexes;
+    request.option = *option;
+    request.site = &site_buffer;
+    if (has_cost_analysis(*option))
+        request.categories = costs::load_cost_file(environment.files.cost_categories);
+    request.history_path = history_path;
+    request.clock = environment.clock ? environment.clock : [&kit] {
+        return static_cast<std::int32_t>(kit.backend().now());
+    };
+
+    kit.show_busy();
+    StringSink printed;
+    std::optional<FdSink> disk;
+    if (!to_printer) disk.emplace(file.fd());
+    Sink& out = to_printer ? static_cast<Sink&>(printed) : static_cast<Sink&>(*disk);
+    ReportOutcome outcome = write_report(request, page_state, out, environment.shared);
+
+    // The printer gets what was written, as a file keeps it, also when the run stops early.
+    if (to_printer && outcome.failure != ReportFailure::history_open &&
+        !platform::print_bytes(std::span<const std::uint8_t>(
+            reinterpret_cast<const std::uint8_t*>(printed.bytes().data()),
+            printed.bytes().size()))) {
+        shell::show_message(kit, output_message);
+        return -1;
+    }
+    switch (outcome.failure) {
+        case ReportFailure::none:
+            break;
+        case ReportFailure::history_open:
+            shell::show_message(kit, history_message);
+            return -1;
+        case ReportFailure::cost_file:
+            shell::show_message(kit, cost_file_message);
+            return -1;
+        case ReportFailure::write_error:
+            shell::show_message(kit, output_message);
+            return -1;
+    }
+    if (to_printer) return 0;
+
+    int answer;
+    {
+        HelpTopic help(kit, help_view_question);
+        answer = kit.ask_yes_no("View Report Output ?", true);
+    }
+    if (answer == 1) show_report(kit, file);
+    return 0;
+}
+
+}  // namespace vigilor::reports

@@ -1,0 +1,46 @@
+// The report command of the history browser (F3): which report, where it goes, then the report
+// on the browser's marked rows through the report writer, and the offer to view it.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "reports/page_model.h"
+#include "reports/report_writer.h"
+#include "siteconfig/site_config.h"
+#include "ui/kit.h"
+
+namespace vigilor::reports {
+
+constexpr std::size_t viewer_buffer_size = 59000;
+
+// Where a run finds the console's files; the defaults are the console's own.
+struct ReportFiles {
+    std::filesystem::path site_config = "VIGILOR.CFG";
+    std::filesystem::path cost_categories = "VIGILOR.CST";
+    // Never a report destination either (DOS paths).
+    std::string unload_password = "SYS:\\SYSTEM\\VIGILOR.BIN";
+    std::string paging_parameters = "SYS:\\VIGILOR\\VGPAGE.INI";
+};
+
+struct ReportEnvironment {
+    ReportFiles files;
+    // The current calendar time; by default the kit's clock.
+    std::function<std::int32_t()> clock;
+    // The console's current record buffer and selected entry index, left as the pass left
+    // them (either may be null).
+    ReportShared shared;
+};
+
+// Runs while the browser's list is the kit's current list: its rows with their mark set carry
+// std::int64_t entry indexes. The list and its marks are left as they were. Returns 0 when the
+// run reached its end, -1 after a cancelled dialog or a message.
+int run_report(ui::Kit& kit, const std::string& history_path, siteconfig::SiteConfig& site_buffer,
+               ReportPageState& page_state, const ReportEnvironment& environment = {});
+
+// The entry indexes of the marked rows of a list, in list order.
+std::vector<std::int64_t> marked_entry_indexes(const ui::List& list);
+
+}  // namespace vigilor::reports

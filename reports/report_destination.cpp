@@ -1,0 +1,57 @@
+#include "reports/report_destination.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/dos_path.h"
+#include "platform/file_io.h"
+
+namespace vigilor::reports {
+
+OutputFile::~OutputFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = other.fd_;
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+bool is_same_file_as_any(int fd, std::span<const std::filesystem::path> files) {
+    struct stat opened;
+    if (::fstat(fd, &opened) != 0) return false;
+    for (const auto& path : files) {
+        struct stat st;
+        if (::stat(path.c_str(), &st) == 0 && st.st_dev == opened.st_dev &&
+            st.st_ino == opened.st_ino)
+            return true;
+    }
+    return false;
+}
+
+platform::Result<OutputFile> open_report_destination(
+    std::string_view name, std::span<const std::filesystem::path> protected_files) {
+    using R = platform::Result<OutputFile>;
+    if (int e = platform::injected_failure(platform::FileOp::create)) return R::failure(e);
+    auto host = platform::resolve_dos_path(name);
+    if (!host || host->empty()) return R::failure(ENOENT);
+    // Opened without truncation first: only a file known to be none of the protected ones
+    // is emptied.
+    int fd = ::open(host->c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return R::failure(errno);
+    OutputFile file(fd);
+    if (is_same_file_as_any(fd, protected_files)) return R::failure(EPERM);
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return R::failure(errno);
+    if (S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) return R::failure(errno);
+    return R::success(std::move(file));
+}
+
+}  // namespace vigilor::reports

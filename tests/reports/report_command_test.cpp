@@ -1,0 +1,251 @@
+// The report command through the scripted backend: its dialogs, every message of its failure
+// table, the refusal of the console's own files as destinations, the printer, and the viewer.
+#include "reports/report_command.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <optional>
+
+#include "tests/reports/report_fixture.h"
+#include "tests/ui/kit_fixture.h"
+#include "ui/keys.h"
+
+namespace vigilor::reports {
+namespace {
+
+using testing::fixed_now;
+using testing::make_entry;
+using testing::read_file;
+using testing::write_file;
+using ui::testing::screen_shows;
+namespace fs = std::filesystem;
+
+constexpr std::int32_t wednesday = 787968000;
+constexpr std::int32_t saturday = wednesday + 3 * 86400;
+
+class ReportCommand : public ui::testing::KitTest {
+  protected:
+    ReportCommand() {
+        history = dir / "ABEND.HST";
+        env.files.site_config = dir / "VIGILOR.CFG";
+        env.files.cost_categories = dir / "VIGILOR.CST";
+        env.files.unload_password = (dir / "VIGILOR.BIN").string();
+        env.files.paging_parameters = (dir / "VGPAGE.INI").string();
+        env.clock = [] { return fixed_now; };
+        write_files();
+        // The browser's list: three rows, the first two marked.
+        auto& list = kit().list();
+        list.set_order(ui::List::Order::insertion);
+        for (std::int64_t i = 0; i < 3; ++i) list.append("row " + std::to_string(i), i);
+        list.at(0).mark = true;
+        list.at(1).mark = true;
+    }
+
+    // The history of three entries, the site configuration and two cost categories.
+    void write_files() {
+        write_file(history,
+                   testing::history_bytes({make_entry(wednesday + 10 * 3600, 3725, {"A", "B", "C"}),
+                                           make_entry(saturday + 3 * 3600, 0),
+                                           make_entry(saturday + 5 * 3600, 9)}));
+        const auto site = testing::make_site();
+        write_file(env.files.site_config, std::string(site.bytes.begin(), site.bytes.end()));
+        auto categories = testing::make_categories();
+        auto bytes = costs::encode_cost_records(categories.value);
+        write_file(env.files.cost_categories, std::string(bytes.begin(), bytes.end()));
+    }
+
+    int run() { return run_report(kit(), history.string(), site_buffer, page_state, env); }
+
+    // Option (rows down from the first), Disk File, the file name, Enter.
+    void to_disk_file(int option_row, const std::string& name) {
+        for (int i = 0; i < option_row; ++i) backend.key(ui::key_down);
+        backend.keys({ui::key_enter, ui::key_enter});
+        backend.type(name).key(ui::key_enter);
+    }
+    // The message box must be showing `text`; Escape acknowledges it.
+    void expect_message(const std::string& text) {
+        backend.check([text](const ui::Screen& s) {
+            EXPECT_TRUE(screen_shows(s, text)) << "no message " << text;
+        });
+        backend.key(ui::key_escape);
+    }
+    void expect_browser_list_intact() {
+        ASSERT_EQ(kit().list().count(), 3);
+        EXPECT_EQ(kit().list().at(0).text, "row 0");
+        EXPECT_TRUE(kit().list().at(0).mark);
+        EXPECT_TRUE(kit().list().at(1).mark);
+        EXPECT_FALSE(kit().list().at(2).mark);
+    }
+
+    vigilor::testing::TempDir dir;
+    fs::path history;
+    ReportEnvironment env;
+    siteconfig::SiteConfig site_buffer;
+    ReportPageState page_state;
+};
+
+TEST_F(ReportCommand, EscapeOrAnEmptyNameEndsTheRunBeforeAnyFileIsTouched) {
+    const std::vector<std::vector<int>> scripts = {
+        {ui::key_escape},
+        {ui::key_enter, ui::key_escape},
+        {ui::key_enter, ui::key_enter, ui::key_escape},
+        {ui::key_enter, ui::key_enter, ui::key_enter},
+    };
+    for (const auto& keys : scripts) {
+        for (int k : keys) backend.key(k);
+        EXPECT_EQ(run(), -1);
+        EXPECT_EQ(backend.keys_left(), 0u);
+        expect_browser_list_intact();
+        EXPECT_EQ(site_buffer.company_name(), "");  // the configuration was never read
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 3);
+}
+
+TEST_F(ReportCommand, WritesTheMarkedEntriesToAFileAndShowsIt) {
+    const fs::path out = dir / "report.txt";
+    to_disk_file(0, out.string());
+    backend.check(
+        [](const ui::Screen& s) { EXPECT_TRUE(screen_shows(s, "View Report Output ?")); });
+    backend.key(ui::key_enter);
+    backend.check([](const ui::Screen& s) {
+        EXPECT_TRUE(screen_shows(s, "Report Output"));
+        EXPECT_TRUE(screen_shows(s, "ABEND History Listing"));
+        EXPECT_TRUE(screen_shows(s, "====> ABEND Logged      Wednesday  December 21, 1994"));
+    });
+    backend.key(ui::key_escape);
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(backend.keys_left(), 0u);
+    expect_browser_list_intact();
+    // The same bytes as the writer's golden report of these two entries.
+    testing::expect_golden("technical_only", read_file(out));
+    EXPECT_EQ(site_buffer.company_name(), "Acme Widgets");
+    EXPECT_EQ(page_state.lines_on_page, -1);
+}
+
+TEST_F(ReportCommand, AnExistingFileIsReplacedAndNoViewerOnNo) {
+    const fs::path out = dir / "old.txt";
+    write_file(out, std::string(100000, 'x'));
+    to_disk_file(1, out.string());
+    backend.key('N');
+    EXPECT_EQ(run(), 0);
+    std::string report = read_file(out);
+    EXPECT_EQ(report.find('x'), std::string::npos);
+    EXPECT_NE(report.find("Downtime Cost Analysis Overview"), std::string::npos);
+}
+
+TEST_F(ReportCommand, RefusesTheConsolesOwnFilesAsDestinations) {
+    fs::create_symlink(env.files.site_config, dir / "link.cfg");
+    const std::vector<fs::path> protected_names = {
+        env.files.site_config,     dir / "." / "VIGILOR.CST",   history,
+        env.files.unload_password, env.files.paging_parameters, dir / "link.cfg",
+    };
+    write_file(env.files.unload_password, "secret");
+    write_file(env.files.paging_parameters, "[Paging]\r\n");
+    for (const fs::path& name : protected_names) {
+        const fs::path real = fs::canonical(name);
+        const std::string before = read_file(real);
+        to_disk_file(0, name.string());
+        expect_message("Could Not Open File For Report Output");
+        EXPECT_EQ(run(), -1) << name;
+        EXPECT_EQ(read_file(real), before) << name;
+        expect_browser_list_intact();
+    }
+}
+
+TEST_F(ReportCommand, FailureMessages) {
+    const struct {
+        fs::path removed;
+        fs::path destination;
+        int option_row;
+        const char* message;
+    } cases[] = {
+        {env.files.site_config, dir / "r.txt", 0, "Cannot Open Configuration File."},
+        {history, dir / "r.txt", 0, "Cannot Open History File"},
+        {env.files.cost_categories, dir / "r.txt", 1, "Cannot Open Cost Code File."},
+        {{}, dir / "missing" / "r.txt", 0, "Could Not Open File For Report Output"},
+    };
+    for (const auto& c : cases) {
+        write_files();
+        if (!c.removed.empty()) fs::remove(c.removed);
+        to_disk_file(c.option_row, c.destination.string());
+        expect_message(c.message);
+        EXPECT_EQ(run(), -1) << c.message;
+        EXPECT_EQ(backend.keys_left(), 0u) << c.message;
+        expect_browser_list_intact();
+    }
+}
+
+TEST_F(ReportCommand, NoConfigurationMeansNoReportFile) {
+    fs::remove(env.files.site_config);
+    to_disk_file(0, (dir / "r.txt").string());
+    expect_message("Cannot Open Configuration File.");
+    EXPECT_EQ(run(), -1);
+    EXPECT_FALSE(fs::exists(dir / "r.txt"));
+}
+
+TEST_F(ReportCommand, ShortConfigurationReadsItsMissingFieldsAsZero) {
+    site_buffer.set_offsite_response_hours(99);
+    write_file(env.files.site_config, "Short Co");
+    to_disk_file(0, (dir / "r.txt").string());
+    backend.key('N');
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(site_buffer.company_name(), "Short Co");
+    EXPECT_EQ(site_buffer.offsite_response_hours(), 0);
+}
+
+class PrinterFile {
+  public:
+    explicit PrinterFile(const fs::path& path) { ::setenv("VIGILOR_LPT1", path.c_str(), 1); }
+    ~PrinterFile() { ::unsetenv("VIGILOR_LPT1"); }
+};
+
+TEST_F(ReportCommand, PrinterAndATypedLpt1GetTheReportAndNoViewerQuestion) {
+    const fs::path printer = dir / "printer.out";
+    PrinterFile lpt1(printer);
+    // "Printer" from the destination list.
+    backend.keys({ui::key_enter, ui::key_down, ui::key_enter});
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(backend.keys_left(), 0u);
+    const std::string printed = read_file(printer);
+    EXPECT_NE(printed.find("ABEND History Listing"), std::string::npos);
+    fs::remove(printer);
+    // A typed name of any case.
+    to_disk_file(0, "Lpt1");
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(read_file(printer), printed);
+    EXPECT_FALSE(fs::exists("Lpt1"));
+}
+
+TEST_F(ReportCommand, ViewerAllocationFailure) {
+    to_disk_file(0, (dir / "r.txt").string());
+    backend.key(ui::key_enter);
+    kit().inject_alloc_failure(ui::Kit::Alloc::viewer);
+    expect_message("Unable To Allocate Memory For Viewer");
+    EXPECT_EQ(run(), 0);
+    EXPECT_GT(fs::file_size(dir / "r.txt"), 0u);
+}
+
+TEST_F(ReportCommand, NoMarkedRowReportsNothingYetRuns) {
+    for (auto& e : kit().list().entries()) e.mark = false;
+    const fs::path out = dir / "r.txt";
+    to_disk_file(0, out.string());
+    backend.key('N');
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(read_file(out), "");
+}
+
+TEST(MarkedEntryIndexes, TakesMarkedRowsInListOrder) {
+    ui::List list;
+    list.set_order(ui::List::Order::insertion);
+    list.append("a", std::int64_t{4}).mark = true;
+    list.append("b", std::int64_t{5});
+    list.append("c", std::int64_t{70000}).mark = true;
+    list.append("d").mark = true;  // no index: not an entry
+    EXPECT_EQ(marked_entry_indexes(list), (std::vector<std::int64_t>{4, 70000}));
+}
+
+}  // namespace
+}  // namespace vigilor::reports
