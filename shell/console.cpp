@@ -2,15 +2,24 @@
 
 #include <string>
 
+#include "costs/cost_manager.h"
+#include "history/history_browser.h"
+#include "password/password_dialogue.h"
 #include "platform/product.h"
+#include "reports/report_command.h"
+#include "siteconfig/business_hours.h"
+#include "siteconfig/site_config.h"
 
 namespace vigilor::shell {
 namespace {
 
-// Shared state of one run; owned here and handed to the screens by reference.
+// What the console keeps for its whole run; the screens get what they need by reference.
 struct ConsoleState {
+    history::HistorySession history;  // history path, selected entry, current record
     // The paging setup copies this default at every run; nothing writes it.
     const std::string paging_file_path = "SYS:\\VIGILOR\\VGPAGE.INI";
+    siteconfig::SiteConfig site_config;  // the site configuration buffer
+    reports::ReportPageState report_pages;
 };
 
 }  // namespace
@@ -28,8 +37,18 @@ ui::Identity console_identity() {
 
 void run_console(ui::Kit& kit) {
     ConsoleState state;
+    state.history.run_report = [&state](ui::Kit& k) {
+        reports::ReportEnvironment environment;
+        environment.shared.current_record = &state.history.current;
+        environment.shared.selected_index = &state.history.selected_index;
+        reports::run_report(k, state.history.history_path, state.site_config, state.report_pages,
+                            environment);
+    };
     MenuActions actions;
-    (void)state;
+    actions.view_history = [&] { history::run_history_browser(kit, state.history); };
+    actions.cost_categories = [&] { costs::run_cost_manager(kit); };
+    actions.business_hours = [&] { siteconfig::run_business_hours(kit, state.site_config); };
+    actions.password = [&] { password::run_password_dialogue(kit); };
     run_main_menu(kit, actions);
 }
 

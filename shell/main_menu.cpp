@@ -9,8 +9,8 @@ namespace vigilor::shell {
 namespace {
 
 constexpr std::array<std::string_view, 5> menu_entries = {
-    "View ABEND History Database",      "Manage Cost Reporting Catagories",
-    "Define Business Hours",            "Set Vigilor Unload Password",
+    "View ABEND History Database", "Manage Cost Reporting Catagories",
+    "Define Business Hours",       "Set Vigilor Unload Password",
     "Setup Pager Options",
 };
 
@@ -25,8 +25,8 @@ int handle_main_menu(ui::Kit& kit, const MenuActions& actions, int result,
         // The action is found from the entry's text alone; each test is independent.
         const std::string text = entry->text;
         const std::pair<std::string_view, const std::function<void()>*> dispatch[] = {
-            {"View", &actions.view_history},       {"Password", &actions.password},
-            {"Business", &actions.business_hours}, {"Cost Rep", &actions.cost_categories},
+            {"View", &actions.view_history},        {"Password", &actions.password},
+            {"Business", &actions.business_hours},  {"Cost Rep", &actions.cost_categories},
             {"Setup Pager", &actions.paging_setup},
         };
         for (const auto& [keyword, action] : dispatch) {
