@@ -162,7 +162,7 @@ TEST_P(CostFileStoreFailure, LeavesTheOldFileAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(Failures, CostFileStoreFailure,
                          ::testing::ValuesIn(testing::all_save_failures()),
-                         [](const auto& info) { return std::string(to_string(info.param)); });
+                         testing::save_failure_name);
 
 }  // namespace
 }  // namespace vigilor::costs

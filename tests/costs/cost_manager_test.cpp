@@ -253,7 +253,7 @@ TEST_P(CostManagerStoreFailure, ShowsTheMessageWithErrnoAndKeepsTheOldFile) {
 
 INSTANTIATE_TEST_SUITE_P(Failures, CostManagerStoreFailure,
                          ::testing::ValuesIn(testing::all_save_failures()),
-                         [](const auto& info) { return std::string(to_string(info.param)); });
+                         testing::save_failure_name);
 
 TEST(CostManagerErrno, MessageCarriesTheErrorNumber) {
     TempDir dir;

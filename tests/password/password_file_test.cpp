@@ -189,7 +189,7 @@ TEST_P(PasswordWriteFailure, LeavesTheOldFileAndItsAttributeAsTheyWere) {
 
 INSTANTIATE_TEST_SUITE_P(Failures, PasswordWriteFailure,
                          ::testing::ValuesIn(testing::all_save_failures()),
-                         [](const auto& info) { return std::string(to_string(info.param)); });
+                         testing::save_failure_name);
 
 TEST(Wipe, ClearsTheWholeCapacity) {
     std::string s;

@@ -214,7 +214,7 @@ TEST_P(BusinessHoursSaveFailure, ShowsTheMessageAndKeepsFileAndBuffer) {
 
 INSTANTIATE_TEST_SUITE_P(Failures, BusinessHoursSaveFailure,
                          ::testing::ValuesIn(testing::all_save_failures()),
-                         [](const auto& info) { return std::string(to_string(info.param)); });
+                         testing::save_failure_name);
 
 TEST(BusinessHoursForm, FieldsAndLinks) {
     ScreenRig rig;

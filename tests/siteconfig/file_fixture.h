@@ -3,6 +3,7 @@
 // layer's injected failures).
 #pragma once
 
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -102,6 +103,11 @@ inline const char* to_string(SaveFailure f) {
             return "rename";
     }
     return "?";
+}
+
+// The test name of a save-failure case.
+inline std::string save_failure_name(const ::testing::TestParamInfo<SaveFailure>& info) {
+    return to_string(info.param);
 }
 
 inline std::vector<SaveFailure> all_save_failures() {

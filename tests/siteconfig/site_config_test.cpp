@@ -254,7 +254,7 @@ TEST_P(SiteConfigSaveFailure, LeavesTheOldFileAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(Failures, SiteConfigSaveFailure,
                          ::testing::ValuesIn(testing::all_save_failures()),
-                         [](const auto& info) { return std::string(to_string(info.param)); });
+                         testing::save_failure_name);
 
 }  // namespace
 }  // namespace vigilor::siteconfig
