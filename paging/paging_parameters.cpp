@@ -34,24 +34,26 @@ PagingParameters load_paging_parameters(const fs::path& path) {
 
 PagingParameters read_paging_parameters(const Profile& file) {
     PagingParameters p;
-    p.com = file.read_int("Modem", "Com", p.com);
-    p.baud = file.read_int("Modem", "baud", p.baud);
-    p.data = file.read_int("Modem", "data", p.data);
-    p.parity = file.read_text("Modem", "parity", p.parity, parity_room + 1);
-    p.stop = file.read_int("Modem", "stop", p.stop);
-    p.init = file.read_text("Modem", "Init", "", init_room + 1);
-    p.numeric = file.read_text("vgpage", "numeric", "", numeric_room + 1);
-    p.alpha = file.read_text("vgpage", "alpha", "", long_text_room + 1);
-    p.history_file = file.read_text("vgpage", "historyFile", "", long_text_room + 1);
-    p.abends = file.read_int("vgpage", "abends", p.abends);
-    p.frequency = file.read_int("vgpage", "frequency", p.frequency);
-    p.errorlevel = file.read_int("vgpage", "errorlevel", p.errorlevel);
-    const int count = file.read_int("vgpage", "pagers", 0);
+    const ProfileSection modem = file.section("Modem");
+    p.com = modem.read_int("Com", p.com);
+    p.baud = modem.read_int("baud", p.baud);
+    p.data = modem.read_int("data", p.data);
+    p.parity = modem.read_text("parity", p.parity, parity_room + 1);
+    p.stop = modem.read_int("stop", p.stop);
+    p.init = modem.read_text("Init", "", init_room + 1);
+    const ProfileSection vgpage = file.section("vgpage");
+    p.numeric = vgpage.read_text("numeric", "", numeric_room + 1);
+    p.alpha = vgpage.read_text("alpha", "", long_text_room + 1);
+    p.history_file = vgpage.read_text("historyFile", "", long_text_room + 1);
+    p.abends = vgpage.read_int("abends", p.abends);
+    p.frequency = vgpage.read_int("frequency", p.frequency);
+    p.errorlevel = vgpage.read_int("errorlevel", p.errorlevel);
+    const int count = vgpage.read_int("pagers", 0);
     if (count > 0) p.pagers.reserve(static_cast<std::size_t>(count));
     for (int k = 1; k <= count; ++k) {
-        const std::string section = pager_section(static_cast<std::size_t>(k));
+        const ProfileSection pager = file.section(pager_section(static_cast<std::size_t>(k)));
         auto text = [&](std::string_view key) {
-            return file.read_text(section, key, "", pager_text_room + 1);
+            return pager.read_text(key, "", pager_text_room + 1);
         };
         PagerEntry e;
         e.pager_name = text("Name");

@@ -13,10 +13,13 @@ char fold(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-std::string folded(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = fold(c);
-    return out;
+std::uint64_t folded_hash(std::string_view s) {
+    std::uint64_t h = 14695981039346656037ull;  // FNV-1a
+    for (char c : s) {
+        h ^= static_cast<unsigned char>(fold(c));
+        h *= 1099511628211ull;
+    }
+    return h;
 }
 
 bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
@@ -63,7 +66,7 @@ std::string_view value_text(std::string_view after_equals) {
 }
 
 // Splits text into lines at LF, dropping the CR of a CR LF. `terminated` is false only for a
-// last line that has no LF.
+// last line that has no LF. The callback returns false to stop.
 template <class Fn>
 void for_each_line(std::string_view text, Fn&& fn) {
     std::size_t pos = 0;
@@ -73,90 +76,135 @@ void for_each_line(std::string_view text, Fn&& fn) {
         std::size_t end = terminated ? lf : text.size();
         std::string_view line = text.substr(pos, end - pos);
         if (terminated && !line.empty() && line.back() == '\r') line.remove_suffix(1);
-        fn(line, terminated);
+        if (!fn(line, terminated)) return;
         pos = terminated ? lf + 1 : text.size();
     }
 }
 
 }  // namespace
 
-Profile Profile::parse(std::string_view text) {
+Profile Profile::adopt(std::string&& owned) {
     Profile p;
-    p.text_ = std::make_unique<const std::string>(text);
-    Section* current = nullptr;
-    for_each_line(*p.text_, [&](std::string_view raw, bool) {
+    p.text_ = std::make_unique<const std::string>(std::move(owned));
+    const std::string_view text = *p.text_;
+    std::size_t header_count = text.starts_with('[') ? 1 : 0;
+    for (std::size_t lf = text.find('\n'); lf != std::string_view::npos;
+         lf = text.find('\n', lf + 1)) {
+        if (lf + 1 < text.size() && text[lf + 1] == '[') ++header_count;
+    }
+    p.sections_.reserve(header_count);
+    const char* base = text.data();
+    auto close_body = [&](const char* end) {
+        if (p.sections_.empty()) return;  // lines before the first section belong to none
+        std::string_view& body = p.sections_.back().body;
+        body = std::string_view(body.data(), static_cast<std::size_t>(end - body.data()));
+    };
+    for_each_line(text, [&](std::string_view raw, bool terminated) {
         std::string_view line = up_to_nul(raw);
-        if (!line.empty() && line[0] == '[') {
-            p.sections_.push_back(Section{line, {}, {}});
-            current = &p.sections_.back();
-            std::size_t close = line.find(']');
-            if (close != std::string_view::npos) {
-                p.first_section_.try_emplace(folded(line.substr(1, close - 1)),
-                                             p.sections_.size() - 1);
-            }
-            return;
+        if (line.empty() || line[0] != '[') return true;
+        close_body(raw.data());
+        Section section;
+        section.header = line;
+        const char* next = raw.data() + raw.size();  // at the CR LF, the LF or the end
+        if (terminated) next += *next == '\r' ? 2 : 1;
+        section.body = std::string_view(next, 0);
+        std::size_t close = line.find(']');
+        if (close != std::string_view::npos) {
+            section.name = line.substr(1, close - 1);
+            section.named = true;
+            section.hash = folded_hash(section.name);
         }
-        if (current == nullptr) return;  // lines before the first section belong to none
-        Line l{line, line.find('=')};
-        if (l.equals != std::string_view::npos) {
-            current->first_key.try_emplace(folded(line.substr(0, l.equals)), current->lines.size());
-        }
-        current->lines.push_back(l);
+        p.sections_.push_back(section);
+        return true;
     });
+    close_body(base + text.size());
+    p.index_sections();
     return p;
+}
+
+void Profile::index_sections() {
+    std::size_t size = 16;
+    while (size < 2 * sections_.size()) size *= 2;
+    slots_.assign(size, 0);
+    const std::size_t mask = size - 1;
+    for (std::size_t i = 0; i < sections_.size(); ++i) {
+        const Section& s = sections_[i];
+        if (!s.named) continue;
+        for (std::size_t slot = s.hash & mask;; slot = (slot + 1) & mask) {
+            if (slots_[slot] == 0) {
+                slots_[slot] = static_cast<std::uint32_t>(i + 1);
+                break;
+            }
+            const Section& other = sections_[slots_[slot] - 1];
+            if (other.hash == s.hash && equal_ignoring_case(other.name, s.name)) break;
+        }
+    }
 }
 
 Profile Profile::read(const fs::path& path) {
     // Only a regular file is read: a FIFO or a device at the path would block or never end.
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) return Profile{};
-    auto bytes = platform::read_whole_file(path);
-    if (!bytes) return Profile{};
-    return parse(
-        std::string_view(reinterpret_cast<const char*>(bytes.value.data()), bytes.value.size()));
+    auto file = platform::ReadFile::open(path);
+    if (!file) return Profile{};
+    // Read straight into the text the profile keeps; a file that grows meanwhile is read on to
+    // its end.
+    long long size = file.value.size();
+    std::string text(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
+    std::size_t done = 0;
+    for (;;) {
+        if (done == text.size()) text.resize(text.size() + 65536);
+        long long n = file.value.read_at(done, text.data() + done, text.size() - done);
+        if (n < 0) return Profile{};
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    text.resize(done);
+    return adopt(std::move(text));
 }
 
 const Profile::Section* Profile::find_section(std::string_view name) const {
-    if (name.find(']') == std::string_view::npos) {
-        auto it = first_section_.find(folded(name));
-        return it == first_section_.end() ? nullptr : &sections_[it->second];
+    if (name.find(']') != std::string_view::npos) {
+        for (const Section& s : sections_) {
+            if (is_header_for(s.header, name)) return &s;
+        }
+        return nullptr;
     }
-    for (const Section& s : sections_) {
-        if (is_header_for(s.header, name)) return &s;
-    }
-    return nullptr;
-}
-
-const Profile::Line* Profile::find_line(const Section& section, std::string_view key) const {
-    if (key.find('=') == std::string_view::npos) {
-        auto it = section.first_key.find(folded(key));
-        return it == section.first_key.end() ? nullptr : &section.lines[it->second];
-    }
-    for (const Line& l : section.lines) {
-        if (is_key_line_for(l.content, key)) return &l;
+    if (slots_.empty()) return nullptr;
+    const std::uint64_t hash = folded_hash(name);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = hash & mask; slots_[slot] != 0; slot = (slot + 1) & mask) {
+        const Section& s = sections_[slots_[slot] - 1];
+        if (s.hash == hash && equal_ignoring_case(s.name, name)) return &s;
     }
     return nullptr;
 }
 
-std::optional<std::string_view> Profile::value(std::string_view section,
-                                               std::string_view key) const {
-    const Section* s = find_section(section);
-    if (s == nullptr) return std::nullopt;
-    const Line* l = find_line(*s, key);
-    if (l == nullptr) return std::nullopt;
-    return value_text(l->content.substr(key.size() + 1));
+ProfileSection Profile::section(std::string_view name) const {
+    const Section* s = find_section(name);
+    return s == nullptr ? ProfileSection{} : ProfileSection(s->body);
 }
 
-std::int16_t Profile::read_int(std::string_view section, std::string_view key,
-                               std::int16_t default_value) const {
-    auto v = value(section, key);
+std::optional<std::string_view> ProfileSection::value(std::string_view key) const {
+    // Each section is asked for a handful of keys, so a scan of its lines keeps a load linear.
+    std::optional<std::string_view> found;
+    for_each_line(body_, [&](std::string_view raw, bool) {
+        std::string_view line = up_to_nul(raw);
+        if (is_key_line_for(line, key)) found = value_text(line.substr(key.size() + 1));
+        return !found;
+    });
+    return found;
+}
+
+std::int16_t ProfileSection::read_int(std::string_view key, std::int16_t default_value) const {
+    auto v = value(key);
     return v ? parse_profile_int(*v) : default_value;
 }
 
-std::string Profile::read_text(std::string_view section, std::string_view key,
-                               std::string_view default_text, int size) const {
+std::string ProfileSection::read_text(std::string_view key, std::string_view default_text,
+                                      int size) const {
     if (size <= 0) return {};
-    auto v = value(section, key);
+    auto v = value(key);
     std::string_view text = v ? *v : default_text;
     return std::string(text.substr(0, static_cast<std::size_t>(size - 1)));
 }
@@ -217,10 +265,11 @@ std::string profile_rewrite(std::string_view text, std::string_view section, std
             }
             out.append("\r\n");
             state = State::done;
-            return;
+            return true;
         }
         out.append(raw).append(line_end);
         if (state == State::before && is_header_for(line, section)) state = State::inside;
+        return true;
     });
     if (state == State::inside) {
         end_last_line();

@@ -9,12 +9,29 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace vigilor::paging {
 
 namespace fs = std::filesystem;
+
+// The lines of one section (a view into its Profile, valid while the Profile lives). A missing
+// section is an empty one: every key reads as its default.
+class ProfileSection {
+  public:
+    ProfileSection() = default;
+    explicit ProfileSection(std::string_view body) : body_(body) {}
+
+    // The value text of a key (quotes kept, ";" ending an unquoted value, trailing blanks,
+    // tabs, backspaces, CR and LF removed), or nothing when the key is missing.
+    std::optional<std::string_view> value(std::string_view key) const;
+    std::int16_t read_int(std::string_view key, std::int16_t default_value) const;
+    // At most size - 1 characters, as a C buffer of `size` bytes would hold.
+    std::string read_text(std::string_view key, std::string_view default_text, int size) const;
+
+  private:
+    std::string_view body_;  // the lines after the header, up to the next "[" line
+};
 
 // One parse of a profile file. Lines end with LF or CR LF. Section and key names are compared
 // ignoring the case of a-z; only the first section of a name counts and the first matching key
@@ -22,37 +39,44 @@ namespace fs = std::filesystem;
 class Profile {
   public:
     Profile() = default;
-    static Profile parse(std::string_view text);
+    static Profile parse(std::string_view text) { return adopt(std::string(text)); }
     // A file that cannot be read gives an empty profile: every read yields its default.
     static Profile read(const fs::path& path);
 
-    // The value text of a key (quotes kept, ";" ending an unquoted value, trailing blanks,
-    // tabs, backspaces, CR and LF removed), or nothing when the section or key is missing.
-    std::optional<std::string_view> value(std::string_view section, std::string_view key) const;
+    // The first section of the name; one look-up serves all the keys read from it.
+    ProfileSection section(std::string_view name) const;
 
+    // The same reads with the section named each time.
+    std::optional<std::string_view> value(std::string_view section, std::string_view key) const {
+        return this->section(section).value(key);
+    }
     std::int16_t read_int(std::string_view section, std::string_view key,
-                          std::int16_t default_value) const;
-    // At most size - 1 characters, as a C buffer of `size` bytes would hold.
+                          std::int16_t default_value) const {
+        return this->section(section).read_int(key, default_value);
+    }
     std::string read_text(std::string_view section, std::string_view key,
-                          std::string_view default_text, int size) const;
+                          std::string_view default_text, int size) const {
+        return this->section(section).read_text(key, default_text, size);
+    }
 
   private:
-    struct Line {
-        std::string_view content;  // without its line end, up to a NUL
-        std::size_t equals = std::string_view::npos;
-    };
     struct Section {
         std::string_view header;  // the header line, for names that hold "]"
-        std::vector<Line> lines;
-        std::unordered_map<std::string, std::size_t> first_key;  // folded key -> line index
+        std::string_view name;    // between "[" and the first "]"
+        bool named = false;       // a header without "]" names nothing
+        std::uint64_t hash = 0;   // of the name, letters folded
+        std::string_view body;    // the lines after the header
     };
+    static Profile adopt(std::string&& text);
+    void index_sections();
     const Section* find_section(std::string_view name) const;
-    const Line* find_line(const Section& section, std::string_view key) const;
 
     // Held apart so that the views stay valid when a Profile moves.
     std::unique_ptr<const std::string> text_;
     std::vector<Section> sections_;
-    std::unordered_map<std::string, std::size_t> first_section_;  // folded name -> index
+    // Open addressing over the first section of every name: section index + 1, 0 when empty.
+    // Flat, so that tens of thousands of sections stay a few cache lines per look-up.
+    std::vector<std::uint32_t> slots_;
 };
 
 // Names as the profile rules compare them: only the letters a-z fold.

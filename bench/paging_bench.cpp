@@ -1,0 +1,267 @@
+// VGPAGE.INI load and save, each beside its baseline in the same run:
+//  - load: one parse of the file against opening and scanning the file once per key, for 2,000
+//    and 32,767 pager sections (the per-key scan of 32,767 sections would take many minutes, so
+//    it reads every 64th pager and is scaled by 64; it grows with the square of the count);
+//  - save: one whole-file write of 200 pagers against deleting the file and writing it key by
+//    key (1,213 profile writes and 202 appends), the same bytes, with and without the flush to
+//    disk. The ratios are printed after the figures.
+#include <benchmark/benchmark.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "paging/paging_parameters.h"
+#include "paging/profile.h"
+#include "platform/file_io.h"
+#include "tests/paging/key_by_key_save.h"
+
+namespace {
+
+using namespace vigilor::paging;
+namespace fs = std::filesystem;
+
+fs::path work_dir() {
+    static const fs::path dir = [] {
+        std::string templ = (fs::temp_directory_path() / "vigilor-bench-XXXXXX").string();
+        return fs::path(::mkdtemp(templ.data()));
+    }();
+    return dir;
+}
+
+PagingParameters parameters_with(int pagers) {
+    PagingParameters p;
+    p.init = "AT&F E0 V1";
+    p.alpha = "File Server Abend, Please Call In";
+    p.history_file = "SYS:\\VIGILOR\\ABEND.HST";
+    for (int k = 1; k <= pagers; ++k) {
+        p.pagers.push_back({"Pager Holder " + std::to_string(k), "5550100",
+                            std::to_string(100000 + k), "08:00", "17:30", "0111110"});
+    }
+    return p;
+}
+
+fs::path file_with(int pagers) {
+    const fs::path path = work_dir() / ("LOAD" + std::to_string(pagers) + ".INI");
+    if (!fs::exists(path)) {
+        if (!save_paging_parameters(path, parameters_with(pagers))) std::abort();
+    }
+    return path;
+}
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// ---- the baseline reader: the file opened and scanned from its start for every key ----------
+
+bool starts_ci(const char* line, const char* prefix) {
+    for (; *prefix; ++line, ++prefix) {
+        if (std::tolower(static_cast<unsigned char>(*line)) !=
+            std::tolower(static_cast<unsigned char>(*prefix)))
+            return false;
+    }
+    return true;
+}
+
+std::string scan_read_text(const char* section, const char* key, const char* default_text, int size,
+                           const fs::path& path) {
+    std::string result = default_text;
+    if (std::FILE* f = std::fopen(path.c_str(), "r")) {
+        char line[256];
+        const std::size_t sl = std::strlen(section), kl = std::strlen(key);
+        bool inside = false;
+        while (std::fgets(line, sizeof line, f)) {
+            if (!inside) {
+                inside = line[0] == '[' && starts_ci(line + 1, section) && line[sl + 1] == ']';
+                continue;
+            }
+            if (line[0] == '[') break;
+            if (starts_ci(line, key) && line[kl] == '=') {
+                std::string v = line + kl + 1;
+                if (!v.empty() && v[0] == '"') {
+                    auto close = v.find('"', 1);
+                    if (close != std::string::npos) v.resize(close + 1);
+                } else if (auto semi = v.find(';'); semi != std::string::npos) {
+                    v.resize(semi);
+                }
+                while (!v.empty() && std::strchr(" \t\b\r\n", v.back())) v.pop_back();
+                result = v;
+                break;
+            }
+        }
+        std::fclose(f);
+    }
+    if (static_cast<int>(result.size()) > size - 1)
+        result.resize(static_cast<std::size_t>(size - 1));
+    return result;
+}
+
+std::int16_t scan_read_int(const char* section, const char* key, std::int16_t default_value,
+                           const fs::path& path) {
+    std::string v = scan_read_text(section, key, "\x01", 256, path);
+    return v == "\x01" ? default_value : parse_profile_int(v);
+}
+
+// The whole load, reading the pagers 1, 1 + stride, 1 + 2 * stride, ...
+PagingParameters scan_load(const fs::path& path, int stride) {
+    PagingParameters p;
+    p.com = scan_read_int("Modem", "Com", 1, path);
+    p.baud = scan_read_int("Modem", "baud", 300, path);
+    p.data = scan_read_int("Modem", "data", 7, path);
+    p.parity = scan_read_text("Modem", "parity", "even", 50, path);
+    p.stop = scan_read_int("Modem", "stop", 1, path);
+    p.init = scan_read_text("Modem", "Init", "", 127, path);
+    p.numeric = scan_read_text("vgpage", "numeric", "", 80, path);
+    p.alpha = scan_read_text("vgpage", "alpha", "", 255, path);
+    p.history_file = scan_read_text("vgpage", "historyFile", "", 255, path);
+    p.abends = scan_read_int("vgpage", "abends", 2, path);
+    p.frequency = scan_read_int("vgpage", "frequency", 300, path);
+    p.errorlevel = scan_read_int("vgpage", "errorlevel", 99, path);
+    const int n = scan_read_int("vgpage", "pagers", 0, path);
+    for (int k = 1; k <= n; k += stride) {
+        const std::string s = "Pager #" + std::to_string(k);
+        PagerEntry e;
+        e.pager_name = scan_read_text(s.c_str(), "Name", "", 50, path);
+        e.pager_number = scan_read_text(s.c_str(), "Number", "", 50, path);
+        e.switch_number = scan_read_text(s.c_str(), "Switch", "", 50, path);
+        e.on_call_from = scan_read_text(s.c_str(), "On", "", 50, path);
+        e.on_call_to = scan_read_text(s.c_str(), "Off", "", 50, path);
+        e.on_call_days = scan_read_text(s.c_str(), "days", "", 50, path);
+        p.pagers.push_back(std::move(e));
+    }
+    return p;
+}
+
+void BM_LoadOneParse(benchmark::State& state) {
+    const fs::path path = file_with(static_cast<int>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(load_paging_parameters(path));
+}
+BENCHMARK(BM_LoadOneParse)->Arg(2000)->Arg(32767)->Unit(benchmark::kMillisecond);
+
+void BM_LoadScanPerKey(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const int stride = n > 2000 ? 64 : 1;
+    const fs::path path = file_with(n);
+    if (stride == 1 && scan_load(path, 1) != load_paging_parameters(path)) std::abort();
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(scan_load(path, stride));
+        std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(took.count() * stride);
+    }
+    if (stride > 1) state.SetLabel("every 64th pager, scaled by 64");
+}
+BENCHMARK(BM_LoadScanPerKey)
+    ->Arg(2000)
+    ->Arg(32767)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// ---- save ------------------------------------------------------------------------------------
+
+// A plain overwrite, for the figures without the flush to disk.
+void write_plain(const fs::path& path, std::string_view bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<long>(bytes.size()));
+}
+
+testing::KeyByKeyWriter unflushed_writer(const fs::path& path) {
+    return testing::KeyByKeyWriter{
+        [path](std::string_view s, std::string_view k, std::string_view v) {
+            write_plain(path, profile_rewrite(slurp(path), s, k, v));
+        },
+        [path] { std::ofstream(path, std::ios::binary | std::ios::app) << "\r\n\r\n"; }};
+}
+
+const PagingParameters& save_input() {
+    static const PagingParameters p = parameters_with(200);
+    return p;
+}
+
+void BM_SaveOneWrite(benchmark::State& state) {
+    const bool flush = state.range(0) != 0;
+    const fs::path path = work_dir() / "ONE.INI";
+    for (auto _ : state) {
+        if (flush) {
+            if (!save_paging_parameters(path, save_input())) std::abort();
+        } else {
+            write_plain(path, paging_file_text(save_input()));
+        }
+    }
+    state.SetLabel(flush ? "flushed" : "not flushed");
+}
+BENCHMARK(BM_SaveOneWrite)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+void BM_SaveKeyByKey(benchmark::State& state) {
+    const bool flush = state.range(0) != 0;
+    const fs::path path = work_dir() / "KEYS.INI";
+    for (auto _ : state) {
+        if (flush) {
+            testing::save_key_by_key(path, save_input());
+        } else {
+            fs::remove(path);
+            testing::write_key_by_key(save_input(), unflushed_writer(path));
+        }
+    }
+    // Both ways must give the file the paging module reads, byte for byte.
+    if (slurp(path) != paging_file_text(save_input())) std::abort();
+    state.SetLabel(flush ? "flushed" : "not flushed");
+}
+BENCHMARK(BM_SaveKeyByKey)->Arg(1)->Arg(0)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// Prints the figures as usual and keeps them for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs) seconds_[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void print_ratios() const {
+        auto at = [&](const std::string& name) {
+            auto it = seconds_.find(name);
+            return it == seconds_.end() ? 0.0 : it->second;
+        };
+        auto ratio = [&](const char* what, const std::string& slow, const std::string& fast) {
+            double f = at(fast), s = at(slow);
+            if (f > 0 && s > 0) std::printf("%-52s %10.1fx\n", what, s / f);
+        };
+        std::printf("\nratios (same run)\n");
+        ratio("load 2,000: scan per key / one parse",
+              "BM_LoadScanPerKey/2000/iterations:1/manual_time", "BM_LoadOneParse/2000");
+        ratio("load 32,767: scan per key / one parse",
+              "BM_LoadScanPerKey/32767/iterations:1/manual_time", "BM_LoadOneParse/32767");
+        ratio("one parse: 32,767 / 2,000 (linear: 16.4)", "BM_LoadOneParse/32767",
+              "BM_LoadOneParse/2000");
+        ratio("save 200, flushed: key by key / one write", "BM_SaveKeyByKey/1/iterations:3",
+              "BM_SaveOneWrite/1");
+        ratio("save 200, not flushed: key by key / one write", "BM_SaveKeyByKey/0/iterations:3",
+              "BM_SaveOneWrite/0");
+    }
+
+  private:
+    std::map<std::string, double> seconds_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.print_ratios();
+    std::error_code ec;
+    fs::remove_all(work_dir(), ec);
+    benchmark::Shutdown();
+    return 0;
+}
