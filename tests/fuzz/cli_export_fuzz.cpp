@@ -1,0 +1,64 @@
+// vigilor-report's exports over any history file: every list format stays well-formed (JSON
+// parses back, CSV reads back as records of twelve fields, JSON lines one object a line), the
+// availability figures' JSON parses, and a saved screen dumps as 25 lines, whatever bytes the
+// file holds.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "cli/availability.h"
+#include "cli/availability_output.h"
+#include "cli/history_scan.h"
+#include "cli/list_output.h"
+#include "cli/screen_dump.h"
+#include "history/history_file.h"
+#include "tests/cli/csv_reader.h"
+#include "tests/fuzz/site_config_scratch.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace vigilor::cli;
+    using nlohmann::json;
+    const auto path = vigilor::fuzzing::scratch().write("ABEND.HST", data, size);
+    auto entries = read_history(path);
+    if (!entries) std::abort();
+
+    json rows = json::parse(format_list(entries.value, OutputFormat::json));
+    if (!rows.is_array() || rows.size() != entries.value.size()) std::abort();
+
+    auto csv = testing::read_csv(format_list(entries.value, OutputFormat::csv));
+    if (!csv || csv->size() != rows.size() + 1) std::abort();
+    for (const auto& record : *csv)
+        if (record.size() != 12) std::abort();
+
+    std::istringstream lines(format_list(entries.value, OutputFormat::jsonl));
+    std::size_t n = 0;
+    for (std::string line; std::getline(lines, line); ++n)
+        if (n >= rows.size() || json::parse(line) != rows[n]) std::abort();
+    if (n != rows.size()) std::abort();
+
+    std::string text = format_list(entries.value, OutputFormat::text);
+    if (std::count(text.begin(), text.end(), '\n') != static_cast<long>(rows.size()) + 1)
+        std::abort();
+
+    auto figures = compute_availability(entries.value, std::nullopt, std::nullopt, 1797999699);
+    json j = json::parse(format_availability(figures, OutputFormat::json));
+    if (!j["total"].is_object()) std::abort();
+    for (const auto& f : figures.servers)
+        if (f.availability && (*f.availability < 0 || *f.availability > 1)) std::abort();
+    testing::read_csv(format_availability(figures, OutputFormat::csv)).value();
+
+    for (const auto& e : entries.value) {
+        if (e.screens == 0) continue;
+        auto reader = vigilor::history::HistoryReader::open_file(path);
+        vigilor::history::SavedScreen screen;
+        if (!reader || !reader.value.walk_to(e.index) || reader.value.read_screen(screen) != 1)
+            std::abort();
+        std::string dump = dump_screen(screen.screen_image, true);
+        if (std::count(dump.begin(), dump.end(), '\n') != 25) std::abort();
+        break;
+    }
+    return 0;
+}
