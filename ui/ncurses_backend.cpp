@@ -1,0 +1,367 @@
+#include "ui/ncurses_backend.h"
+// The kit's headers come before curses.h, whose macros (clear, erase, move...) would spoil them.
+#include "platform/cp437.h"
+#include "ui/keys.h"
+#include "ui/kit.h"
+
+#ifndef _XOPEN_SOURCE_EXTENDED
+#define _XOPEN_SOURCE_EXTENDED 1
+#endif
+#include <fcntl.h>
+#include <langinfo.h>
+#include <ncursesw/curses.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+
+namespace vigilor::ui {
+namespace {
+
+// What a signal handler needs to give the terminal back; set while a backend is active.
+// Only async-signal-safe calls touch it there.
+struct Restore {
+    termios saved_termios{};
+    bool have_termios = false;
+    char sequence[256] = {};
+    std::size_t sequence_length = 0;
+};
+Restore restore_state;
+volatile sig_atomic_t restore_armed = 0;
+int winch_pipe[2] = {-1, -1};
+
+constexpr int handled_signals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,
+                                   SIGABRT, SIGBUS, SIGFPE, SIGILL};
+struct sigaction previous_actions[sizeof handled_signals / sizeof handled_signals[0]];
+struct sigaction previous_winch;
+
+constexpr const char* mouse_on = "\x1b[?1000h\x1b[?1006h";
+constexpr const char* mouse_off = "\x1b[?1006l\x1b[?1000l";
+
+void restore_terminal_now() {
+    if (!restore_armed) return;
+    restore_armed = 0;
+    ssize_t ignored = write(STDOUT_FILENO, restore_state.sequence, restore_state.sequence_length);
+    (void)ignored;
+    if (restore_state.have_termios)
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &restore_state.saved_termios);
+}
+
+// Gives the terminal back, then lets the signal do what it did before: the earlier handler
+// (a sanitizer's report, say) or the default action.
+void on_fatal_signal(int sig) {
+    const int saved_errno = errno;
+    restore_terminal_now();
+    for (std::size_t i = 0; i < sizeof handled_signals / sizeof handled_signals[0]; ++i) {
+        if (handled_signals[i] == sig) sigaction(sig, &previous_actions[i], nullptr);
+    }
+    // A fault repeats when the handler returns; a sent signal is sent again.
+    if (sig != SIGSEGV && sig != SIGBUS && sig != SIGFPE && sig != SIGILL) raise(sig);
+    errno = saved_errno;
+}
+
+void on_winch(int) {
+    const int saved_errno = errno;
+    const char b = 'w';
+    ssize_t ignored = write(winch_pipe[1], &b, 1);
+    (void)ignored;
+    errno = saved_errno;
+}
+
+void add_sequence(const char* s) {
+    if (!s || s == reinterpret_cast<const char*>(-1)) return;
+    const std::size_t n = std::strlen(s);
+    if (restore_state.sequence_length + n >= sizeof restore_state.sequence) return;
+    std::memcpy(restore_state.sequence + restore_state.sequence_length, s, n);
+    restore_state.sequence_length += n;
+}
+
+void arm_restore(const termios& original) {
+    restore_state = Restore{};
+    restore_state.saved_termios = original;
+    restore_state.have_termios = true;
+    add_sequence(mouse_off);
+    add_sequence(tigetstr(const_cast<char*>("sgr0")));
+    add_sequence(tigetstr(const_cast<char*>("cnorm")));
+    add_sequence(tigetstr(const_cast<char*>("rmcup")));
+    restore_armed = 1;
+    struct sigaction sa {};
+    sa.sa_handler = on_fatal_signal;
+    sigemptyset(&sa.sa_mask);
+    for (std::size_t i = 0; i < sizeof handled_signals / sizeof handled_signals[0]; ++i)
+        sigaction(handled_signals[i], &sa, &previous_actions[i]);
+    if (pipe(winch_pipe) == 0) {
+        for (int fd : winch_pipe) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+        struct sigaction wa {};
+        wa.sa_handler = on_winch;
+        sigemptyset(&wa.sa_mask);
+        wa.sa_flags = SA_RESTART;
+        sigaction(SIGWINCH, &wa, &previous_winch);
+    }
+}
+
+void disarm_restore() {
+    restore_armed = 0;
+    for (std::size_t i = 0; i < sizeof handled_signals / sizeof handled_signals[0]; ++i)
+        sigaction(handled_signals[i], &previous_actions[i], nullptr);
+    if (winch_pipe[0] >= 0) {
+        sigaction(SIGWINCH, &previous_winch, nullptr);
+        close(winch_pipe[0]);
+        close(winch_pipe[1]);
+        winch_pipe[0] = winch_pipe[1] = -1;
+    }
+}
+
+std::int64_t monotonic_ms() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// CGA colour numbers to curses colour numbers (CGA: blue 1, red 4; curses: red 1, blue 4).
+constexpr short cga_to_curses[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                    COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+// Pair numbers: with 16 colours one pair per foreground (16) and background (8); with 8, pair
+// 0 (the terminal's white on black) stands for grey on black, so 64 pairs are enough.
+short pair_for(int fg, int bg, bool sixteen) {
+    if (sixteen) return static_cast<short>(1 + bg * 16 + fg);
+    return static_cast<short>(bg * 8 + (7 - (fg & 7)));
+}
+
+void write_all(const char* s) {
+    std::size_t n = std::strlen(s);
+    while (n > 0) {
+        const ssize_t w = write(STDOUT_FILENO, s, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return;
+        s += w;
+        n -= static_cast<std::size_t>(w);
+    }
+}
+
+// Glyphs of a terminal without UTF-8: lines and corners as ASCII, the rest as '?'.
+wchar_t ascii_glyph(std::uint8_t ch) {
+    if (ch >= 0x20 && ch < 0x7F) return ch;
+    switch (ch) {
+        case 0xC4:
+        case 0xCD:
+            return L'-';
+        case 0xB3:
+        case 0xBA:
+            return L'|';
+        case 0xC9:
+        case 0xBB:
+        case 0xC8:
+        case 0xBC:
+        case 0xDA:
+        case 0xBF:
+        case 0xC0:
+        case 0xD9:
+            return L'+';
+        case 0x18:
+            return L'^';
+        case 0x19:
+            return L'v';
+        case 0x00:
+            return L' ';
+        default:
+            return L'?';
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<NcursesBackend> NcursesBackend::start(std::string& error) {
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+        error = "Vigilor Console needs a terminal: standard input and output must be one.";
+        return nullptr;
+    }
+    winsize ws{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 &&
+        (ws.ws_row < screen_rows || ws.ws_col < screen_cols)) {
+        error =
+            "Vigilor Console needs a terminal of at least 80 columns and 25 rows; this one has " +
+            std::to_string(ws.ws_col) + " columns and " + std::to_string(ws.ws_row) + " rows.";
+        return nullptr;
+    }
+    termios original{};
+    const bool have_termios = tcgetattr(STDIN_FILENO, &original) == 0;
+    SCREEN* scr = newterm(nullptr, stdout, stdin);
+    if (!scr) {
+        const char* term = std::getenv("TERM");
+        error = std::string("Vigilor Console cannot drive this terminal (TERM=") +
+                (term ? term : "") + ").";
+        return nullptr;
+    }
+    set_term(scr);
+    if (LINES < screen_rows || COLS < screen_cols) {
+        error =
+            "Vigilor Console needs a terminal of at least 80 columns and 25 rows; this one has " +
+            std::to_string(COLS) + " columns and " + std::to_string(LINES) + " rows.";
+        endwin();
+        delscreen(scr);
+        return nullptr;
+    }
+    std::unique_ptr<NcursesBackend> b(new NcursesBackend());
+    b->active_ = true;
+    raw();
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    keypad(stdscr, FALSE);  // the KeyDecoder reads the bytes itself
+    const char* no_color = std::getenv("NO_COLOR");
+    b->monochrome_ = (no_color && *no_color) || !has_colors();
+    if (!b->monochrome_) {
+        start_color();
+        b->sixteen_colours_ = COLORS >= 16 && COLOR_PAIRS >= 129;
+        for (int bg = 0; bg < 8; ++bg) {
+            for (int fg = 0; fg < (b->sixteen_colours_ ? 16 : 8); ++fg) {
+                const short pair = pair_for(fg, bg, b->sixteen_colours_);
+                if (pair == 0 || pair >= COLOR_PAIRS) continue;
+                const short f = static_cast<short>(cga_to_curses[fg & 7] + (fg & 8 ? 8 : 0));
+                init_pair(pair, f, cga_to_curses[bg]);
+            }
+        }
+    }
+    const char* codeset = nl_langinfo(CODESET);
+    b->utf8_ = codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+    if (have_termios)
+        arm_restore(original);
+    else
+        restore_armed = 0;
+    write_all(mouse_on);
+    curs_set(0);
+    b->cursor_visible_ = 0;
+    erase();
+    return b;
+}
+
+NcursesBackend::~NcursesBackend() {
+    shut_down();
+}
+
+void NcursesBackend::shut_down() {
+    if (!active_) return;
+    active_ = false;
+    write_all(mouse_off);
+    curs_set(1);
+    endwin();
+    disarm_restore();
+    SCREEN* scr = set_term(nullptr);
+    if (scr) delscreen(scr);
+}
+
+void NcursesBackend::draw_cell(int row, int col, const Cell& cell) {
+    if (row >= LINES || col >= COLS) return;
+    wchar_t text[2] = {0, 0};
+    if (utf8_) {
+        const char32_t u = platform::cp437_to_unicode(cell.ch);
+        text[0] = u == 0 ? L' ' : static_cast<wchar_t>(u);
+    } else {
+        text[0] = ascii_glyph(cell.ch);
+    }
+    const int fg = cell.attr & 0x0F;
+    const int bg = (cell.attr >> 4) & 0x07;
+    attr_t a = A_NORMAL;
+    short pair = 0;
+    if (monochrome_) {
+        if (bg != 0) a |= A_REVERSE;
+        if (fg & 8) a |= A_BOLD;
+    } else {
+        pair = pair_for(fg, bg, sixteen_colours_);
+        if (!sixteen_colours_ && (fg & 8)) a |= A_BOLD;
+    }
+    cchar_t cc;
+    setcchar(&cc, text, a, pair, nullptr);
+    mvadd_wch(row, col, &cc);
+}
+
+void NcursesBackend::present(const Screen& screen) {
+    if (!active_) return;
+    for (int r = 0; r < screen_rows; ++r)
+        for (int c = 0; c < screen_cols; ++c)
+            if (!shown_valid_ || !(screen.at(r, c) == shown_.at(r, c)))
+                draw_cell(r, c, screen.at(r, c));
+    shown_ = screen;
+    shown_valid_ = true;
+    const int want_cursor = screen.cursor_row >= 0 ? 1 : 0;
+    if (want_cursor != cursor_visible_) {
+        curs_set(want_cursor);
+        cursor_visible_ = want_cursor;
+    }
+    if (want_cursor) move(screen.cursor_row, screen.cursor_col);
+    refresh();
+}
+
+void NcursesBackend::resize() {
+    winsize ws{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
+        resizeterm(ws.ws_row, ws.ws_col);
+    // Everything is drawn again: a larger terminal shows the 80x25 screen at its top left.
+    erase();
+    clearok(stdscr, TRUE);
+    shown_valid_ = false;
+}
+
+// Waits for input bytes or a resize; true when a resize came.
+bool NcursesBackend::read_input(int timeout_ms) {
+    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {winch_pipe[0], POLLIN, 0}};
+    const int n = poll(fds, winch_pipe[0] >= 0 ? 2 : 1, timeout_ms);
+    if (n <= 0) return false;
+    if (winch_pipe[0] >= 0 && (fds[1].revents & POLLIN)) {
+        char drain[64];
+        while (read(winch_pipe[0], drain, sizeof drain) > 0) {
+        }
+        resize();
+        return true;
+    }
+    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+        char buf[256];
+        const ssize_t got = read(STDIN_FILENO, buf, sizeof buf);
+        if (got > 0) {
+            decoder_.feed(std::string_view(buf, static_cast<std::size_t>(got)), monotonic_ms());
+        } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
+            // The terminal has gone: leave as Alt+F10 does, saving nothing on the way.
+            throw ExitRequest{};
+        }
+    }
+    return false;
+}
+
+int NcursesBackend::read_key(int timeout_ms) {
+    const std::int64_t start = monotonic_ms();
+    for (;;) {
+        const std::int64_t now_ms = monotonic_ms();
+        if (auto k = decoder_.next(now_ms)) return *k;
+        std::int64_t wait = timeout_ms < 0 ? -1 : timeout_ms - (now_ms - start);
+        if (timeout_ms >= 0 && wait <= 0) return key_none;
+        const std::int64_t esc_wait = decoder_.wait_ms(now_ms);
+        if (esc_wait >= 0 && (wait < 0 || esc_wait < wait)) wait = esc_wait;
+        if (read_input(static_cast<int>(wait))) return key_resize;
+    }
+}
+
+void NcursesBackend::discard_pending_keys() {
+    char buf[256];
+    pollfd fd{STDIN_FILENO, POLLIN, 0};
+    while (poll(&fd, 1, 0) > 0 && (fd.revents & POLLIN)) {
+        if (read(STDIN_FILENO, buf, sizeof buf) <= 0) break;
+    }
+    decoder_.clear();
+}
+
+void NcursesBackend::bell() {
+    write_all("\a");
+}
+
+std::time_t NcursesBackend::now() {
+    return std::time(nullptr);
+}
+
+}  // namespace vigilor::ui
