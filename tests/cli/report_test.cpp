@@ -9,43 +9,30 @@
 #include "siteconfig/site_config.h"
 #include "tests/cli/list_fixture.h"
 #include "tests/platform/temp_dir.h"
+#include "tests/reports/report_fixture.h"
 
 namespace vigilor::cli {
 namespace {
 
-using namespace testing;
+using namespace cli::testing;
 namespace fs = std::filesystem;
 
 constexpr const char* fixed_now = "2026-12-23T04:21:39";
 constexpr std::int32_t fixed_now_seconds = 1797999699;
 
-siteconfig::SiteConfig site_fixture() {
-    siteconfig::SiteConfig site;
-    site.set_company_name("Acme Widgets");
-    site.set_administrator_name("Pat Smith");
-    site.set_peak_start({8, 0, 0});
-    site.set_peak_end({17, 0, 0});
-    for (int d = siteconfig::monday; d <= siteconfig::friday; ++d) site.set_peak_day(d, 1);
-    site.set_onsite_response_minutes(30);
-    site.set_offsite_response_hours(12);
-    return site;
-}
-
-std::vector<costs::CostCategory> cost_fixture() {
-    return {costs::CostCategory("Lost Sales", 100.0f, 40.0f),
-            costs::CostCategory("Staff Idle Time", 20.0f, 5.0f)};
-}
+// The reports' own fixture site and categories: peak hours, response times, two categories.
+using reports::testing::make_categories;
+using reports::testing::make_site;
 
 class ReportTest : public ::testing::Test {
   protected:
     void SetUp() override {
         fs::create_directory(site_dir);
         write_file(history, list_fixture_bytes());
-        auto site = site_fixture();
+        auto site = make_site();
         write_file(site_dir / "VIGILOR.CFG",
                    std::vector<std::uint8_t>(site.bytes.begin(), site.bytes.end()));
-        auto categories = cost_fixture();
-        write_file(site_dir / "VIGILOR.CST", costs::encode_cost_records(categories));
+        write_file(site_dir / "VIGILOR.CST", costs::encode_cost_records(make_categories().value));
     }
 
     CliResult report(std::vector<std::string> extra) {
@@ -57,7 +44,7 @@ class ReportTest : public ::testing::Test {
 
     // What the writer gives when called directly with the same files, entries and clock.
     std::string writer_bytes(reports::ReportOption option, std::vector<std::int64_t> indexes) {
-        auto site = site_fixture();
+        auto site = make_site();
         reports::ReportRequest request;
         request.entry_indexes = indexes;
         request.option = option;
