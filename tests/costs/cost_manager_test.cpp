@@ -13,6 +13,7 @@
 namespace vigilor::costs {
 namespace {
 
+using testing::expect_shown;
 using testing::read_bytes;
 using testing::ScreenRig;
 using testing::shows;
@@ -43,16 +44,13 @@ class CostManager : public ::testing::Test {
 
     int run() { return run_cost_manager(rig.kit, cst); }
     ui::ScriptedBackend& script() { return rig.backend; }
-    static std::function<void(const ui::Screen&)> expect(std::string text) {
-        return [text](const ui::Screen& s) { EXPECT_TRUE(shows(s, text)); };
-    }
     // Insert, the three fields, Escape and Yes to "Save Changes ?".
     void add(const std::string& description, const std::string& peak,
              const std::string& nonpeak = "") {
-        script().key(key_insert).check(expect("Cost Category"));
+        script().key(key_insert).check(expect_shown("Cost Category"));
         script().type(description).key(key_enter).type(peak).key(key_enter);
         if (!nonpeak.empty()) script().type(nonpeak).key(key_enter);
-        script().key(key_escape).check(expect("Save Changes ?")).key('y');
+        script().key(key_escape).check(expect_shown("Save Changes ?")).key('y');
     }
 };
 
@@ -88,7 +86,7 @@ TEST_F(CostManager, NoFileShowsAnEmptyListAndWritesAnEmptyFile) {
 
 TEST_F(CostManager, AddedCategoriesAreSortedIgnoringCase) {
     add("zeta", "8.65", "2");
-    script().check(expect("Zeta"));
+    script().check(expect_shown("Zeta"));
     add("alpha", "1500");
     script()
         .check([](const ui::Screen& s) {
@@ -126,13 +124,13 @@ TEST_F(CostManager, LeavingTheAddFormAtOnceAddsNothingAndAsksNothing) {
 TEST_F(CostManager, ModifyReSortsAndNoKeepsTheOldRecord) {
     write_bytes(cst, file_of({{"Alpha", 1, 1}, {"Beta", 2, 2}}));
     // Alpha is highlighted: rename it to Zulu and save; then open Beta (now first) and answer No.
-    script().key(key_enter).check(expect("Cost Category"));
+    script().key(key_enter).check(expect_shown("Cost Category"));
     script().type("zulu").keys({key_enter, key_escape, 'y'});
     script().check([](const ui::Screen& s) {
         EXPECT_LT(testing::row_with(s, "Beta"), testing::row_with(s, "Zulu"));
     });
     script().keys({ui::key_ctrl_pgup, key_enter}).type("gamma").keys({key_enter, key_escape});
-    script().check(expect("Save Changes ?")).key('n');
+    script().check(expect_shown("Save Changes ?")).key('n');
     script().key(key_escape);
     ASSERT_EQ(run(), 0);
     auto loaded = load_cost_file(cst).value;
@@ -143,15 +141,15 @@ TEST_F(CostManager, ModifyReSortsAndNoKeepsTheOldRecord) {
 
 TEST_F(CostManager, EscapeOnTheQuestionReturnsToTheFormWithTheEdits) {
     script().key(key_insert).type("delta").keys({key_enter, key_escape});
-    script().check(expect("Save Changes ?")).key(key_escape);
-    script().check(expect("Delta")).keys({key_escape, 'y', key_escape});
+    script().check(expect_shown("Save Changes ?")).key(key_escape);
+    script().check(expect_shown("Delta")).keys({key_escape, 'y', key_escape});
     ASSERT_EQ(run(), 0);
     EXPECT_EQ(descriptions(cst), std::vector<std::string>{"Delta"});
 }
 
 TEST_F(CostManager, DeleteAsksAndRemovesOnYes) {
     write_bytes(cst, file_of({{"Alpha", 1, 1}, {"Beta", 2, 2}, {"Gamma", 3, 3}}));
-    script().keys({key_down, key_delete}).check(expect("Delete Cost Category ?")).key('n');
+    script().keys({key_down, key_delete}).check(expect_shown("Delete Cost Category ?")).key('n');
     script().key(key_delete).key(key_enter);  // the cursor starts on Yes
     script().key(key_escape);
     ASSERT_EQ(run(), 0);
@@ -170,7 +168,7 @@ TEST_F(CostManager, UnchangedListIsRewrittenSortedAndWhole) {
     auto bytes = file_of({{"beta", 2, 2}, {"Alpha", 1, 1}});
     bytes.push_back(0x42);
     write_bytes(cst, bytes);
-    script().check(expect("Alpha")).key(key_escape);
+    script().check(expect_shown("Alpha")).key(key_escape);
     ASSERT_EQ(run(), 0);
     EXPECT_EQ(read_bytes(cst), file_of({{"Alpha", 1, 1}, {"beta", 2, 2}}));
 }
@@ -219,7 +217,7 @@ TEST_F(CostManager, FileThatCannotBeOpenedIsReportedWithItsErrno) {
 TEST_F(CostManager, FormThatCannotBeCreatedLeavesTheListUnchanged) {
     write_bytes(cst, file_of({{"Alpha", 1, 1}}));
     rig.kit.inject_alloc_failure(ui::Kit::Alloc::form);
-    script().key(key_insert).check(expect("Could Not Create Form")).key(key_escape);
+    script().key(key_insert).check(expect_shown("Could Not Create Form")).key(key_escape);
     script().key(key_escape);
     ASSERT_EQ(run(), 0);
     EXPECT_EQ(descriptions(cst), std::vector<std::string>{"Alpha"});

@@ -15,6 +15,7 @@
 namespace vigilor::password {
 namespace {
 
+using testing::expect_shown;
 using testing::read_bytes;
 using testing::ScreenRig;
 using testing::shows;
@@ -50,14 +51,11 @@ class PasswordDialogue : public ::testing::Test {
     void SetUp() override { ::unsetenv("VIGILOR_SCRAMBLE_ADDEND"); }
     int run() { return run_password_dialogue(rig.kit, bin); }
     ui::ScriptedBackend& script() { return rig.backend; }
-    static std::function<void(const ui::Screen&)> expect(std::string text) {
-        return [text](const ui::Screen& s) { EXPECT_TRUE(shows(s, text)); };
-    }
     // Answers one question: waits for it to show, types the text and Enter; nothing typed may be
     // drawn, in any case of its letters (looked for when it is long enough not to be found in
     // the question itself).
     void answer(const char* question, const std::string& text) {
-        script().check(expect(question)).type(text);
+        script().check(expect_shown(question)).type(text);
         script().check([text](const ui::Screen& s) {
             if (text.size() < 6) return;
             for (int r = 0; r < ui::screen_rows; ++r) {
@@ -72,7 +70,7 @@ class PasswordDialogue : public ::testing::Test {
         });
         script().key(key_enter);
     }
-    void acknowledge(const char* message) { script().check(expect(message)).key(key_escape); }
+    void acknowledge(const char* message) { script().check(expect_shown(message)).key(key_escape); }
 };
 
 TEST_F(PasswordDialogue, NoFileTakesTheEmptyOldPasswordAndWritesTheNewOne) {
@@ -145,10 +143,11 @@ TEST_F(PasswordDialogue, EndingsThatLeaveTheFileAlone) {
         const auto old = scrambled("SECRET");
         write_bytes(d / "VIGILOR.BIN", old);
         for (const auto& [question, text] : tc.answers) {
-            r.backend.check(expect(question)).type(text).key(key_enter);
+            r.backend.check(expect_shown(question)).type(text).key(key_enter);
         }
-        if (tc.escape_at >= 0) r.backend.check(expect(questions[tc.escape_at])).key(key_escape);
-        if (tc.message) r.backend.check(expect(tc.message)).key(key_escape);
+        if (tc.escape_at >= 0)
+            r.backend.check(expect_shown(questions[tc.escape_at])).key(key_escape);
+        if (tc.message) r.backend.check(expect_shown(tc.message)).key(key_escape);
         EXPECT_EQ(run_password_dialogue(r.kit, d / "VIGILOR.BIN"), -1) << tc.name;
         EXPECT_EQ(read_bytes(d / "VIGILOR.BIN"), old) << tc.name;
         EXPECT_EQ(r.backend.keys_left(), 0u) << tc.name;

@@ -14,6 +14,7 @@
 namespace vigilor::siteconfig {
 namespace {
 
+using testing::expect_shown;
 using testing::read_bytes;
 using testing::ScreenRig;
 using testing::shows;
@@ -39,9 +40,8 @@ class BusinessHours : public ::testing::Test {
     void go_to_field(int n) {
         for (int i = 0; i < n; ++i) script().key(key_down);
     }
-    void save_on_leaving() { script().keys({key_escape}).check(expect("Save Changes ?")).key('y'); }
-    static std::function<void(const ui::Screen&)> expect(std::string text) {
-        return [text](const ui::Screen& s) { EXPECT_TRUE(shows(s, text)); };
+    void save_on_leaving() {
+        script().keys({key_escape}).check(expect_shown("Save Changes ?")).key('y');
     }
 };
 
@@ -104,14 +104,17 @@ TEST_F(BusinessHours, BlankOnABoxChangesNothing) {
 }
 
 TEST_F(BusinessHours, EditWithoutChangeAsksAndNoWritesNothing) {
-    script().keys({key_enter, key_enter, key_escape}).check(expect("Save Changes ?")).key('n');
+    script()
+        .keys({key_enter, key_enter, key_escape})
+        .check(expect_shown("Save Changes ?"))
+        .key('n');
     ASSERT_EQ(run(), 0);
     EXPECT_FALSE(platform::file_exists(cfg));
 }
 
 TEST_F(BusinessHours, EscapeOnTheQuestionKeepsTheEdits) {
-    script().type("Acme").keys({key_enter, key_escape}).check(expect("Save Changes ?"));
-    script().key(key_escape).check(expect("Acme"));
+    script().type("Acme").keys({key_enter, key_escape}).check(expect_shown("Save Changes ?"));
+    script().key(key_escape).check(expect_shown("Acme"));
     save_on_leaving();
     ASSERT_EQ(run(), 0);
     EXPECT_EQ(buffer.company_name(), "Acme");
@@ -180,7 +183,7 @@ TEST_F(BusinessHours, ReadOnlyFileIsNotOpenedAndTheFormNotShown) {
 
 TEST_F(BusinessHours, FormThatCannotBeCreatedIsReported) {
     rig.kit.inject_alloc_failure(ui::Kit::Alloc::form);
-    script().check(expect("Could Not Create Form")).key(key_escape);
+    script().check(expect_shown("Could Not Create Form")).key(key_escape);
     EXPECT_EQ(run(), -1);
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,11 @@ inline ::testing::AssertionResult shows(const ui::Screen& s, std::string_view te
     if (row_with(s, text) >= 0) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "\"" << text << "\" is not on the screen:\n"
                                          << screen_dump(s);
+}
+
+// A script step that expects `text` on the screen when the next key is asked for.
+inline std::function<void(const ui::Screen&)> expect_shown(std::string text) {
+    return [text](const ui::Screen& s) { EXPECT_TRUE(shows(s, text)); };
 }
 
 }  // namespace vigilor::testing
