@@ -4,6 +4,8 @@
 #include <array>
 #include <utility>
 
+#include "platform/bytes.h"
+
 namespace vigilor::history {
 
 using platform::ReadFile;
@@ -76,6 +78,26 @@ long long HistoryReader::read_screen(SavedScreen& out) {
     position_ = offset + static_cast<std::uint64_t>(n);
     // A cut-off screen is the last one there is.
     if (static_cast<std::size_t>(n) < saved_screen_size) screens_read_ = count;
+    return 1;
+}
+
+long long HistoryReader::read_screen_name(std::string& name) {
+    std::int32_t count = record_bytes().screen_count();
+    if (index_ < 0 || screens_read_ >= count) return 0;
+    std::uint64_t offset =
+        first_screen_offset() + static_cast<std::uint64_t>(screens_read_) * saved_screen_size;
+    std::array<std::uint8_t, screen_name_size> buf{};
+    long long n = file_.read_at(offset, buf.data(), buf.size());
+    if (n <= 0) {
+        screens_read_ = count;
+        return n;
+    }
+    name = platform::get_text(buf, 0, static_cast<std::size_t>(n));
+    ++screens_read_;
+    position_ = offset + static_cast<std::uint64_t>(n);
+    // A cut-off name is the last screen there is; a cut-off image ends the entry at the next
+    // read, as it does for read_screen.
+    if (static_cast<std::size_t>(n) < screen_name_size) screens_read_ = count;
     return 1;
 }
 

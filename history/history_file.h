@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "history/history_record.h"
@@ -49,6 +50,8 @@ class HistoryReader {
     // The next saved screen of the record just read, in file order: 1 when `out` holds it, 0
     // when the entry has no more (or the file ends), -errno on a read error.
     long long read_screen(SavedScreen& out);
+    // The same step for a reader that needs only the screen's name: its image is not read.
+    long long read_screen_name(std::string& name);
 
     // The walk to entry `index`: true when the record buffer holds it and the position stands
     // at its first saved screen; false when the file ends first (the buffer then holds the last
