@@ -137,10 +137,11 @@ void write_abend_section(ReportPage& page, const history::AbendRecord& record,
     section.line(register_line("EFLAGS", record.eflags, "\r\n\r\n"), 2);
 
     section.line("====> Active Screens At Time Of ABEND <====\r\n");
-    history::SavedScreen screen;
+    std::string name;
     for (std::int32_t i = 0; i < record.screen_count; ++i) {
-        if (reader.read_screen(screen) <= 0) break;
-        section.line(screen.screen_name + "\r\n");
+        if (reader.read_screen_name(name) <= 0) break;
+        name += "\r\n";
+        section.line(name);
     }
     section.line("\r\n\r\n", 2);
     section.line("====> Total Downtime, This ABEND <====\r\n");

@@ -258,5 +258,26 @@ TEST(ReportWriter, DamagedScreenCountListsOnlyTheScreensThere) {
     EXPECT_NE(report.find("ABEND <====\r\nONLY\r\n\r\n\r\n"), std::string::npos);
 }
 
+TEST(ReportWriter, CutOffScreensListWhatIsThere) {
+    const std::string whole =
+        testing::history_bytes({make_entry(wednesday, 5, {"FIRST", "SECOND", "THIRD"})});
+    const std::size_t second = history::record_size + history::saved_screen_size;
+    const struct {
+        std::size_t size;
+        const char* listed;
+    } cases[] = {
+        {second + 100, "FIRST\r\nSECOND\r\n\r\n\r\n"},  // inside the second image
+        {second + 3, "FIRST\r\nSEC\r\n\r\n\r\n"},       // inside the second name
+        {second, "FIRST\r\n\r\n\r\n"},
+    };
+    for (const auto& c : cases) {
+        ReportFixture f({});
+        testing::write_file(f.history_path(), whole.substr(0, c.size));
+        std::string report = f.run(f.request(ReportOption::technical_only, {0}));
+        EXPECT_NE(report.find(std::string("ABEND <====\r\n") + c.listed), std::string::npos)
+            << c.size;
+    }
+}
+
 }  // namespace
 }  // namespace vigilor::reports
