@@ -118,7 +118,7 @@ std::optional<std::vector<HistoryEntry>> load_history(Run& run, const Settings& 
     if (!path) return std::nullopt;
     auto entries = read_history(*path);
     if (!entries) {
-        status = run.file_error(s.history, entries.error);
+        status = run.file_error(s.history, read_error_text(entries.error));
         return std::nullopt;
     }
     return std::move(entries.value);
@@ -173,8 +173,10 @@ int run_screen(Run& run, const Settings& s) {
     int status = exit_success;
     auto path = history_path(run, s, status);
     if (!path) return status;
-    auto reader = history::HistoryReader::open_file(*path);
-    if (!reader) return run.file_error(s.history, reader.error);
+    int special = special_file_error(*path);
+    auto reader = special ? platform::Result<history::HistoryReader>::failure(special)
+                          : history::HistoryReader::open_file(*path);
+    if (!reader) return run.file_error(s.history, read_error_text(reader.error));
     if (!reader.value.walk_to(*index)) {
         std::int64_t held = reader.value.current_index() + 1;
         return run.file_error(s.history, "no entry " + std::to_string(*index) + " (the file " +

@@ -1,5 +1,7 @@
 #include "cli/history_scan.h"
 
+#include <cerrno>
+#include <cstring>
 #include <system_error>
 
 #include "history/history_file.h"
@@ -19,8 +21,20 @@ std::string unmapped_volume_reason(std::string_view history_path) {
            platform::volume_variable(volume) + ")";
 }
 
+int special_file_error(const std::filesystem::path& path) {
+    std::error_code ec;
+    auto st = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::exists(st) || std::filesystem::is_regular_file(st)) return 0;
+    return std::filesystem::is_directory(st) ? EISDIR : EINVAL;
+}
+
+std::string read_error_text(int error) {
+    return error == EINVAL ? "not a regular file" : std::strerror(error);
+}
+
 Result<std::vector<HistoryEntry>> read_history(const std::filesystem::path& path) {
     using Entries = std::vector<HistoryEntry>;
+    if (int error = special_file_error(path)) return Result<Entries>::failure(error);
     auto opened = history::HistoryReader::open_file(path);
     if (!opened) return Result<Entries>::failure(opened.error);
     history::HistoryReader& reader = opened.value;

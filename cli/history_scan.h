@@ -28,6 +28,14 @@ std::optional<std::filesystem::path> history_host_path(std::string_view history_
 // Why a --history value has no host path: "volume SYS: is not mapped (set VIGILOR_VOLUME_SYS)".
 std::string unmapped_volume_reason(std::string_view history_path);
 
+// Whether a file the tool reads can be read at all: a directory fails with EISDIR, and anything
+// else that is not a regular file with EINVAL (a FIFO would hold the open, a device such as
+// /dev/zero would never end). A missing file passes; its open says why it fails.
+int special_file_error(const std::filesystem::path& path);
+
+// The text of a read failure's errno; EINVAL is what special_file_error gives.
+std::string read_error_text(int error);
+
 // Reads every entry; fails with the errno when the file cannot be opened or a read fails
 // (the console ends its walk quietly there; a tool run from cron must not take a cut list for
 // the whole history).

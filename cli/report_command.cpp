@@ -43,11 +43,11 @@ bool same_file(const fs::path& a, const fs::path& b) {
 // zeros. The tool only reads it, so a file the user may read but not write still serves.
 platform::Status read_site_config(const fs::path& path, siteconfig::SiteConfig& site) {
     site.clear();
-    auto bytes = platform::read_whole_file(path);
-    if (!bytes) return platform::Status::failure(bytes.error);
-    std::size_t n = std::min(bytes.value.size(), site.bytes.size());
-    std::copy_n(bytes.value.begin(), n, site.bytes.begin());
-    return platform::Status::success();
+    if (int error = special_file_error(path)) return platform::Status::failure(error);
+    auto file = platform::ReadFile::open(path);
+    if (!file) return platform::Status::failure(file.error);
+    long long n = file.value.read_at(0, site.bytes.data(), site.bytes.size());
+    return n < 0 ? platform::Status::failure(static_cast<int>(-n)) : platform::Status::success();
 }
 
 // Writes the finished report: standard output, the printer, or a file replaced whole (a
@@ -129,9 +129,9 @@ int run_report_command(const ReportRequest& request, const ReportContext& c) {
 
     siteconfig::SiteConfig site;
     if (auto status = read_site_config(config_path, site); !status)
-        return file_error(c, config_path.string(), std::strerror(status.error));
+        return file_error(c, config_path.string(), read_error_text(status.error));
     auto entries = read_history(*history_path);
-    if (!entries) return file_error(c, c.history, std::strerror(entries.error));
+    if (!entries) return file_error(c, c.history, read_error_text(entries.error));
     std::int64_t count = static_cast<std::int64_t>(entries.value.size());
 
     std::vector<std::int64_t> indexes;
@@ -165,7 +165,7 @@ int run_report_command(const ReportRequest& request, const ReportContext& c) {
             return file_error(c, c.history, std::strerror(outcome.error));
         case reports::ReportFailure::cost_file:
             return file_error(c, cost_path.string(),
-                              std::strerror(writer_request.categories.error));
+                              read_error_text(writer_request.categories.error));
         case reports::ReportFailure::write_error:
             return file_error(c, "report", std::strerror(outcome.error));
     }

@@ -1,5 +1,6 @@
 // Missing, unreachable and damaged history files, and the saved screens of an entry.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <nlohmann/json.hpp>
@@ -23,6 +24,7 @@ class HistoryFilesTest : public ::testing::Test {
 
 TEST_F(HistoryFilesTest, AFileThatCannotBeReadExitsOneWithItsNameAndReason) {
     std::filesystem::create_directory(dir / "folder");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);  // would hold an open for ever
     struct Case {
         std::string history;
         std::string expected;
@@ -30,6 +32,8 @@ TEST_F(HistoryFilesTest, AFileThatCannotBeReadExitsOneWithItsNameAndReason) {
     const Case cases[] = {
         {(dir / "none.hst").string(), "No such file or directory"},
         {(dir / "folder").string(), "Is a directory"},
+        {(dir / "fifo").string(), "not a regular file"},
+        {"/dev/zero", "not a regular file"},
         {"NOVOL:\\VIGILOR\\ABEND.HST", "volume NOVOL: is not mapped (set VIGILOR_VOLUME_NOVOL)"},
     };
     for (const auto& c : cases) {

@@ -161,6 +161,13 @@ TEST_F(ReportTest, MissingFilesExitOneAndDeliverNothing) {
                                ": No such file or directory\n");
     EXPECT_EQ(read_text(out), "old");
 
+    // A site file that is a device is refused, never read without end.
+    fs::create_symlink("/dev/zero", site_dir / "VIGILOR.CFG");
+    auto device = report({"--option", "technical", "--entries", "0"});
+    EXPECT_EQ(device.status, 1);
+    EXPECT_EQ(device.err,
+              "vigilor-report: " + (site_dir / "VIGILOR.CFG").string() + ": not a regular file\n");
+
     auto no_history = run_cli({"--history", (dir / "none").string(), "report", "--option",
                                "technical", "--entries", "0", "--site", dir.path().string()});
     EXPECT_EQ(no_history.status, 1);
