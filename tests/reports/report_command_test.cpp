@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 
@@ -19,6 +20,7 @@ namespace {
 using testing::fixed_now;
 using testing::make_entry;
 using testing::read_file;
+using testing::ReportFixture;
 using testing::write_file;
 using ui::testing::screen_shows;
 namespace fs = std::filesystem;
@@ -235,6 +237,36 @@ TEST_F(ReportCommand, NoMarkedRowReportsNothingYetRuns) {
     backend.key('N');
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(read_file(out), "");
+}
+
+TEST_F(ReportCommand, ViewerShowsTheFirst59000BytesOfALongerReport) {
+    std::vector<testing::Entry> entries;
+    for (int i = 0; i < 40; ++i) entries.push_back(make_entry(wednesday + i * 600, 60, {"S"}));
+    write_file(history, testing::history_bytes(entries));
+    for (auto& e : kit().list().entries()) e.mark = true;
+    for (std::int64_t i = 3; i < 40; ++i) kit().list().append("row", i).mark = true;
+    const fs::path out = dir / "long.txt";
+    to_disk_file(0, out.string());
+    backend.keys({ui::key_enter, ui::key_end});
+    std::string counter;
+    backend.check([&counter](const ui::Screen& s) {
+        EXPECT_TRUE(screen_shows(s, counter)) << "no line counter " << counter;
+    });
+    backend.key(ui::key_escape);
+    // The viewer's lines are those of the first 59000 bytes; computed before the run checks.
+    const std::string whole = [&] {
+        ReportFixture f({});
+        testing::write_file(f.history_path(), testing::history_bytes(entries));
+        std::vector<std::int64_t> all(40);
+        for (int i = 0; i < 40; ++i) all[static_cast<std::size_t>(i)] = i;
+        return f.run(f.request(ReportOption::technical_only, all));
+    }();
+    ASSERT_GT(whole.size(), viewer_buffer_size);
+    const std::string shown = whole.substr(0, viewer_buffer_size);
+    const auto lines = std::count(shown.begin(), shown.end(), '\n') + (shown.back() != '\n');
+    counter = "/" + std::to_string(lines) + " ";
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(read_file(out), whole);
 }
 
 TEST(MarkedEntryIndexes, TakesMarkedRowsInListOrder) {
