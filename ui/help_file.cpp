@@ -16,7 +16,7 @@ constexpr std::uint8_t signature[] = {0x01, 0x23, 0xFA, 0x04, 0x01, 0x00};
 constexpr std::size_t page_header_size = 20;
 constexpr std::size_t page_prefix_size = page_header_size + 4;  // header, word, length
 // A help topic of more pages than this is damaged: paging stops there.
-constexpr std::size_t max_pages_per_topic = 1000;
+constexpr std::size_t max_pages_per_topic = 100;
 
 std::optional<std::size_t> find_data_start(std::span<const std::uint8_t> b) {
     const std::size_t limit = std::min(b.size(), signature_window);

@@ -1,0 +1,205 @@
+#include "paging/pager_list.h"
+
+#include <algorithm>
+#include <array>
+
+#include "paging/profile.h"
+#include "shell/messages.h"
+
+namespace vigilor::paging {
+namespace {
+
+using ui::FieldSpec;
+using ui::FieldType;
+using ui::TextCase;
+
+struct FieldRow {
+    FieldType type;
+    const char* prompt;
+    int prompt_row, prompt_col, data_row, data_col, width, help;
+    TextCase text_case;
+};
+
+// clang-format off
+constexpr std::array<FieldRow, pager_field_count> field_table = {{
+    {FieldType::text, "Name", 0, 1, 0, 6, 25, 37, TextCase::capitalize},
+    {FieldType::text, "Number For Alpha Pager Switch", 1, 1, 1, 32, 15, 38, TextCase::upper},
+    {FieldType::text, "Pager Number or PIN", 2, 1, 2, 32, 15, 39, TextCase::upper},
+    {FieldType::time, "On-Call From", 3, 1, 3, 14, 10, 40, TextCase::as_typed},
+    {FieldType::time, "To", 3, 26, 3, 30, 10, 41, TextCase::as_typed},
+    {FieldType::choice, "Days", 4, 1, 4, 6, 10, 42, TextCase::as_typed},
+}};
+// clang-format on
+
+constexpr int pager_text_length = 25;
+constexpr platform::TimeOfDay initial_from{8, 0, 0};
+constexpr platform::TimeOfDay initial_to{17, 30, 0};
+
+bool saved(int answer) {
+    return answer > 0 && (answer & shell::save_yes) != 0;
+}
+
+// Runs a pager form to its end; the new entry and its row on Yes to "Save Changes ?".
+int run_pager_form(ui::Form& form, std::string& row_text, std::any& entry) {
+    if (!saved(form.run(shell::save_changes_check))) return -1;
+    PagerEntry made = pager_entry_of(form);
+    row_text = pager_row(made);
+    entry = std::move(made);
+    return 0;
+}
+
+void set_days(ui::Form& form, const std::vector<std::string>& names) {
+    ui::List& days = form.field_list(field_days);
+    days.clear();
+    for (const std::string& name : names) days.append(name);
+    days.current = days.empty() ? -1 : 0;
+    days.top = 0;
+}
+
+}  // namespace
+
+int handle_pager_list(ui::Kit& kit, int result) {
+    switch (result) {
+        case ui::result_insert:
+            kit.list_add([&](std::string& t, std::any& d) { return add_pager(kit, t, d); });
+            return ui::keep_open;
+        case ui::result_delete:
+            kit.list_delete("Delete Pager ?");
+            return ui::keep_open;
+        case ui::result_enter:
+            kit.list_modify([&](std::string& t, std::any& d) { return change_pager(kit, t, d); });
+            return ui::keep_open;
+        default:
+            return 0;
+    }
+}
+
+int handle_day_list(ui::Kit& kit, int result) {
+    switch (result) {
+        case ui::result_insert:
+            kit.list_add(
+                [&](std::string& t, std::any& d) { return pick_available_day(kit, t, d); });
+            return ui::keep_open;
+        case ui::result_delete:
+            kit.list_delete("Delete Day ?");
+            return ui::keep_open;
+        default:
+            return 0;
+    }
+}
+
+int add_pager(ui::Kit& kit, std::string& row_text, std::any& entry) {
+    auto form = build_pager_form(kit);
+    if (!form) {
+        shell::show_message(kit, "Could Not Create Form");
+        return -1;
+    }
+    return run_pager_form(*form, row_text, entry);
+}
+
+int change_pager(ui::Kit& kit, std::string& row_text, std::any& entry) {
+    auto form = build_pager_form(kit);
+    if (!form) {
+        shell::show_message(kit, "Could Not Create Form");
+        return -1;
+    }
+    const auto* old = std::any_cast<PagerEntry>(&entry);
+    fill_pager_form(*form, old ? *old : PagerEntry{});
+    return run_pager_form(*form, row_text, entry);
+}
+
+int pick_available_day(ui::Kit& kit, std::string& row_text, std::any& data) {
+    std::vector<std::string> available;
+    for (std::string_view day : weekday_names) {
+        if (day_in_list(kit.list(), day) == 0) available.emplace_back(day);
+    }
+    kit.push_list();
+    ui::List& list = kit.list();
+    list.set_order(ui::List::Order::insertion);
+    for (const std::string& day : available) list.append(day);
+    list.current = list.empty() ? -1 : 0;
+
+    kit.push_help(available_days_help_topic);
+    ui::PickListSpec spec;
+    spec.title = "Available Days";
+    spec.rows = std::max(list.count(), 1);
+    spec.min_width = 25;
+    spec.accept = ui::result_escape | ui::result_enter;
+    std::string chosen;
+    const int result = kit.run_pick_list(spec, [&](int code, ui::ListEntry* current) {
+        if (code == ui::result_enter && current != nullptr) chosen = current->text;
+        return code;
+    });
+    kit.pop_help();
+    kit.pop_list();
+
+    if (result != ui::result_enter || chosen.empty()) return -1;
+    row_text = chosen;
+    data.reset();
+    return 0;
+}
+
+int day_in_list(const ui::List& day_list, std::string_view day_name) {
+    for (const ui::ListEntry& row : day_list.entries()) {
+        if (equal_ignoring_case(row.text, day_name)) return 1;
+    }
+    return 0;
+}
+
+std::unique_ptr<ui::Form> build_pager_form(ui::Kit& kit) {
+    auto form = ui::Form::create(kit, "Pager Information", ui::place_absolute(6),
+                                 ui::place_absolute(10), 6, 55, pager_form_help_topic);
+    if (!form) return nullptr;
+    for (const FieldRow& row : field_table) {
+        FieldSpec spec;
+        spec.type = row.type;
+        spec.prompt = row.prompt;
+        spec.prompt_row = row.prompt_row;
+        spec.prompt_col = row.prompt_col;
+        spec.data_row = row.data_row;
+        spec.data_col = row.data_col;
+        spec.width = row.width;
+        spec.help_topic = row.help;
+        spec.max_length = pager_text_length;
+        spec.text_case = row.text_case;
+        if (row.type == FieldType::choice) {
+            spec.list_title = "Day Of The Week";
+            spec.list_rows = 5;
+            spec.list_min_width = 20;
+            spec.editable = true;
+            spec.choices.assign(weekday_names.begin() + 1, weekday_names.begin() + 6);
+            spec.action = [&kit](int result, ui::ListEntry*) {
+                return handle_day_list(kit, result);
+            };
+        }
+        form->define(spec);
+    }
+    form->set_time(field_on_call_from, initial_from);
+    form->set_time(field_on_call_to, initial_to);
+    return form;
+}
+
+void fill_pager_form(ui::Form& form, const PagerEntry& entry) {
+    form.set_text(field_pager_name, entry.pager_name);
+    form.set_text(field_switch_number, entry.switch_number);
+    form.set_text(field_pager_number, entry.pager_number);
+    form.set_time(field_on_call_from, on_call_time(entry.on_call_from));
+    form.set_time(field_on_call_to, on_call_time(entry.on_call_to));
+    set_days(form, day_names(entry.on_call_days));
+}
+
+PagerEntry pager_entry_of(ui::Form& form) {
+    PagerEntry e;
+    e.pager_name = form.text(field_pager_name);
+    e.switch_number = form.text(field_switch_number);
+    e.pager_number = form.text(field_pager_number);
+    e.on_call_from = on_call_text(form.time(field_on_call_from));
+    e.on_call_to = on_call_text(form.time(field_on_call_to));
+    std::vector<std::string> names;
+    for (const ui::ListEntry& row : form.field_list(field_days).entries())
+        names.push_back(row.text);
+    e.on_call_days = day_string_from_names(names);
+    return e;
+}
+
+}  // namespace vigilor::paging
