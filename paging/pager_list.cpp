@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "paging/form_fields.h"
 #include "paging/profile.h"
 #include "shell/messages.h"
 
@@ -13,25 +14,19 @@ using ui::FieldSpec;
 using ui::FieldType;
 using ui::TextCase;
 
-struct FieldRow {
-    FieldType type;
-    const char* prompt;
-    int prompt_row, prompt_col, data_row, data_col, width, help;
-    TextCase text_case;
-};
+constexpr int pager_text_length = 25;
 
 // clang-format off
 constexpr std::array<FieldRow, pager_field_count> field_table = {{
-    {FieldType::text, "Name", 0, 1, 0, 6, 25, 37, TextCase::capitalize},
-    {FieldType::text, "Number For Alpha Pager Switch", 1, 1, 1, 32, 15, 38, TextCase::upper},
-    {FieldType::text, "Pager Number or PIN", 2, 1, 2, 32, 15, 39, TextCase::upper},
-    {FieldType::time, "On-Call From", 3, 1, 3, 14, 10, 40, TextCase::as_typed},
-    {FieldType::time, "To", 3, 26, 3, 30, 10, 41, TextCase::as_typed},
-    {FieldType::choice, "Days", 4, 1, 4, 6, 10, 42, TextCase::as_typed},
+    {FieldType::text, "Name", 0, 1, 0, 6, 25, 37, pager_text_length, TextCase::capitalize},
+    {FieldType::text, "Number For Alpha Pager Switch", 1, 1, 1, 32, 15, 38, pager_text_length, TextCase::upper},
+    {FieldType::text, "Pager Number or PIN", 2, 1, 2, 32, 15, 39, pager_text_length, TextCase::upper},
+    {FieldType::time, "On-Call From", 3, 1, 3, 14, 10, 40, pager_text_length, TextCase::as_typed},
+    {FieldType::time, "To", 3, 26, 3, 30, 10, 41, pager_text_length, TextCase::as_typed},
+    {FieldType::choice, "Days", 4, 1, 4, 6, 10, 42, pager_text_length, TextCase::as_typed},
 }};
 // clang-format on
 
-constexpr int pager_text_length = 25;
 constexpr platform::TimeOfDay initial_from{8, 0, 0};
 constexpr platform::TimeOfDay initial_to{17, 30, 0};
 
@@ -151,17 +146,7 @@ std::unique_ptr<ui::Form> build_pager_form(ui::Kit& kit) {
                                  ui::place_absolute(10), 6, 55, pager_form_help_topic);
     if (!form) return nullptr;
     for (const FieldRow& row : field_table) {
-        FieldSpec spec;
-        spec.type = row.type;
-        spec.prompt = row.prompt;
-        spec.prompt_row = row.prompt_row;
-        spec.prompt_col = row.prompt_col;
-        spec.data_row = row.data_row;
-        spec.data_col = row.data_col;
-        spec.width = row.width;
-        spec.help_topic = row.help;
-        spec.max_length = pager_text_length;
-        spec.text_case = row.text_case;
+        FieldSpec spec = field_spec(row);
         if (row.type == FieldType::choice) {
             spec.list_title = "Day Of The Week";
             spec.list_rows = 5;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "paging/choices.h"
+#include "paging/form_fields.h"
 #include "paging/pager_list.h"
 
 namespace vigilor::paging {
@@ -13,14 +14,6 @@ namespace {
 using ui::FieldSpec;
 using ui::FieldType;
 using ui::TextCase;
-
-struct FieldRow {
-    FieldType type;
-    const char* prompt;
-    int prompt_row, prompt_col, data_row, data_col, width, help;
-    int max_length;
-    TextCase text_case;
-};
 
 // clang-format off
 constexpr std::array<FieldRow, paging_field_count> field_table = {{
@@ -97,17 +90,7 @@ std::unique_ptr<ui::Form> build_paging_parameters_form(ui::Kit& kit) {
     if (!form) return nullptr;
     for (int i = 0; i < paging_field_count; ++i) {
         const FieldRow& row = field_table[static_cast<std::size_t>(i)];
-        FieldSpec spec;
-        spec.type = row.type;
-        spec.prompt = row.prompt;
-        spec.prompt_row = row.prompt_row;
-        spec.prompt_col = row.prompt_col;
-        spec.data_row = row.data_row;
-        spec.data_col = row.data_col;
-        spec.width = row.width;
-        spec.help_topic = row.help;
-        spec.max_length = row.max_length;
-        spec.text_case = row.text_case;
+        FieldSpec spec = field_spec(row);
         spec.max_chars = 6;  // "-32768"
         for (const ChoiceList& c : choice_lists) {
             if (c.field != i) continue;

@@ -36,6 +36,18 @@ std::function<void(const ui::Screen&)> expect(std::string text) {
     return [text](const ui::Screen& s) { EXPECT_TRUE(shows(s, text)); };
 }
 
+// What a form that started without a file saves when its fields were left alone.
+void expect_initial_values(const PagingParameters& p) {
+    EXPECT_EQ(p.com, 1);
+    EXPECT_EQ(p.baud, 300);
+    EXPECT_EQ(p.data, 7);
+    EXPECT_EQ(p.parity, "None");
+    EXPECT_EQ(p.stop, 1);
+    EXPECT_EQ(p.abends, 2);
+    EXPECT_EQ(p.frequency, 5);
+    EXPECT_EQ(p.errorlevel, 99);
+}
+
 // A SYS volume in a temporary directory, VGPAGE.INI at its usual place, and a kit on the
 // scripted backend.
 class PagingSetup : public ::testing::Test {
@@ -96,14 +108,7 @@ TEST_F(PagingSetup, AddPagerToANewFileAndSave) {
     EXPECT_EQ(run(), 0);
 
     PagingParameters p = saved();
-    EXPECT_EQ(p.com, 1);
-    EXPECT_EQ(p.baud, 300);
-    EXPECT_EQ(p.data, 7);
-    EXPECT_EQ(p.parity, "None");
-    EXPECT_EQ(p.stop, 1);
-    EXPECT_EQ(p.abends, 2);
-    EXPECT_EQ(p.frequency, 5);
-    EXPECT_EQ(p.errorlevel, 99);
+    expect_initial_values(p);
     ASSERT_EQ(p.pagers.size(), 1u);
     EXPECT_EQ(p.pagers[0],
               (PagerEntry{"Alice Smith", "5550100", "1234", "08:05", "17:30", "0111110"}));
@@ -354,14 +359,7 @@ TEST_F(PagingForm, InitialValuesAreWhatAFirstSaveWrites) {
     EXPECT_EQ(form->choice_text(field_parity), "None");
     EXPECT_EQ(form->choice_text(field_stop_bits), "1");
     PagingParameters p = paging_parameters_of(*form);
-    EXPECT_EQ(p.com, 1);
-    EXPECT_EQ(p.baud, 300);
-    EXPECT_EQ(p.data, 7);
-    EXPECT_EQ(p.parity, "None");
-    EXPECT_EQ(p.stop, 1);
-    EXPECT_EQ(p.abends, 2);
-    EXPECT_EQ(p.frequency, 5);
-    EXPECT_EQ(p.errorlevel, 99);
+    expect_initial_values(p);
     EXPECT_TRUE(p.pagers.empty());
 }
 
