@@ -9,8 +9,12 @@
 // the edit and moves to the next field; Tab, Shift+Tab, Up and Down end it and move; Left,
 // Right, Home, End, Backspace and Delete edit the line; Escape ends the edit and then leaves as
 // Escape does. A refused value keeps the field in edit and shows the kit's range message.
-// A list_box in edit: the arrows, PgUp, PgDn, Home and End move its highlight, Insert, Delete
-// and Enter go to its action; Escape leaves the list, not the form.
+// A choice's edit is its pop-up: Enter there picks the highlighted entry, Escape keeps the
+// choice; either way the edit ends and the field stays current. A list_box is entered by any
+// key that starts an edit, and Insert, Delete or Enter also act at once; in the list the
+// arrows, PgUp, PgDn, Home and End move its highlight, Insert, Delete and Enter go to its
+// action, Tab and Shift+Tab leave it for the next or previous field, and Escape leaves the
+// list, not the form.
 #pragma once
 
 #include <cstdint>
@@ -49,7 +53,7 @@ struct FieldSpec {
     int data_row = 0, data_col = 0, width = 0;  // list_box: width of its rows
     int help_topic = -1;                        // -1: the form's topic
 
-    // text: at most max_length characters (scrolls when longer than width)
+    // text: at most max_length characters (0: width), scrolling when longer than width
     int max_length = 0;
     TextCase text_case = TextCase::as_typed;
     // integer: at most max_chars typed characters, range min..max
