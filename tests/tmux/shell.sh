@@ -3,10 +3,12 @@
 # given back as it was.
 source "$(dirname "$0")/lib.sh"
 console=$1
+build=$2
 site=$TMUX_WORK/demo
 make_site "$site"
 
-tmux_start "$site/site" "$console" "VIGILOR_VOLUME_SYS=$site/sys"
+# The help file is found through PATH, as on an installed workstation.
+tmux_start "$site/site" "$console" "VIGILOR_VOLUME_SYS=$site/sys" "PATH=$build/tools:$PATH"
 wait_for "Available Topics"
 for entry in "View ABEND History Database" "Manage Cost Reporting Catagories" \
              "Define Business Hours" "Set Vigilor Unload Password" "Setup Pager Options"; do
