@@ -1,5 +1,6 @@
 // The typing rules of the number and time fields, checked on the validators alone.
 #include <gtest/gtest.h>
+#include <locale.h>
 
 #include <optional>
 #include <string>
@@ -107,6 +108,15 @@ TEST(ClockFormat, CLocaleIs24HourWithColon) {
     EXPECT_EQ(host_clock_format(), (ClockFormat{false, ':'}));
     ::setenv("LC_ALL", "no_such_locale.UTF-8", 1);  // not installed: falls back to C
     EXPECT_EQ(host_clock_format(), (ClockFormat{false, ':'}));
+    ::setenv("LC_ALL", "C", 1);
+}
+
+TEST(ClockFormat, TwelveHourLocaleWhereInstalled) {
+    locale_t installed = newlocale(LC_TIME_MASK, "en_US.UTF-8", static_cast<locale_t>(nullptr));
+    if (installed == static_cast<locale_t>(nullptr)) GTEST_SKIP() << "en_US.UTF-8 is not installed";
+    freelocale(installed);
+    ::setenv("LC_ALL", "en_US.UTF-8", 1);
+    EXPECT_EQ(host_clock_format(), (ClockFormat{true, ':'}));
     ::setenv("LC_ALL", "C", 1);
 }
 
