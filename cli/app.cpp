@@ -14,6 +14,7 @@
 #include "cli/entry_list.h"
 #include "cli/history_scan.h"
 #include "cli/list_output.h"
+#include "cli/messages.h"
 #include "cli/report_command.h"
 #include "cli/screen_dump.h"
 #include "history/history_file.h"
@@ -50,23 +51,13 @@ struct Settings {
     bool ansi = false;
 };
 
-// Where a run stands: the streams and the first failure, if any.
-class Run {
-  public:
-    Run(std::ostream& out, std::ostream& err) : out(out), err(err) {}
+// The streams of a run and its two kinds of failure.
+struct Run {
     std::ostream& out;
     std::ostream& err;
-
-    int usage(const std::string& message) {
-        err << program << ": " << message << "\n" << usage_text;
-        return exit_usage_error;
-    }
+    int usage(const std::string& message) { return usage_error(err, message); }
     int file_error(const std::string& name, const std::string& reason) {
-        err << program << ": " << name << ": " << reason << "\n";
-        return exit_file_error;
-    }
-    int file_error(const std::string& name, int error) {
-        return file_error(name, std::strerror(error));
+        return cli::file_error(err, name, reason);
     }
 };
 
@@ -136,18 +127,29 @@ OutputFormat format_of(const std::string& name) {
     return OutputFormat::text;
 }
 
+// The dates of the options and every entry of the history file, or the failure's status.
+struct Loaded {
+    Dates dates;
+    std::vector<HistoryEntry> entries;
+};
+std::optional<Loaded> load_dated_history(Run& run, const Settings& s, int& status) {
+    auto dates = read_dates(run, s, status);
+    if (!dates) return std::nullopt;
+    auto entries = load_history(run, s, status);
+    if (!entries) return std::nullopt;
+    return Loaded{*dates, std::move(*entries)};
+}
+
 int run_list(Run& run, const Settings& s) {
     int status = exit_success;
-    auto dates = read_dates(run, s, status);
-    if (!dates) return status;
-    auto entries = load_history(run, s, status);
-    if (!entries) return status;
+    auto loaded = load_dated_history(run, s, status);
+    if (!loaded) return status;
     // A name typed on the command line is UTF-8; the file's names are CP437, and the console
     // compares names ignoring the case of a-z only.
     std::string server = platform::utf8_to_cp437(s.server);
     std::vector<HistoryEntry> rows;
-    for (auto& e : *entries) {
-        if (!in_dates(e, *dates)) continue;
+    for (auto& e : loaded->entries) {
+        if (!in_dates(e, loaded->dates)) continue;
         if (!s.server.empty() && !history::screen_name_matches(e.record.server_name, server))
             continue;
         rows.push_back(std::move(e));
@@ -158,11 +160,10 @@ int run_list(Run& run, const Settings& s) {
 
 int run_availability(Run& run, const Settings& s) {
     int status = exit_success;
-    auto dates = read_dates(run, s, status);
-    if (!dates) return status;
-    auto entries = load_history(run, s, status);
-    if (!entries) return status;
-    auto report = compute_availability(*entries, dates->since, dates->until, dates->now);
+    auto loaded = load_dated_history(run, s, status);
+    if (!loaded) return status;
+    const Dates& d = loaded->dates;
+    auto report = compute_availability(loaded->entries, d.since, d.until, d.now);
     run.out << format_availability(report, format_of(s.format));
     return exit_success;
 }
@@ -219,7 +220,7 @@ void add_dates(CLI::App& command, Settings& s) {
 }  // namespace
 
 int run_vigilor_report(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    Run run(out, err);
+    Run run{out, err};
     Settings s;
     CLI::App app("Reports and exports of the Vigilor ABEND history, without a terminal.", program);
     // The common options may stand before or after the command.

@@ -10,6 +10,7 @@
 #include "cli/app.h"
 #include "cli/entry_list.h"
 #include "cli/history_scan.h"
+#include "cli/messages.h"
 #include "costs/cost_file.h"
 #include "platform/file_io.h"
 #include "platform/printer.h"
@@ -22,13 +23,11 @@ namespace {
 namespace fs = std::filesystem;
 
 int usage(const ReportContext& c, const std::string& message) {
-    c.err << "vigilor-report: " << message << "\n" << usage_text;
-    return exit_usage_error;
+    return usage_error(c.err, message);
 }
 
 int file_error(const ReportContext& c, const std::string& name, const std::string& reason) {
-    c.err << "vigilor-report: " << name << ": " << reason << "\n";
-    return exit_file_error;
+    return cli::file_error(c.err, name, reason);
 }
 
 // The same file, whatever names lead to it (links, letter case through the volume mapping).
