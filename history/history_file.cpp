@@ -62,42 +62,39 @@ void HistoryReader::skip_screens() {
     position_ = first_screen_offset() + static_cast<std::uint64_t>(count) * saved_screen_size;
 }
 
-long long HistoryReader::read_screen(SavedScreen& out) {
+// Reads up to `n` bytes of the entry's next saved screen into `buf`: the bytes read, 0 when
+// the entry has no more screens, -errno on an error. A screen cut off before `whole` bytes is
+// the entry's last; a failed read ends its screens.
+long long HistoryReader::read_next_screen(std::uint8_t* buf, std::size_t n, std::size_t whole) {
     std::int32_t count = record_bytes().screen_count();
     if (index_ < 0 || screens_read_ >= count) return 0;
     std::uint64_t offset =
         first_screen_offset() + static_cast<std::uint64_t>(screens_read_) * saved_screen_size;
-    std::array<std::uint8_t, saved_screen_size> buf;
-    long long n = file_.read_at(offset, buf.data(), buf.size());
-    if (n <= 0) {
+    long long got = file_.read_at(offset, buf, n);
+    if (got <= 0) {
         screens_read_ = count;
-        return n;
+        return got;
     }
-    out = decode_screen(std::span<const std::uint8_t>(buf.data(), static_cast<std::size_t>(n)));
     ++screens_read_;
-    position_ = offset + static_cast<std::uint64_t>(n);
-    // A cut-off screen is the last one there is.
-    if (static_cast<std::size_t>(n) < saved_screen_size) screens_read_ = count;
+    position_ = offset + static_cast<std::uint64_t>(got);
+    if (static_cast<std::size_t>(got) < whole) screens_read_ = count;
+    return got;
+}
+
+long long HistoryReader::read_screen(SavedScreen& out) {
+    std::array<std::uint8_t, saved_screen_size> buf;
+    long long n = read_next_screen(buf.data(), buf.size(), saved_screen_size);
+    if (n <= 0) return n;
+    out = decode_screen(std::span<const std::uint8_t>(buf.data(), static_cast<std::size_t>(n)));
     return 1;
 }
 
+// A cut-off image ends the entry at the next read, as it does for read_screen.
 long long HistoryReader::read_screen_name(std::string& name) {
-    std::int32_t count = record_bytes().screen_count();
-    if (index_ < 0 || screens_read_ >= count) return 0;
-    std::uint64_t offset =
-        first_screen_offset() + static_cast<std::uint64_t>(screens_read_) * saved_screen_size;
     std::array<std::uint8_t, screen_name_size> buf{};
-    long long n = file_.read_at(offset, buf.data(), buf.size());
-    if (n <= 0) {
-        screens_read_ = count;
-        return n;
-    }
+    long long n = read_next_screen(buf.data(), buf.size(), screen_name_size);
+    if (n <= 0) return n;
     name = platform::get_text(buf, 0, static_cast<std::size_t>(n));
-    ++screens_read_;
-    position_ = offset + static_cast<std::uint64_t>(n);
-    // A cut-off name is the last screen there is; a cut-off image ends the entry at the next
-    // read, as it does for read_screen.
-    if (static_cast<std::size_t>(n) < screen_name_size) screens_read_ = count;
     return 1;
 }
 

@@ -80,6 +80,7 @@ class HistoryReader {
   private:
     explicit HistoryReader(platform::ReadFile file) : file_(std::move(file)) {}
     std::uint64_t first_screen_offset() const { return record_offset_ + record_size; }
+    long long read_next_screen(std::uint8_t* buf, std::size_t n, std::size_t whole);
 
     platform::ReadFile file_;
     std::array<RecordBytes, 2> buffers_;
