@@ -10,16 +10,18 @@ cfg=$site/site/VIGILOR.CFG
 # hex BYTES_FROM COUNT: bytes of VIGILOR.CFG as hex pairs separated by blanks.
 hex() { od -An -tx1 -j "$1" -N "$2" "$cfg" | tr -s ' \n' ' ' | sed 's/^ //; s/ $//'; }
 
+# open_form [KEYS...]: from the main menu, the keys that highlight the entry, then Enter (the menu
+# keeps its highlight when an entry returns).
 open_form() {
   wait_for "Available Topics"
-  send Down Down
+  if [ $# -gt 0 ]; then send "$@"; fi
   send Enter
   wait_for "Vigilor Configuration"
   wait_for "Expected Response Time When Network Personnel Are Off-Site (hours)"
 }
 
 tmux_start "$site/site" "$console" "VIGILOR_VOLUME_SYS=$site/sys"
-open_form
+open_form Down Down
 wait_for "16:39"   # the initial times, hours and minutes only
 wait_for "16:53"
 # Field 10 is the Sunday box of the peak days; any typed character other than a blank checks it.
