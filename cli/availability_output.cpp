@@ -103,7 +103,7 @@ std::string to_text(const AvailabilityReport& report) {
     if (report.period) {
         out = "Period " + iso8601_local(report.period->since) + " to " +
               iso8601_local(report.period->until) + " (" + std::to_string(report.period->length()) +
-              " seconds)\n";
+              " seconds); downtime, MTTR and MTBF in seconds\n";
     } else {
         out = "Period: none (no ABEND recorded and no --since given)\n";
     }
