@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -88,6 +89,11 @@ class Section {
     void count(int lines) { count_report_lines(page_, lines, title_); }
     void line(std::string_view text, int lines = 1) {
         page_.write(text);
+        count(lines);
+    }
+    // A group made of pieces, written in order (no formatting: reports are large).
+    void line(std::initializer_list<std::string_view> pieces, int lines = 1) {
+        for (std::string_view piece : pieces) page_.write(piece);
         count(lines);
     }
     void centred(std::string_view text) {

@@ -35,25 +35,20 @@ std::string stack_row(std::span<const std::uint8_t> bytes) {
     return row;
 }
 
-// "%-17s: %08ld" and the ending; reports hold thousands of these, printf is too slow for them.
-std::string register_line(std::string_view label, std::int32_t value,
-                          std::string_view ending = "\r\n") {
-    std::string line(label);
-    line.resize(17, ' ');
-    line += ": ";
+// "%08ld": reports hold thousands of register values, printf is too slow for them.
+std::string register_value(std::int32_t value) {
     char digits[16];
-    auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
-    std::string_view number(digits, static_cast<std::size_t>(end - digits));
-    std::string_view sign;
-    if (value < 0) {
-        sign = "-";
-        number.remove_prefix(1);
-    }
-    line += sign;
-    if (sign.size() + number.size() < 8) line.append(8 - sign.size() - number.size(), '0');
-    line += number;
-    line += ending;
-    return line;
+    char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    const char* first = digits + (value < 0 ? 1 : 0);
+    const std::size_t sign = value < 0 ? 1 : 0;
+    const std::size_t count = static_cast<std::size_t>(end - first);
+    const std::size_t zeros = sign + count < 8 ? 8 - sign - count : 0;
+    char text[24];
+    std::size_t n = 0;
+    if (sign) text[n++] = '-';
+    for (std::size_t i = 0; i < zeros; ++i) text[n++] = '0';
+    for (const char* p = first; p != end; ++p) text[n++] = *p;
+    return std::string(text, n);
 }
 
 }  // namespace
@@ -94,18 +89,15 @@ void write_abend_section(ReportPage& page, const history::AbendRecord& record,
                          history::HistoryReader& reader) {
     Section section(page, listing_title);
     section.start();
-    section.line(format_text("\r\n====> ABEND Logged      %s <====\r\n",
-                             long_date_text(record.abend_time).c_str()),
-                 2);
-    section.line(format_text("====> Server Restored   %s <====\r\n",
-                             long_date_text(record.restore_time).c_str()));
-    section.line(format_text("System halted %s\r\n", long_date_text(record.abend_time).c_str()));
+    const std::string logged = long_date_text(record.abend_time);
+    section.line({"\r\n====> ABEND Logged      ", logged, " <====\r\n"}, 2);
+    section.line({"====> Server Restored   ", long_date_text(record.restore_time), " <====\r\n"});
+    section.line({"System halted ", logged, "\r\n"});
     write_abend_line(page, record);
-    section.line(format_text("(Error code %08ld)\r\n", static_cast<long>(record.error_code)));
-    section.line(format_text("       OS Version: %s %s %s\r\n", record.os_version_1.c_str(),
-                             record.os_version_2.c_str(), record.os_version_3.c_str()));
-    section.line(
-        format_text("       Running Process: %s Process\r\n", record.running_process.c_str()));
+    section.line({"(Error code ", register_value(record.error_code), ")\r\n"});
+    section.line({"       OS Version: ", record.os_version_1, " ", record.os_version_2, " ",
+                  record.os_version_3, "\r\n"});
+    section.line({"       Running Process: ", record.running_process, " Process\r\n"});
 
     page.write("       Stack: ");
     for (std::size_t row = 0; row < record.stack_bytes.size(); row += 16) {
@@ -117,24 +109,24 @@ void write_abend_section(ReportPage& page, const history::AbendRecord& record,
     section.line("Power off and back on to restart.\r\n\r\n", 2);
     section.line("====> OS Registers At Time Of ABEND <====\r\n");
     const struct {
-        const char* label;
+        std::string_view label;  // 17 columns and ": "
         std::int32_t value;
     } registers[] = {
-        {"Exception Number", record.exception_number},
-        {"Error Code", record.error_code},
-        {"Info Flags", record.info_flags},
-        {"EDI", record.edi},
-        {"ESI", record.esi},
-        {"EBP", record.ebp},
-        {"ESP", record.esp},
-        {"EBX", record.ebx},
-        {"EDX", record.edx},
-        {"ECX", record.ecx},
-        {"EAX", record.eax},
-        {"EIP", record.eip},
+        {"Exception Number : ", record.exception_number},
+        {"Error Code       : ", record.error_code},
+        {"Info Flags       : ", record.info_flags},
+        {"EDI              : ", record.edi},
+        {"ESI              : ", record.esi},
+        {"EBP              : ", record.ebp},
+        {"ESP              : ", record.esp},
+        {"EBX              : ", record.ebx},
+        {"EDX              : ", record.edx},
+        {"ECX              : ", record.ecx},
+        {"EAX              : ", record.eax},
+        {"EIP              : ", record.eip},
     };
-    for (const auto& r : registers) section.line(register_line(r.label, r.value));
-    section.line(register_line("EFLAGS", record.eflags, "\r\n\r\n"), 2);
+    for (const auto& r : registers) section.line({r.label, register_value(r.value), "\r\n"});
+    section.line({"EFLAGS           : ", register_value(record.eflags), "\r\n\r\n"}, 2);
 
     section.line("====> Active Screens At Time Of ABEND <====\r\n");
     std::string name;
