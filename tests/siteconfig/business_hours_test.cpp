@@ -181,6 +181,17 @@ TEST_F(BusinessHours, ReadOnlyFileIsNotOpenedAndTheFormNotShown) {
     EXPECT_EQ(script().keys_left(), 0u);
 }
 
+TEST_F(BusinessHours, AltF10LeavesFileAndBufferAsTheyWere) {
+    SiteConfig rec;
+    rec.set_company_name("Kept");
+    const std::vector<std::uint8_t> old(rec.bytes.begin(), rec.bytes.end());
+    write_bytes(cfg, old);
+    script().type("Changed").keys({key_enter, ui::key_alt_f10, key_enter});
+    EXPECT_THROW(run(), ui::ExitRequest);
+    EXPECT_EQ(read_bytes(cfg), old);
+    EXPECT_EQ(buffer.company_name(), "Kept");
+}
+
 TEST_F(BusinessHours, FormThatCannotBeCreatedIsReported) {
     rig.kit.inject_alloc_failure(ui::Kit::Alloc::form);
     script().check(expect_shown("Could Not Create Form")).key(key_escape);
