@@ -1,10 +1,14 @@
 #include "history/history_file.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <utility>
 
 #include "platform/bytes.h"
+#include "platform/dos_path.h"
 
 namespace vigilor::history {
 
@@ -12,14 +16,21 @@ using platform::ReadFile;
 using platform::Result;
 
 Result<HistoryReader> HistoryReader::open(std::string_view history_path) {
-    auto file = ReadFile::open_dos(history_path);
-    if (!file) return Result<HistoryReader>::failure(file.error);
-    return Result<HistoryReader>::success(HistoryReader(std::move(file.value)));
+    auto path = platform::resolve_dos_path(history_path);
+    if (!path) return Result<HistoryReader>::failure(ENOENT);
+    return open_file(*path);
 }
 
+// Only a regular file is a history: opening a FIFO would wait for a writer, and a device such
+// as /dev/zero would list records without end.
 Result<HistoryReader> HistoryReader::open_file(const std::filesystem::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return Result<HistoryReader>::failure(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
     auto file = ReadFile::open(path);
     if (!file) return Result<HistoryReader>::failure(file.error);
+    if (::fstat(file.value.fd(), &st) != 0 || !S_ISREG(st.st_mode))
+        return Result<HistoryReader>::failure(EINVAL);
     return Result<HistoryReader>::success(HistoryReader(std::move(file.value)));
 }
 

@@ -1,6 +1,7 @@
 #include "history/history_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <climits>
 #include <cstdlib>
@@ -306,6 +307,18 @@ TEST_F(HistoryFile, OpensReadOnlyFilesThroughTheVolumeMapAndReportsMissingOnes) 
     EXPECT_FALSE(HistoryReader::open("SYS:\\VIGILOR\\MISSING.HST").ok());
     EXPECT_FALSE(HistoryReader::open("NOVOL:\\ABEND.HST").ok());
     EXPECT_FALSE(HistoryReader::open_file(dir_.path()).ok());
+    ::unsetenv("VIGILOR_VOLUME_SYS");
+}
+
+// A FIFO would block the open until a writer came; a device would never end the walk.
+TEST_F(HistoryFile, RefusesWhatIsNotARegularFile) {
+    ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+    EXPECT_FALSE(HistoryReader::open_file(dir_ / "fifo").ok());
+    EXPECT_FALSE(HistoryReader::open_file("/dev/zero").ok());
+    std::filesystem::create_symlink(dir_ / "fifo", dir_ / "link");
+    EXPECT_FALSE(HistoryReader::open_file(dir_ / "link").ok());
+    ::setenv("VIGILOR_VOLUME_SYS", dir_.path().c_str(), 1);
+    EXPECT_FALSE(HistoryReader::open("SYS:\\FIFO").ok());
     ::unsetenv("VIGILOR_VOLUME_SYS");
 }
 
