@@ -106,6 +106,7 @@ int run_report_command(const ReportRequest& request, const ReportContext& c) {
         return usage(c, "--entries cannot be used with --since or --until");
     if (request.entries.empty() && !by_period)
         return usage(c, "report needs --entries LIST, or --since DATE and --until DATE");
+    if (request.output.empty()) return usage(c, "--output needs a file name, - or LPT1");
     // The report's clock is the 32-bit calendar time of the history file, as the console's is.
     if (c.now < INT32_MIN || c.now > INT32_MAX)
         return usage(c, "the clock of a report must lie between 1901-12-13 and 2038-01-19");

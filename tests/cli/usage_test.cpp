@@ -54,6 +54,7 @@ TEST_F(UsageTest, UsageErrorsExitTwoWithOneLineAndTheUsage) {
          "--entries cannot be used with --since"},
         {{"report", "--option", "both", "--entries", "3-1"}, "--entries: \"3-1\""},
         {{"report", "--option", "both", "--entries", "0,,1"}, "--entries"},
+        {{"report", "--option", "cost", "--entries", "0", "--output", ""}, "--output needs"},
         {{"--now", "2038-01-19T03:14:08", "report", "--option", "cost", "--entries", "0"},
          "the clock of a report"},
     };
