@@ -181,6 +181,25 @@ TEST_F(BusinessHours, ReadOnlyFileIsNotOpenedAndTheFormNotShown) {
     EXPECT_EQ(script().keys_left(), 0u);
 }
 
+TEST_F(BusinessHours, DamagedTimesAndFlagsShowAndSaveSafely) {
+    std::vector<std::uint8_t> bytes(site_config_size, 0xFF);
+    for (std::size_t off : {100, 106, 119, 125}) bytes[off] = 0x7F;  // hours of 32767
+    bytes[102] = 0x00, bytes[103] = 0x80;                            // a minute of -32768
+    write_bytes(cfg, bytes);
+    // Walk every field once without editing, then edit the company name and save.
+    for (int i = 0; i < 21; ++i) script().key(key_down);
+    for (int i = 0; i < 21; ++i) script().key(key_up);
+    script().type("Fixed").key(key_enter);
+    save_on_leaving();
+    ASSERT_EQ(run(), 0);
+    auto saved = read_bytes(cfg);
+    ASSERT_EQ(saved.size(), site_config_size);
+    EXPECT_EQ(std::string(saved.begin(), saved.begin() + 6), std::string("Fixed\0", 6));
+    for (std::size_t i = 26; i < 50; ++i) EXPECT_EQ(saved[i], 0xFF) << "byte " << i;
+    // Day flags of 0xFF show as checked and are saved as 1.
+    for (std::size_t off = 112; off < 119; ++off) EXPECT_EQ(saved[off], 1) << "byte " << off;
+}
+
 TEST_F(BusinessHours, AltF10LeavesFileAndBufferAsTheyWere) {
     SiteConfig rec;
     rec.set_company_name("Kept");
