@@ -1,5 +1,6 @@
 #include "paging/profile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 
@@ -147,13 +148,15 @@ Profile Profile::read(const fs::path& path) {
     if (!fs::is_regular_file(path, ec)) return Profile{};
     auto file = platform::ReadFile::open(path);
     if (!file) return Profile{};
-    // Read straight into the text the profile keeps; a file that grows meanwhile is read on to
-    // its end.
-    long long size = file.value.size();
-    std::string text(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
+    // Read straight into the text the profile keeps, up to profile_read_limit: a file the
+    // paging module could use is a few megabytes at most, and a huge or endless one must not
+    // take the console's memory.
+    const long long size = file.value.size();
+    std::string text(static_cast<std::size_t>(std::clamp<long long>(size, 0, profile_read_limit)),
+                     '\0');
     std::size_t done = 0;
-    for (;;) {
-        if (done == text.size()) text.resize(text.size() + 65536);
+    while (done < profile_read_limit) {
+        if (done == text.size()) text.resize(std::min(text.size() + 65536, profile_read_limit));
         long long n = file.value.read_at(done, text.data() + done, text.size() - done);
         if (n < 0) return Profile{};
         if (n == 0) break;

@@ -33,6 +33,8 @@ class ProfileSection {
     std::string_view body_;  // the lines after the header, up to the next "[" line
 };
 
+constexpr std::size_t profile_read_limit = 64u << 20;
+
 // One parse of a profile file. Lines end with LF or CR LF. Section and key names are compared
 // ignoring the case of a-z; only the first section of a name counts and the first matching key
 // line inside it wins; a section runs to the next line that starts with "[".
@@ -40,7 +42,8 @@ class Profile {
   public:
     Profile() = default;
     static Profile parse(std::string_view text) { return adopt(std::string(text)); }
-    // A file that cannot be read gives an empty profile: every read yields its default.
+    // A file that cannot be read gives an empty profile: every read yields its default. Only
+    // the first profile_read_limit bytes of a longer file are read.
     static Profile read(const fs::path& path);
 
     // The first section of the name; one look-up serves all the keys read from it.

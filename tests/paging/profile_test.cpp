@@ -156,6 +156,20 @@ TEST_F(ProfileFile, UnreadableFileGivesDefaults) {
     EXPECT_EQ(profile_read_int("Modem", "Com", 1, dir / "A.INI"), 1);
 }
 
+TEST_F(ProfileFile, HugeFileIsReadUpToTheLimit) {
+    const fs::path ini = dir / "HUGE.INI";
+    put(ini, "[Modem]\r\nCom=3\r\n");
+    fs::resize_file(ini, profile_read_limit + 4096);  // sparse: NUL bytes after the text
+    {
+        std::ofstream tail(ini, std::ios::binary | std::ios::in | std::ios::out);
+        tail.seekp(static_cast<std::streamoff>(profile_read_limit + 10));
+        tail << "\n[vgpage]\r\npagers=5\r\n";
+    }
+    Profile p = Profile::read(ini);
+    EXPECT_EQ(p.read_int("Modem", "Com", 1), 3);
+    EXPECT_EQ(p.read_int("vgpage", "pagers", 0), 0);  // beyond the limit: not read
+}
+
 TEST_F(ProfileFile, FifoIsNotWaitedFor) {
     ASSERT_EQ(::mkfifo((dir / "PIPE.INI").c_str(), 0600), 0);
     EXPECT_EQ(profile_read_int("Modem", "Com", 1, dir / "PIPE.INI"), 1);
