@@ -173,6 +173,21 @@ TEST_F(CostManager, UnchangedListIsRewrittenSortedAndWhole) {
     EXPECT_EQ(read_bytes(cst), file_of({{"Alpha", 1, 1}, {"beta", 2, 2}}));
 }
 
+TEST_F(CostManager, ExtremeAndDamagedAmountsShowAndSurvive) {
+    std::vector<std::uint8_t> bytes = file_of({{"Big", 3.4e38f, -3.4e38f}, {"Odd", 0, 0}});
+    bytes.insert(bytes.end(), cost_record_size, 0xFF);  // no NUL, and NaN amounts
+    for (std::size_t i = 38; i < 76; ++i) bytes[i] = i < 38 + 24 ? 'Q' : 0xFF;
+    write_bytes(cst, bytes);
+    // Open every row's form and leave it unchanged.
+    for (int i = 0; i < 3; ++i) script().keys({key_enter, key_escape, key_down});
+    script().key(key_escape);
+    ASSERT_EQ(run(), 0);
+    auto loaded = load_cost_file(cst).value;
+    ASSERT_EQ(loaded.size(), 3u);
+    EXPECT_EQ(read_bytes(cst).size(), 3 * cost_record_size);
+    EXPECT_EQ(loaded[0].peak_hour_cost(), 3.4e38f);
+}
+
 TEST_F(CostManager, AltF10LeavesTheFileAsItWas) {
     const auto old = file_of({{"Alpha", 1, 1}});
     write_bytes(cst, old);
