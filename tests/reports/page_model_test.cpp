@@ -91,6 +91,15 @@ TEST_F(PageFixture, EjectPadsTo56LinesBeforeTheFooter) {
     EXPECT_EQ(state.lines_on_page, -1);
 }
 
+TEST_F(PageFixture, EjectOfAnOverfullPageWritesOnlyTheFooter) {
+    count_report_lines(page, 0, "T");
+    count_report_lines(page, 49, "T");
+    count_report_lines(page, 8, "T");  // 62: still below the accounting of the next group
+    std::size_t before = out.bytes().size();
+    eject_report_page(page, "T");
+    EXPECT_EQ(out.bytes().substr(before), footer());
+}
+
 TEST_F(PageFixture, GroupAfterAFooterOpensTheNextPageWithItsHeader) {
     count_report_lines(page, 0, "T");
     count_report_lines(page, 50, "T");

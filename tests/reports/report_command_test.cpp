@@ -221,6 +221,20 @@ TEST_F(ReportCommand, PrinterAndATypedLpt1GetTheReportAndNoViewerQuestion) {
     EXPECT_FALSE(fs::exists("Lpt1"));
 }
 
+TEST_F(ReportCommand, PrinterFailureIsShown) {
+    PrinterFile lpt1(dir / "no-such-dir" / "printer.out");
+    backend.keys({ui::key_enter, ui::key_down, ui::key_enter});
+    expect_message("Could Not Open File For Report Output");
+    EXPECT_EQ(run(), -1);
+    EXPECT_EQ(backend.keys_left(), 0u);
+}
+
+TEST_F(ReportCommand, ExitRequestInADialogLeavesTheBrowsersListCurrent) {
+    backend.keys({ui::key_enter, ui::key_alt_f10, 'Y'});
+    EXPECT_THROW(run(), ui::ExitRequest);
+    expect_browser_list_intact();
+}
+
 TEST_F(ReportCommand, ViewerAllocationFailure) {
     to_disk_file(0, (dir / "r.txt").string());
     backend.key(ui::key_enter);
