@@ -13,6 +13,7 @@
 #include "cli/history_scan.h"
 #include "cli/messages.h"
 #include "costs/cost_file.h"
+#include "platform/dos_path.h"
 #include "platform/file_io.h"
 #include "platform/printer.h"
 #include "reports/report_writer.h"
@@ -128,6 +129,15 @@ int run_report_command(const ReportRequest& request, const ReportContext& c) {
             if (same_file(request.output, own))
                 return file_error(c, request.output,
                                   "is a file the report reads; choose another output");
+        }
+        // The files the console writes for the server and paging modules are not reports'
+        // either, as the console's own report command refuses them.
+        for (const char* dos : {"SYS:\\SYSTEM\\VIGILOR.BIN", "SYS:\\VIGILOR\\VGPAGE.INI"}) {
+            auto module_file = platform::resolve_dos_path(dos);
+            if (module_file && same_file(request.output, *module_file))
+                return file_error(c, request.output,
+                                  "is a file of the server or paging module; choose another "
+                                  "output");
         }
     }
 

@@ -141,6 +141,23 @@ TEST_F(ReportTest, NeverWritesOverAFileItReads) {
     }
 }
 
+TEST_F(ReportTest, NeverWritesOverTheFilesOfTheServerAndPagingModules) {
+    fs::create_directories(dir / "sys" / "SYSTEM");
+    fs::create_directories(dir / "sys" / "VIGILOR");
+    write_file(dir / "sys" / "SYSTEM" / "VIGILOR.BIN", {'p', 'w'});
+    write_file(dir / "sys" / "VIGILOR" / "VGPAGE.INI", {'[', ']'});
+    ::setenv("VIGILOR_VOLUME_SYS", (dir / "sys").c_str(), 1);
+    for (const fs::path& target :
+         {dir / "sys" / "SYSTEM" / "VIGILOR.BIN", dir / "sys" / "VIGILOR" / "VGPAGE.INI"}) {
+        std::string before = read_text(target);
+        auto r = report({"--option", "technical", "--entries", "0", "--output", target.string()});
+        EXPECT_EQ(r.status, 1) << target;
+        EXPECT_NE(r.err.find("is a file of the server or paging module"), std::string::npos);
+        EXPECT_EQ(read_text(target), before);
+    }
+    ::unsetenv("VIGILOR_VOLUME_SYS");
+}
+
 TEST_F(ReportTest, MissingFilesExitOneAndDeliverNothing) {
     fs::path out = dir / "out.rpt";
     write_file(out, {'o', 'l', 'd'});
