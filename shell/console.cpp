@@ -4,6 +4,7 @@
 
 #include "costs/cost_manager.h"
 #include "history/history_browser.h"
+#include "paging/paging_setup.h"
 #include "password/password_dialogue.h"
 #include "platform/product.h"
 #include "reports/report_command.h"
@@ -49,6 +50,7 @@ void run_console(ui::Kit& kit) {
     actions.cost_categories = [&] { costs::run_cost_manager(kit); };
     actions.business_hours = [&] { siteconfig::run_business_hours(kit, state.site_config); };
     actions.password = [&] { password::run_password_dialogue(kit); };
+    actions.paging_setup = [&] { paging::run_paging_setup(kit, state.paging_file_path); };
     run_main_menu(kit, actions);
 }
 
