@@ -5,9 +5,9 @@
 namespace vigilor::ui {
 
 void LineEdit::start(std::string text, int max_chars) {
+    // A value longer than what may be typed (a program-set -32768 in five typed characters) is
+    // edited whole: cutting it would change it when the edit only passes through.
     max_chars_ = std::max(max_chars, 0);
-    if (static_cast<int>(text.size()) > max_chars_)
-        text.resize(static_cast<std::size_t>(max_chars_));
     buffer_ = std::move(text);
     cursor_ = static_cast<int>(buffer_.size());
     offset_ = 0;

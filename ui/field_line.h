@@ -10,7 +10,7 @@ namespace vigilor::ui {
 
 class LineEdit {
   public:
-    // Starts on `text` (cut to max_chars) with the cursor after its end.
+    // Starts on `text` with the cursor after its end; typing stops at max_chars characters.
     void start(std::string text, int max_chars);
     // The buffer as it would be with `ch` typed at the cursor (for the types' validators).
     std::string with_typed(std::uint8_t ch) const;

@@ -25,6 +25,9 @@ struct FormState {
     int current = -1;
     bool editing = false;
     LineEdit line;
+    // The text an edit started from, when it started from the field's value: left as it was,
+    // the value is kept exactly (a float shown with two decimals is not rounded by passing).
+    std::optional<std::string> line_start;
     Rect data;  // the data area on the screen while the form runs
 
     Field& field(int i) { return fields.at(static_cast<std::size_t>(i)); }

@@ -115,8 +115,9 @@ class Runner {
                 break;
             default: {
                 const bool fresh = key == key_delete || is_typed_character(key);
-                f_.line.start(fresh ? std::string() : field_value_text(field, f_.clock),
-                              line_max_chars(field));
+                f_.line_start.reset();
+                if (!fresh) f_.line_start = field_value_text(field, f_.clock);
+                f_.line.start(f_.line_start.value_or(std::string()), line_max_chars(field));
                 if (is_typed_character(key)) line_key(key);
                 break;
             }
@@ -194,6 +195,7 @@ class Runner {
             case key_shift_tab:
             case key_up:
             case key_down:
+                if (f_.line_start == line.text()) return finish(key);
                 if (const auto refusal = line_commit(current(), line.text(), f_.clock)) {
                     f_.kit.message_box(f_.kit.identity().message_title, *refusal + "\n", 2, true);
                     return std::nullopt;

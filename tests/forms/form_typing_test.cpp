@@ -155,6 +155,22 @@ TEST_F(FormTyping, EachTypeFollowsItsRules) {
     }
 }
 
+TEST_F(FormTyping, PassingThroughAnEditKeepsTheValueExactly) {
+    auto form = one_of_each(*kit);
+    form->set_text(f_text, "Acme");
+    form->set_integer(f_integer, -32768);          // six characters in a field typed in five
+    form->set_float(f_float, 0.125F);              // shown as two decimals only
+    form->set_time(f_time, TimeOfDay{99, 61, 7});  // as a damaged file may give it
+    script(keys({key_enter, key_enter, key_f3, key_enter, key_insert, key_tab, key_tab, key_enter,
+                 key_enter, key_escape}));
+    form->run([](Form&) { return 0; });
+    EXPECT_EQ(form->text(f_text), "Acme");
+    EXPECT_EQ(form->integer(f_integer), -32768);
+    EXPECT_EQ(form->floating(f_float), 0.125F);
+    EXPECT_EQ(form->time(f_time), (TimeOfDay{99, 61, 7}));
+    EXPECT_EQ(form->changed_count(), 4);  // the toggle was passed over with Tab
+}
+
 TEST_F(FormTyping, TextCaseOptions) {
     const struct {
         TextCase text_case;
