@@ -151,7 +151,8 @@ int main(int argc, char** argv) {
     drain(c, 300);
     std::vector<double> bytes;
     for (int i = 0; i < n; ++i) {
-        const char* key = (i % 8) < 4 ? "\x1b[B" : "\x1b[A";  // down four, up four, ...
+        // Keypad (application) mode arrows, as the terminal sends them to a full-screen program.
+        const char* key = (i % 8) < 4 ? "\x1bOB" : "\x1bOA";  // down four, up four, ...
         if (write(c.fd, key, std::strlen(key)) < 0) break;
         bytes.push_back(static_cast<double>(drain(c, 150)));
     }
