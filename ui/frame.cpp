@@ -1,5 +1,6 @@
 #include "ui/frame.h"
 
+#include <algorithm>
 #include <string>
 
 namespace vigilor::ui {
@@ -30,8 +31,9 @@ void draw_frame(Screen& screen, const Rect& r, std::uint8_t frame_attr, std::str
     if (title.empty()) return;
     const int room = r.cols - 4;
     if (room <= 0) return;
-    std::string shown =
-        " " + std::string(title.substr(0, static_cast<std::size_t>(room - 2))) + " ";
+    std::string shown(1, ' ');
+    shown.append(title.substr(0, static_cast<std::size_t>(std::max(room - 2, 0))));
+    shown.push_back(' ');
     const int col = r.col + (r.cols - static_cast<int>(shown.size())) / 2;
     screen.put_text(r.row, col, shown, title_attr);
 }

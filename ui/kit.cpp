@@ -43,8 +43,8 @@ Kit::Kit(Backend& backend, Identity identity, std::string help_file_name)
     if (auto path = find_help_file(help_file_name)) {
         if (auto file = HelpFile::load(*path)) help_ = std::make_unique<HelpFile>(std::move(*file));
     }
+    // Nothing is sent yet: the first frame goes out with the first dialog (or busy notice).
     draw_desktop();
-    refresh();
 }
 
 Kit::~Kit() = default;

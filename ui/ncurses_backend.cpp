@@ -215,6 +215,8 @@ std::unique_ptr<NcursesBackend> NcursesBackend::start(std::string& error) {
     nonl();
     intrflush(stdscr, FALSE);
     keypad(stdscr, FALSE);  // the KeyDecoder reads the bytes itself
+    // Keys are read between frames, never in the middle of one: a frame goes out whole.
+    typeahead(-1);
     const char* no_color = std::getenv("NO_COLOR");
     b->monochrome_ = (no_color && *no_color) || !has_colors();
     if (!b->monochrome_) {
@@ -238,7 +240,6 @@ std::unique_ptr<NcursesBackend> NcursesBackend::start(std::string& error) {
     write_all(mouse_on);
     curs_set(0);
     b->cursor_visible_ = 0;
-    erase();
     return b;
 }
 
