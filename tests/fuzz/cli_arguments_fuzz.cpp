@@ -1,0 +1,36 @@
+// The command line's own parsers over any text: entry lists select ascending, distinct indexes
+// below the entry count however wide their ranges; a date that parses is written back in
+// ISO 8601 and reads back as the same second.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "cli/calendar.h"
+#include "cli/entry_list.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace vigilor::cli;
+    ::setenv("TZ", "EST5EDT,M3.2.0,M11.1.0", 0);
+    std::string_view text(reinterpret_cast<const char*>(data), size);
+
+    if (auto ranges = parse_entry_list(text)) {
+        const std::int64_t count = 1000;
+        auto indexes = select_entries(*ranges, count);
+        if (indexes.size() > static_cast<std::size_t>(count)) std::abort();
+        for (std::size_t i = 0; i < indexes.size(); ++i) {
+            if (indexes[i] < 0 || indexes[i] >= count) std::abort();
+            if (i > 0 && indexes[i] <= indexes[i - 1]) std::abort();
+        }
+    }
+
+    for (DayEdge edge : {DayEdge::start, DayEdge::end}) {
+        auto t = parse_local_date(text, edge);
+        if (!t) continue;
+        std::string iso = iso8601_local(*t);
+        if (iso.size() < 25) std::abort();
+        if (parse_local_date(std::string_view(iso).substr(0, 19), DayEdge::start) != t)
+            std::abort();
+    }
+    return 0;
+}
