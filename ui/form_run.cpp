@@ -118,7 +118,15 @@ class Runner {
                 f_.line_start.reset();
                 if (!fresh) f_.line_start = field_value_text(field, f_.clock);
                 f_.line.start(f_.line_start.value_or(std::string()), line_max_chars(field));
-                if (is_typed_character(key)) line_key(key);
+                if (is_typed_character(key)) {
+                    // A character the field would refuse (a letter in a number) starts nothing,
+                    // rather than an edit that has already thrown the value away.
+                    if (!line_accept(field, f_.line, key, f_.clock)) {
+                        f_.editing = false;
+                        break;
+                    }
+                    line_key(key);
+                }
                 break;
             }
         }

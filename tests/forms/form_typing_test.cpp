@@ -100,6 +100,8 @@ TEST_F(FormTyping, EachTypeFollowsItsRules) {
          "12345"},
         {"integer: Enter edits the value as it stands", f_integer,
          [](Form& f) { f.set_integer(f_integer, 7); }, keys({key_enter, "5", key_enter}), "75"},
+        {"integer: a refused character starts no edit", f_integer,
+         [](Form& f) { f.set_integer(f_integer, 7); }, keys({"x", key_enter, key_enter}), "7"},
         {"integer: an empty value is 0", f_integer, [](Form& f) { f.set_integer(f_integer, 7); },
          keys({key_delete, key_enter}), "0"},
         {"float: two decimals at most", f_float, none, keys({"12.345", key_enter}), "12.34"},
