@@ -1,9 +1,7 @@
 #include "cli/app.h"
 
 #include <CLI/CLI.hpp>
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <optional>
 #include <ostream>
