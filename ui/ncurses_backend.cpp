@@ -55,14 +55,16 @@ void restore_terminal_now() {
 
 // Gives the terminal back, then lets the signal do what it did before: the earlier handler
 // (a sanitizer's report, say) or the default action.
-void on_fatal_signal(int sig) {
+void on_fatal_signal(int sig, siginfo_t* info, void*) {
     const int saved_errno = errno;
     restore_terminal_now();
     for (std::size_t i = 0; i < sizeof handled_signals / sizeof handled_signals[0]; ++i) {
         if (handled_signals[i] == sig) sigaction(sig, &previous_actions[i], nullptr);
     }
-    // A fault repeats when the handler returns; a sent signal is sent again.
-    if (sig != SIGSEGV && sig != SIGBUS && sig != SIGFPE && sig != SIGILL) raise(sig);
+    // A fault repeats when the handler returns; a signal that was sent is sent again.
+    const bool fault = (sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL) &&
+                       info && info->si_code > 0;
+    if (!fault) raise(sig);
     errno = saved_errno;
 }
 
@@ -82,6 +84,14 @@ void add_sequence(const char* s) {
     restore_state.sequence_length += n;
 }
 
+// The actions from before curses took the signals: curses ends the program with status 1 on
+// SIGTERM, where the default action (or a sanitizer's handler) is what should follow.
+void remember_signal_actions() {
+    for (std::size_t i = 0; i < sizeof handled_signals / sizeof handled_signals[0]; ++i)
+        sigaction(handled_signals[i], nullptr, &previous_actions[i]);
+    sigaction(SIGWINCH, nullptr, &previous_winch);
+}
+
 void arm_restore(const termios& original) {
     restore_state = Restore{};
     restore_state.saved_termios = original;
@@ -92,17 +102,17 @@ void arm_restore(const termios& original) {
     add_sequence(tigetstr(const_cast<char*>("rmcup")));
     restore_armed = 1;
     struct sigaction sa {};
-    sa.sa_handler = on_fatal_signal;
+    sa.sa_sigaction = on_fatal_signal;
+    sa.sa_flags = SA_SIGINFO;
     sigemptyset(&sa.sa_mask);
-    for (std::size_t i = 0; i < sizeof handled_signals / sizeof handled_signals[0]; ++i)
-        sigaction(handled_signals[i], &sa, &previous_actions[i]);
+    for (int sig : handled_signals) sigaction(sig, &sa, nullptr);
     if (pipe(winch_pipe) == 0) {
         for (int fd : winch_pipe) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
         struct sigaction wa {};
         wa.sa_handler = on_winch;
         sigemptyset(&wa.sa_mask);
         wa.sa_flags = SA_RESTART;
-        sigaction(SIGWINCH, &wa, &previous_winch);
+        sigaction(SIGWINCH, &wa, nullptr);
     }
 }
 
@@ -192,6 +202,7 @@ std::unique_ptr<NcursesBackend> NcursesBackend::start(std::string& error) {
     }
     termios original{};
     const bool have_termios = tcgetattr(STDIN_FILENO, &original) == 0;
+    remember_signal_actions();
     SCREEN* scr = newterm(nullptr, stdout, stdin);
     if (!scr) {
         const char* term = std::getenv("TERM");
