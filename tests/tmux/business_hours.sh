@@ -3,6 +3,7 @@
 # company and save again; VIGILOR.CFG holds exactly what the form showed.
 source "$(dirname "$0")/lib.sh"
 console=$1
+build=$2
 site=$TMUX_WORK/demo
 make_site "$site"
 cfg=$site/site/VIGILOR.CFG
@@ -20,12 +21,21 @@ open_form() {
   wait_for "Expected Response Time When Network Personnel Are Off-Site (hours)"
 }
 
-tmux_start "$site/site" "$console" "VIGILOR_VOLUME_SYS=$site/sys"
+tmux_start "$site/site" "$console" "VIGILOR_VOLUME_SYS=$site/sys" "PATH=$build/tools:$PATH"
 open_form Down Down
 wait_for "16:39"   # the initial times, hours and minutes only
 wait_for "16:53"
+# F1 shows the current field's topic: the company name's own, then the form's on a day box.
+send F1
+wait_for "It is printed at the"
+send Escape
+wait_gone "It is printed at the"
 # Field 10 is the Sunday box of the peak days; any typed character other than a blank checks it.
 for _ in 1 2 3 4 5 6 7 8 9 10; do send Down; done
+send F1
+wait_for "On a day"
+send Escape
+wait_gone "On a day"
 type_text "x"
 send Enter
 send Escape

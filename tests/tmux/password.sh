@@ -4,21 +4,33 @@
 # SYS:\SYSTEM\VIGILOR.BIN, upper case, blanks as underscores, read-only.
 source "$(dirname "$0")/lib.sh"
 console=$1
+build=$2
 site=$TMUX_WORK/demo
 make_site "$site"
 bin=$site/sys/SYSTEM/VIGILOR.BIN
 
-tmux_start "$site/site" "$console" "VIGILOR_VOLUME_SYS=$site/sys"
+# help_for TEXT: F1 shows the question's own help topic; Escape leaves it for the question.
+help_for() {
+  send F1
+  wait_for "$1"
+  send Escape
+  wait_gone "$1"
+}
+
+tmux_start "$site/site" "$console" "VIGILOR_VOLUME_SYS=$site/sys" "PATH=$build/tools:$PATH"
 wait_for "Available Topics"
 send Down Down Down
 send Enter
 wait_for "Enter Old Password To Unload Vigilor"
+help_for "When no password has been set yet"
 send Enter
 wait_for "Enter New Password To Unload Vigilor"
+help_for "An empty password lets anyone unload"
 type_text "open sesame"
 screen_text | grep -qiF "sesame" && fail "the typed password is visible"
 send Enter
 wait_for "Re-enter Password For Verification"
+help_for "Type the new password once more"
 type_text "open sesame"
 screen_text | grep -qiF "sesame" && fail "the typed password is visible"
 send Enter
