@@ -13,8 +13,9 @@ deps:
 
 build: deps
 	@cmake -S . -B build/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DVIGILOR_TESTS=OFF >/dev/null
-	@cmake --build build/release -j $(JOBS) --target vigilor vigilor_help tools_all
+	@cmake --build build/release -j $(JOBS) --target vigilor vigilor-report vigilor_help tools_all
 	@cp build/release/shell/vigilor build/vigilor
+	@cp build/release/cli/vigilor-report build/vigilor-report
 	@cp build/release/tools/VIGILOR.HLP build/VIGILOR.HLP
 
 test: deps
@@ -39,6 +40,9 @@ install: build
 	install -d $(DESTDIR)$(PREFIX)/bin $(DESTDIR)$(PREFIX)/share/vigilor
 	install -m 0755 build/vigilor $(DESTDIR)$(PREFIX)/bin/vigilor
 	install -m 0644 build/VIGILOR.HLP $(DESTDIR)$(PREFIX)/share/vigilor/VIGILOR.HLP
+	install -m 0755 build/vigilor-report $(DESTDIR)$(PREFIX)/bin/vigilor-report
+	install -d $(DESTDIR)$(PREFIX)/share/man/man1
+	install -m 0644 man/vigilor-report.1 $(DESTDIR)$(PREFIX)/share/man/man1/vigilor-report.1
 
 bench: deps
 	@cmake -S . -B build/bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DVIGILOR_TESTS=OFF -DVIGILOR_BENCH=ON >/dev/null

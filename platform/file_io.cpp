@@ -98,13 +98,17 @@ ReadFile& ReadFile::operator=(ReadFile&& other) noexcept {
 
 Result<ReadFile> ReadFile::open(const fs::path& path) {
     if (int e = injected_failure(FileOp::open_read)) return Result<ReadFile>::failure(e);
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    // Non-blocking, so that a FIFO put where a data file should be cannot hang the open; only
+    // regular files are read (a device would never end).
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) return Result<ReadFile>::failure(errno);
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        int e = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         ::close(fd);
-        return Result<ReadFile>::failure(EISDIR);
+        return Result<ReadFile>::failure(e);
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return Result<ReadFile>::success(ReadFile(fd));
 }
 

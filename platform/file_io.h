@@ -27,6 +27,7 @@ class ReadFile {
     ReadFile(const ReadFile&) = delete;
     ReadFile& operator=(const ReadFile&) = delete;
 
+    // Only regular files open (EISDIR for a directory, EINVAL for a FIFO or a device).
     static Result<ReadFile> open(const fs::path& path);
     // A DOS path through resolve_dos_path; an unmapped volume fails with ENOENT.
     static Result<ReadFile> open_dos(std::string_view dos_path);

@@ -117,6 +117,10 @@ TEST(ReadFile, ReadsAtOffsetsAndReportsTheEnd) {
     EXPECT_EQ(f.value.size(), 10);
     EXPECT_EQ(ReadFile::open(dir / "missing").error, ENOENT);
     EXPECT_EQ(ReadFile::open(dir.path()).error, EISDIR);
+    // A FIFO or a device in place of a data file: refused at once, never a hang.
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    EXPECT_EQ(ReadFile::open(dir / "fifo").error, EINVAL);
+    EXPECT_EQ(ReadFile::open("/dev/zero").error, EINVAL);
 }
 
 }  // namespace
