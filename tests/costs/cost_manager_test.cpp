@@ -82,6 +82,9 @@ TEST_F(CostManager, NoFileShowsAnEmptyListAndWritesAnEmptyFile) {
     ASSERT_TRUE(platform::file_exists(cst));
     EXPECT_TRUE(read_bytes(cst).empty());
     EXPECT_EQ(rig.kit.help_stack().size(), 0u) << "help topic 8 popped";
+    const std::string key_help = rig.kit.screen().row_text(ui::screen_rows - 1);
+    EXPECT_NE(key_help.find("ESC-Exit"), std::string::npos);
+    EXPECT_EQ(key_help.find("INS-Add"), std::string::npos) << "key-help line 0 is back";
 }
 
 TEST_F(CostManager, AddedCategoriesAreSortedIgnoringCase) {
