@@ -29,11 +29,15 @@ wait_for "Save Changes ?"
 send y
 wait_for "Alice Smith               1234        MTWTF  08:05 17:30"
 
-# Leave the list and the form, and save.
+# Leave the list and the form, and save. The file is written behind the busy notice, after the
+# form has gone: wait for the notice to go as well, then for the file.
 send Escape Escape
 wait_for "Save Changes ?"
 send y
 wait_for "Available Topics"
+wait_gone "Working, Please Wait"
+deadline=$((SECONDS + TMUX_TIMEOUT))
+until [ -f "$ini" ] || ((SECONDS >= deadline)); do sleep 0.05; done
 [ -f "$ini" ] || fail "VGPAGE.INI was not written"
 expected=$(printf '[Pager #1]\r\nName=Alice Smith\r\nNumber=1234\r\nSwitch=5550100\r\nOn=08:05\r\nOff=17:30\r\ndays=0111110\r\n')
 grep -qF "pagers=1"$'\r' "$ini" || fail "no pagers=1 line in VGPAGE.INI"
