@@ -3,6 +3,7 @@
 # leave, and find them in VIGILOR.CST in the list's order, 38 bytes each.
 source "$(dirname "$0")/lib.sh"
 console=$1
+build=$2
 site=$TMUX_WORK/demo
 make_site "$site"
 cst=$site/site/VIGILOR.CST
@@ -24,12 +25,25 @@ add_category() {
   wait_gone "Cost Per Non Peak Business Hour"
 }
 
-tmux_start "$site/site" "$console" "VIGILOR_VOLUME_SYS=$site/sys"
+tmux_start "$site/site" "$console" "VIGILOR_VOLUME_SYS=$site/sys" "PATH=$build/tools:$PATH"
 wait_for "Available Topics"
 send Down
 send Enter
 wait_for "Available Cost Categories"
 wait_for "INS-Add"
+# F1 shows the list's help topic, and in the cost form the description's.
+send F1
+wait_for "Cost categories price an hour"
+send Escape
+wait_gone "Cost categories price an hour"
+send IC
+wait_for "Cost Per Non Peak Business Hour"
+send F1
+wait_for "A short name for the cost category"
+send Escape
+wait_gone "A short name for the cost category"
+send Escape   # nothing typed: the form closes without a question
+wait_gone "Cost Per Non Peak Business Hour"
 add_category "zeta" "8.65"
 wait_for "Zeta"   # a letter at the start of the description becomes a capital
 add_category "alpha" "1500"
