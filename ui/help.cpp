@@ -69,6 +69,16 @@ void Kit::show_help() {
 
 void Kit::show_help_page(std::uint32_t first_page) {
     std::uint32_t at = first_page;
+    auto usable = [this](std::uint32_t link) { return link != 0 && help_->page_at(link); };
+    // Goes along a page link, or tells that there is no page that way.
+    auto follow = [&](std::uint32_t link, std::string_view no_page) {
+        if (!usable(link)) {
+            notice(no_page);
+            return false;
+        }
+        at = link;
+        return true;
+    };
     for (;;) {
         const auto page = help_->page_at(at);
         if (!page) return;
@@ -89,24 +99,14 @@ void Kit::show_help_page(std::uint32_t first_page) {
                     close_window(w);
                     return;
                 case key_pgdn:
-                    if (page->next != 0 && help_->page_at(page->next)) {
-                        at = page->next;
-                        stay = false;
-                    } else {
-                        notice("This Is The Last Page Of Help");
-                    }
+                    stay = !follow(page->next, "This Is The Last Page Of Help");
                     break;
                 case key_tab:
-                    at = (page->next != 0 && help_->page_at(page->next)) ? page->next : first_page;
+                    at = usable(page->next) ? page->next : first_page;
                     stay = at == page->offset;
                     break;
                 case key_pgup:
-                    if (page->previous != 0 && help_->page_at(page->previous)) {
-                        at = page->previous;
-                        stay = false;
-                    } else {
-                        notice("This Is The First Page Of Help");
-                    }
+                    stay = !follow(page->previous, "This Is The First Page Of Help");
                     break;
                 default:
                     break;
