@@ -25,6 +25,7 @@ constexpr const char* config_message = "Cannot Open Configuration File. Please C
 constexpr const char* output_message = "Could Not Open File For Report Output";
 constexpr const char* history_message = "Cannot Open History File";
 constexpr const char* viewer_message = "Unable To Allocate Memory For Viewer";
+constexpr const char* printer_message = "Could Not Print Report";
 
 // The dialog list lives on the kit's list stack for the dialogs only; the browser's list is
 // the current one again on every way out.
@@ -211,7 +212,7 @@ int run_report(ui::Kit& kit, const std::string& history_path, siteconfig::SiteCo
         !platform::print_bytes(std::span<const std::uint8_t>(
             reinterpret_cast<const std::uint8_t*>(printed.bytes().data()),
             printed.bytes().size()))) {
-        shell::show_message(kit, output_message);
+        shell::show_message(kit, printer_message);
         return -1;
     }
     switch (outcome.failure) {

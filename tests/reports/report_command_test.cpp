@@ -224,7 +224,7 @@ TEST_F(ReportCommand, PrinterAndATypedLpt1GetTheReportAndNoViewerQuestion) {
 TEST_F(ReportCommand, PrinterFailureIsShown) {
     PrinterFile lpt1(dir / "no-such-dir" / "printer.out");
     backend.keys({ui::key_enter, ui::key_down, ui::key_enter});
-    expect_message("Could Not Open File For Report Output");
+    expect_message("Could Not Print Report");
     EXPECT_EQ(run(), -1);
     EXPECT_EQ(backend.keys_left(), 0u);
 }
