@@ -230,6 +230,20 @@ TEST_F(PagingSetup, FormThatCannotBeCreated) {
     EXPECT_FALSE(fs::exists(ini));
 }
 
+TEST_F(PagingSetup, PagerFormThatCannotBeCreatedChangesNothing) {
+    put_pagers({{"Ann", "", "1", "", "", ""}});
+    open_and_go_to_pagers();
+    for (int key : {key_insert, key_enter}) {
+        script().check(
+            [this](const ui::Screen&) { rig.kit.inject_alloc_failure(ui::Kit::Alloc::form); });
+        script().key(key).check(expect("Could Not Create Form")).key(key_escape);
+    }
+    script().check(expect("Ann"));
+    leave_list_and_form('y');
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(saved().pagers, (std::vector<PagerEntry>{{"Ann", "", "1", "", "", ""}}));
+}
+
 TEST_F(PagingSetup, AddSortsIgnoringCaseDeleteKeepsOrderAndRenumbers) {
     put_pagers({{"zed", "", "1", "", "", ""}, {"Bob", "", "2", "", "", ""}});
     open_and_go_to_pagers();
