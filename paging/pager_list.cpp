@@ -19,11 +19,13 @@ constexpr int pager_text_length = 25;
 // clang-format off
 constexpr std::array<FieldRow, pager_field_count> field_table = {{
     {FieldType::text, "Name", 0, 1, 0, 6, 25, 37, pager_text_length, TextCase::capitalize},
-    {FieldType::text, "Number For Alpha Pager Switch", 1, 1, 1, 32, 15, 38, pager_text_length, TextCase::upper},
-    {FieldType::text, "Pager Number or PIN", 2, 1, 2, 32, 15, 39, pager_text_length, TextCase::upper},
-    {FieldType::time, "On-Call From", 3, 1, 3, 14, 10, 40, pager_text_length, TextCase::as_typed},
-    {FieldType::time, "To", 3, 26, 3, 30, 10, 41, pager_text_length, TextCase::as_typed},
-    {FieldType::choice, "Days", 4, 1, 4, 6, 10, 42, pager_text_length, TextCase::as_typed},
+    {FieldType::text, "Number For Alpha Pager Switch", 1, 1, 1, 32, 15, 38, pager_text_length,
+     TextCase::upper},
+    {FieldType::text, "Pager Number or PIN", 2, 1, 2, 32, 15, 39, pager_text_length,
+     TextCase::upper},
+    {FieldType::time, "On-Call From", 3, 1, 3, 14, 10, 40, 0, TextCase::as_typed},
+    {FieldType::time, "To", 3, 26, 3, 30, 10, 41, 0, TextCase::as_typed},
+    {FieldType::choice, "Days", 4, 1, 4, 6, 10, 42, 0, TextCase::as_typed},
 }};
 // clang-format on
 
