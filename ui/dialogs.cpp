@@ -22,7 +22,10 @@ int text_width(const std::vector<std::string>& lines) {
 }  // namespace
 
 int Kit::ask_yes_no(std::string_view text, bool cursor_on_yes, int centre_row, int centre_col) {
-    const auto lines = word_wrap(text, screen_cols - 8);
+    auto lines = word_wrap(text, screen_cols - 8);
+    // A question longer than the screen shows what fits above its answers.
+    if (static_cast<int>(lines.size()) > screen_rows - 4)
+        lines.resize(static_cast<std::size_t>(screen_rows - 4));
     const int answers = static_cast<int>(yes_label.size() + 3 + no_label.size());
     const int inner = std::max(text_width(lines), answers);
     const int rows = static_cast<int>(lines.size()) + 4;
@@ -119,7 +122,9 @@ void Kit::close_message() {
 }
 
 void Kit::notice(std::string_view text) {
-    const auto lines = word_wrap(text, max_box_text);
+    auto lines = word_wrap(text, max_box_text);
+    if (static_cast<int>(lines.size()) > screen_rows - 2)
+        lines.resize(static_cast<std::size_t>(screen_rows - 2));
     const int inner = text_width(lines);
     const int rows = static_cast<int>(lines.size()) + 2;
     Window w = open_window(place(place_centre, place_centre, rows, inner + 4), {}, 2);

@@ -49,6 +49,30 @@ TEST_F(KitTest, YesNoShowsTheQuestionCentredWithTheCursorOnYes) {
     kit().ask_yes_no("Exit ABEND History Viewer ?", true);
 }
 
+// Texts of any length: the box stays on the screen and closing it gives back every cell.
+TEST_F(KitTest, OverlongTextsStayInsideTheirWindows) {
+    std::string text;
+    for (int i = 0; i < 60; ++i) text += "line " + std::to_string(i) + "\n";
+    text += std::string(3000, 'w');
+    const auto before = kit().screen().image();
+    backend.keys({key_escape, key_escape});
+    kit().ask_yes_no(text);
+    EXPECT_EQ(kit().screen().image(), before);
+    kit().message_box(std::string(200, 'T'), text, 2, true);
+    EXPECT_EQ(kit().screen().image(), before);
+    InputSpec spec;
+    spec.label = std::string(200, 'L');
+    spec.title = std::string(200, 'T');
+    spec.width = 500;
+    std::string buffer(300, 'b');
+    backend.keys({key_escape});
+    kit().input_line(spec, buffer);
+    EXPECT_EQ(kit().screen().image(), before);
+    backend.keys({key_escape});
+    kit().view_text(text, text, 100, 200, place_absolute(70), place_absolute(70));
+    EXPECT_EQ(kit().screen().image(), before);
+}
+
 TEST_F(KitTest, AltF10AsksTheExitQuestionFromAnyDialog) {
     backend.keys({key_alt_f10});
     backend.check([](const Screen& s) { EXPECT_TRUE(screen_shows(s, "Exit VIGILOR ?")); });
