@@ -3,8 +3,10 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -43,7 +45,10 @@ inline bool shows(const Screen& screen, std::string_view text) {
 // A help file in the kit's layout with a one-page text for every topic from 0 to 50, so that
 // the topics the forms push are kept on the help stack as they are.
 inline std::string write_help_file() {
-    const auto path = std::filesystem::path(::testing::TempDir()) / "FORMS.HLP";
+    // One file per test process: ctest runs the cases side by side, and a file another case is
+    // rewriting would be read half-written.
+    const auto path = std::filesystem::path(::testing::TempDir()) /
+                      ("FORMS-" + std::to_string(::getpid()) + ".HLP");
     std::string bytes = "Form tests help\x1A";
     bytes += std::string("\x01\x23\xFA\x04\x01\x00", 6);
     const std::size_t d = bytes.size();
@@ -69,6 +74,12 @@ inline std::string write_help_file() {
         bytes += text;
     }
     std::ofstream(path, std::ios::binary) << bytes;
+    std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove(std::filesystem::path(::testing::TempDir()) /
+                                    ("FORMS-" + std::to_string(::getpid()) + ".HLP"),
+                                ec);
+    });
     return path.string();
 }
 
