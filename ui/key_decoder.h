@@ -15,7 +15,9 @@ namespace vigilor::ui {
 
 class KeyDecoder {
   public:
-    static constexpr std::int64_t escape_delay_ms = 100;
+    // Long enough for a person to type Esc and a digit as one key, short enough that a lone
+    // Escape still answers promptly.
+    static constexpr std::int64_t escape_delay_ms = 250;
 
     // Bytes that arrived at `now_ms` (any monotonic millisecond clock).
     void feed(std::string_view bytes, std::int64_t now_ms);
