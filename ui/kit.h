@@ -95,7 +95,9 @@ using RowFunction = std::function<int(std::string& text, std::any& data)>;
 class Kit {
   public:
     // Starts on a backend. The help file is looked up by name (current directory, PATH, next to
-    // the executable, the installed data directory); a missing one means no help, silently.
+    // the executable, the installed data directory); a missing or unreadable one means no help,
+    // silently. A title and version longer than 36 characters together are cut to 36 in the
+    // header. Nothing is sent to the terminal until the first dialog or busy notice.
     Kit(Backend& backend, Identity identity, std::string help_file_name);
     ~Kit();
     Kit(const Kit&) = delete;
@@ -149,8 +151,11 @@ class Kit {
     int run_pick_list(const PickListSpec& spec, const PickHandler& handler = {});
 
     // List operations with their form functions: add appends the produced row, sorts and
-    // highlights it; modify replaces the highlighted row; remove asks `question` (cursor on
-    // Yes) and removes the highlighted row on Yes. Each returns 0 when the list changed.
+    // highlights it (with Alloc::row injected it shows the kit's no-memory message instead);
+    // modify hands the highlighted row's text and a copy of its data over and replaces them,
+    // sorts and highlights the row; delete asks `question` (cursor on Yes) and removes the
+    // highlighted row on Yes, the row after it (or before it, for the last) highlighted. Each
+    // returns 0 when the list changed, -1 otherwise.
     int list_add(const RowFunction& make_row);
     int list_modify(const RowFunction& make_row);
     int list_delete(std::string_view question);
@@ -160,8 +165,8 @@ class Kit {
                    int centre_col = place_centre);
 
     // Message box (word-wrapped). With wait: bell, acknowledge line, waits for Escape (or a
-    // click), closes and returns -1. Without: the box stays open and is returned through
-    // `open_box` (closed by close_message or the next message box).
+    // click), closes and returns -1. Without: returns 1 and the box stays open until
+    // close_message or the next message box.
     int message_box(std::string_view title, std::string_view text, int colour_set, bool wait);
     void close_message();
 
@@ -169,8 +174,9 @@ class Kit {
     // unchanged), input_enter, input_empty.
     int input_line(const InputSpec& spec, std::string& buffer);
 
-    // Read-only text viewer (CP437 text with '\n' line breaks): scrolls with the arrows, PgUp,
-    // PgDn, Home, End; Escape leaves.
+    // Read-only text viewer over a text area of rows x cols (CP437 text up to its first NUL,
+    // '\n' line breaks; CR and form feeds are not shown): scrolls with the arrows, PgUp, PgDn,
+    // Home, End, Ctrl+PgUp, Ctrl+PgDn; Escape leaves.
     void view_text(std::string_view title, std::string_view text, int rows, int cols,
                    int centre_row = place_centre, int centre_col = place_centre);
 
