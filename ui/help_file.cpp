@@ -17,6 +17,8 @@ constexpr std::size_t page_header_size = 20;
 constexpr std::size_t page_prefix_size = page_header_size + 4;  // header, word, length
 // A help topic of more pages than this is damaged: paging stops there.
 constexpr std::size_t max_pages_per_topic = 100;
+// Help texts are a few kilobytes; a file far larger is not one, and is not read into memory.
+constexpr std::uintmax_t max_help_file_size = 16u << 20;
 
 std::optional<std::size_t> find_data_start(std::span<const std::uint8_t> b) {
     const std::size_t limit = std::min(b.size(), signature_window);
@@ -49,6 +51,9 @@ std::optional<HelpFile> HelpFile::parse(std::span<const std::uint8_t> bytes) {
 }
 
 std::optional<HelpFile> HelpFile::load(const std::filesystem::path& path) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec || size > max_help_file_size) return std::nullopt;
     auto bytes = platform::read_whole_file(path);
     if (!bytes) return std::nullopt;
     return parse(bytes.value);

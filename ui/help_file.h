@@ -27,6 +27,7 @@ class HelpFile {
   public:
     // nullopt when the bytes are not a help file (no signature, no topic table).
     static std::optional<HelpFile> parse(std::span<const std::uint8_t> bytes);
+    // nullopt also for a file that cannot be read or is larger than 16 MiB.
     static std::optional<HelpFile> load(const std::filesystem::path& path);
 
     int topic_count() const { return static_cast<int>(topics_.size()); }

@@ -215,6 +215,17 @@ INSTANTIATE_TEST_SUITE_P(
                    {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(HelpLoad, AFileFarTooLargeIsNoHelpFile) {
+    const fs::path path =
+        fs::temp_directory_path() / ("vigilor-big-" + std::to_string(::getpid()) + ".hlp");
+    sample().write(path);
+    ASSERT_TRUE(HelpFile::load(path).has_value());
+    fs::resize_file(path, (16u << 20) + 1);  // sparse: nothing is written
+    EXPECT_FALSE(HelpFile::load(path).has_value());
+    fs::remove(path);
+    EXPECT_FALSE(HelpFile::load(path).has_value());
+}
+
 TEST(HelpLookup, FindsTheFileInCwdThenPathThenBesideTheProgram) {
     const fs::path dir =
         fs::temp_directory_path() / ("vigilor-lookup-" + std::to_string(::getpid()));
