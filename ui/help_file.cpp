@@ -96,10 +96,13 @@ std::vector<HelpPage> HelpFile::topic_pages(int topic) const {
     return pages;
 }
 
-std::optional<std::filesystem::path> find_help_file(const std::string& name) {
+std::optional<std::filesystem::path> find_help_file(
+    const std::string& name, const std::function<bool(const std::filesystem::path&)>& accept) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    auto usable = [&](const fs::path& p) { return fs::is_regular_file(p, ec); };
+    auto usable = [&](const fs::path& p) {
+        return fs::is_regular_file(p, ec) && (!accept || accept(p));
+    };
     if (usable(name)) return fs::path(name);
     if (name.find('/') != std::string::npos) return std::nullopt;
     if (const char* path = std::getenv("PATH")) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -47,7 +48,9 @@ class HelpFile {
 };
 
 // Where the kit finds a help file named `name`: the current directory, each PATH directory,
-// next to the executable, then <exe dir>/../share/vigilor/. nullopt when none has it.
-std::optional<std::filesystem::path> find_help_file(const std::string& name);
+// next to the executable, then <exe dir>/../share/vigilor/; the first regular file there that
+// `accept` (when given) takes. nullopt when none has it.
+std::optional<std::filesystem::path> find_help_file(
+    const std::string& name, const std::function<bool(const std::filesystem::path&)>& accept = {});
 
 }  // namespace vigilor::ui

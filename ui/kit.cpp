@@ -40,9 +40,11 @@ Kit::Kit(Backend& backend, Identity identity, std::string help_file_name)
       colour_sets_(colour_sets(backend.monochrome())),
       base_list_(std::make_unique<List>()),
       current_list_(base_list_.get()) {
-    if (auto path = find_help_file(help_file_name)) {
-        if (auto file = HelpFile::load(*path)) help_ = std::make_unique<HelpFile>(std::move(*file));
-    }
+    // A file of that name that cannot be read is passed over for the next place.
+    find_help_file(help_file_name, [this](const std::filesystem::path& path) {
+        if (auto file = HelpFile::load(path)) help_ = std::make_unique<HelpFile>(std::move(*file));
+        return help_ != nullptr;
+    });
     // Nothing is sent yet: the first frame goes out with the first dialog (or busy notice).
     draw_desktop();
 }

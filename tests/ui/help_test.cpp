@@ -240,6 +240,9 @@ TEST(HelpLookup, FindsTheFileInCwdThenPathThenBesideTheProgram) {
     EXPECT_EQ(find_help_file("LOOKUP.HLP"), dir / "bin" / "LOOKUP.HLP");
     std::ofstream(dir / "LOOKUP.HLP") << "x";
     EXPECT_EQ(find_help_file("LOOKUP.HLP"), fs::path("LOOKUP.HLP"));
+    // One that the reader refuses is passed over for the next place.
+    EXPECT_EQ(find_help_file("LOOKUP.HLP", [](const fs::path& p) { return p != "LOOKUP.HLP"; }),
+              dir / "bin" / "LOOKUP.HLP");
     ::setenv("PATH", saved_path.c_str(), 1);
     fs::current_path(old_cwd);
     fs::remove_all(dir);
