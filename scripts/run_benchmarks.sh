@@ -12,5 +12,9 @@ shopt -s nullglob
 for exe in "$build"/bench/*_bench; do
   [ "$(basename "$exe")" = pty_bench ] && continue
   echo "== $(basename "$exe")"
-  "$exe" --benchmark_counters_tabular=true || echo "(benchmark $(basename "$exe") failed)"
+  flags=(--benchmark_counters_tabular=true)
+  # The listing walk takes milliseconds: repeat it, interleaved, and report the medians.
+  [ "$(basename "$exe")" = history_bench ] && flags+=(--benchmark_repetitions=8
+    --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true)
+  "$exe" "${flags[@]}" || echo "(benchmark $(basename "$exe") failed)"
 done
