@@ -27,6 +27,9 @@ class Backend {
     // True when the terminal is to be drawn without colours (NO_COLOR): the kit then picks its
     // monochrome colour sets.
     virtual bool monochrome() const { return false; }
+    // Mouse reports from the terminal, on only while a dialog takes a click: with them on, the
+    // terminal's own text selection (to copy a halt message, say) does not work.
+    virtual void set_mouse_reporting(bool) {}
 };
 
 }  // namespace vigilor::ui

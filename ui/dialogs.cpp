@@ -107,9 +107,17 @@ int Kit::message_box(std::string_view title, std::string_view text, int colour_s
                      r.col + 2 + (inner - static_cast<int>(acknowledge_line.size())) / 2,
                      acknowledge_line, attr(colour_set, Role::title));
     backend_.bell();
-    for (;;) {
-        const int key = get_key();
-        if (key == key_escape || key == key_mouse_click) break;
+    {
+        // A click acknowledges the box too; reports are off again on every way out.
+        struct MouseReports {
+            Backend& backend;
+            explicit MouseReports(Backend& b) : backend(b) { backend.set_mouse_reporting(true); }
+            ~MouseReports() { backend.set_mouse_reporting(false); }
+        } mouse(backend_);
+        for (;;) {
+            const int key = get_key();
+            if (key == key_escape || key == key_mouse_click) break;
+        }
     }
     close_window(w);
     return -1;

@@ -248,7 +248,6 @@ std::unique_ptr<NcursesBackend> NcursesBackend::start(std::string& error) {
         arm_restore(original);
     else
         restore_armed = 0;
-    write_all(mouse_on);
     curs_set(0);
     b->cursor_visible_ = 0;
     return b;
@@ -256,6 +255,12 @@ std::unique_ptr<NcursesBackend> NcursesBackend::start(std::string& error) {
 
 NcursesBackend::~NcursesBackend() {
     shut_down();
+}
+
+void NcursesBackend::set_mouse_reporting(bool on) {
+    if (!active_ || on == mouse_on_) return;
+    mouse_on_ = on;
+    write_all(on ? mouse_on : mouse_off);
 }
 
 void NcursesBackend::shut_down() {

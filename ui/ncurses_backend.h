@@ -28,6 +28,7 @@ class NcursesBackend : public Backend {
     std::time_t now() override;
     void shut_down() override;
     bool monochrome() const override { return monochrome_; }
+    void set_mouse_reporting(bool on) override;
 
   private:
     NcursesBackend() = default;
@@ -38,6 +39,7 @@ class NcursesBackend : public Backend {
     Screen shown_;
     bool shown_valid_ = false;
     bool active_ = false;
+    bool mouse_on_ = false;
     bool monochrome_ = false;
     bool utf8_ = true;
     bool sixteen_colours_ = false;

@@ -39,6 +39,8 @@ class ScriptedBackend : public Backend {
     void bell() override { ++bells_; }
     std::time_t now() override { return now_; }
     bool monochrome() const override { return monochrome_; }
+    void set_mouse_reporting(bool on) override { mouse_reporting_ = on; }
+    bool mouse_reporting() const { return mouse_reporting_; }
 
     const Screen& shown() const { return shown_; }
     int bells() const { return bells_; }
@@ -57,6 +59,7 @@ class ScriptedBackend : public Backend {
     int presents_ = 0;
     std::time_t now_ = 762624303;  // Wed Mar 02 1994 16:05:03 UTC
     bool monochrome_ = false;
+    bool mouse_reporting_ = false;
 };
 
 }  // namespace vigilor::ui

@@ -98,8 +98,13 @@ TEST_F(KitTest, MessageBoxWaitsForEscapeRingsAndCloses) {
 }
 
 TEST_F(KitTest, MessageBoxIsAcknowledgedByAClick) {
+    // Mouse reports are on only while the box waits, so the terminal's text selection works
+    // everywhere else.
+    EXPECT_FALSE(backend.mouse_reporting());
+    backend.check([this](const Screen&) { EXPECT_TRUE(backend.mouse_reporting()); });
     backend.key(key_mouse_click);
     EXPECT_EQ(kit().message_box("T", "text", 2, true), -1);
+    EXPECT_FALSE(backend.mouse_reporting());
 }
 
 TEST_F(KitTest, MessageBoxWithoutWaitStaysUntilTheNextOne) {
