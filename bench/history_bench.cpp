@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_history_file.h"
 #include "history/abend_text.h"
 #include "history/history_file.h"
 #include "platform/bytes.h"
@@ -29,24 +30,8 @@ using Rows = std::vector<ui::ListEntry>;
 // Live heap bytes, to tell what the list costs per entry.
 std::size_t live_bytes = 0;
 
-constexpr long screens_each = 3;
-
-std::string history_file(long entries) {
-    std::string path =
-        std::string(VIGILOR_BENCH_DATA) + "/history_" + std::to_string(entries) + "_3.hst";
-    const auto want = static_cast<std::uintmax_t>(entries) *
-                      (history::record_size + screens_each * history::saved_screen_size);
-    std::error_code ec;
-    if (std::filesystem::file_size(path, ec) != want || ec) {
-        std::string cmd = std::string(VIGILOR_MKDEMO_HISTORY) + " --bench " +
-                          std::to_string(entries) + " " + std::to_string(screens_each) + " " + path;
-        if (std::system(cmd.c_str()) != 0) {
-            std::fprintf(stderr, "history_bench: cannot make %s\n", path.c_str());
-            std::exit(1);
-        }
-    }
-    return path;
-}
+using bench::history_file;
+using bench::screens_each;
 
 void add_row(Rows& rows, std::int32_t abend_time, std::string_view reason, std::int64_t index) {
     rows.push_back(ui::ListEntry{history::format_row_text(abend_time, reason), std::any(index)});
