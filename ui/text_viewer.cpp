@@ -38,8 +38,12 @@ void Kit::view_text(std::string_view title, std::string_view text, int rows, int
                     int centre_row, int centre_col) {
     const auto lines = split_lines(text);
     rows = std::clamp(rows, 1, screen_rows - 2);
-    cols = std::clamp(cols, 1, screen_cols - 4);
-    Window w = open_window(place(centre_row, centre_col, rows + 2, cols + 4), title, colour_set_);
+    cols = std::clamp(cols, 1, screen_cols - 2);
+    // A blank column inside the frame on each side, as long as the screen has room for it: a
+    // text area as wide as a report's 78 columns keeps every column and gives up the margin.
+    const int width = std::min(cols + 4, screen_cols);
+    const int margin = (width - cols) / 2;
+    Window w = open_window(place(centre_row, centre_col, rows + 2, width), title, colour_set_);
     const int count = static_cast<int>(lines.size());
     const int last_top = std::max(count - rows, 0);
     int widest = 0;
@@ -52,7 +56,8 @@ void Kit::view_text(std::string_view title, std::string_view text, int rows, int
             std::string_view line = n < count ? std::string_view(lines[static_cast<std::size_t>(n)])
                                               : std::string_view();
             line = line.substr(std::min(line.size(), static_cast<std::size_t>(left)));
-            put_field(screen_, w.rect.row + 1 + i, w.rect.col + 2, cols, line, attr(Role::normal));
+            put_field(screen_, w.rect.row + 1 + i, w.rect.col + margin, cols, line,
+                      attr(Role::normal));
         }
         const std::string where =
             " " + std::to_string(std::min(top + 1, count)) + "/" + std::to_string(count) + " ";

@@ -308,6 +308,21 @@ TEST_F(KitTest, ViewerScrollsAndStopsAtTheEnds) {
     EXPECT_EQ(kit().screen().image(), before);
 }
 
+// The report viewer's 78 columns fit the screen: a report line of 78 characters shows whole
+// inside the frame, without scrolling sideways.
+TEST_F(KitTest, ViewerTextAreaAsWideAsAReport) {
+    const std::string line = "<" + std::string(76, '=') + ">";
+    backend.check([&](const Screen& s) {
+        const int r = row_of(s, line);
+        ASSERT_GE(r, 0);
+        EXPECT_EQ(s.row_text(r).find(line), 1u);
+        EXPECT_EQ(s.at(r, 0).ch, 0xBA);
+        EXPECT_EQ(s.at(r, 79).ch, 0xBA);
+    });
+    backend.key(key_escape);
+    kit().view_text("Report Output", line + "\r\n", 17, 78);
+}
+
 TEST_F(KitTest, BusyNoticeGoesWhenTheNextWindowOpens) {
     kit().show_busy();
     EXPECT_TRUE(screen_shows(kit().screen(), "Please Wait"));
