@@ -109,6 +109,12 @@ int letter_key(char final, int mod) {
     }
 }
 
+// The button code of a mouse report: a press of button 1, 2 or 3 is a click; a release (3),
+// a motion (bit 5) or a turn of the wheel (bit 6) is not.
+bool is_click(int button) {
+    return (button & 3) != 3 && (button & (32 | 64)) == 0;
+}
+
 Parsed result(int code, std::size_t length) {
     return code == key_none ? make_skip(length) : make_key(code, length);
 }
@@ -124,8 +130,8 @@ Parsed parse_csi(std::string_view b) {
     }
     if (b[i] == 'M') {  // X10 mouse report: three bytes follow
         if (b.size() < 6) return incomplete;
-        const int button = (static_cast<unsigned char>(b[3]) - 32) & 3;
-        return button == 3 ? make_skip(6) : make_key(key_mouse_click, 6);
+        const int button = static_cast<unsigned char>(b[3]) - 32;
+        return is_click(button) ? make_key(key_mouse_click, 6) : make_skip(6);
     }
     const bool sgr_mouse = b[i] == '<';
     std::vector<int> params(1, 0);
@@ -148,7 +154,9 @@ Parsed parse_csi(std::string_view b) {
     if (i >= b.size()) return incomplete;
     const char final = b[i];
     const std::size_t length = i + 1;
-    if (sgr_mouse) return final == 'M' ? make_key(key_mouse_click, length) : make_skip(length);
+    if (sgr_mouse)
+        return final == 'M' && is_click(params[0]) ? make_key(key_mouse_click, length)
+                                                   : make_skip(length);
     const int mod = params.size() > 1 ? params[1] : 1;
     if (final == '~' || final == '^') {
         const int m = final == '^' ? 5 : mod;

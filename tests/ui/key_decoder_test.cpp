@@ -83,6 +83,9 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceCase{"UnknownSequenceSkipped", "\x1b[99~\x1b[?1;2cq", {'q'}},
         SequenceCase{"SgrMousePressIsClick", "\x1b[<0;10;5M\x1b[<0;10;5m", {key_mouse_click}},
         SequenceCase{"X10MouseClick", "\x1b[M !!\x1b[M#!!", {key_mouse_click}},
+        // The wheel is no click: a turn of it must not acknowledge a message box.
+        SequenceCase{"SgrWheelIsNoClick", "\x1b[<64;10;5M\x1b[<65;10;5M", {}},
+        SequenceCase{"X10WheelIsNoClick", "\x1b[M`!!\x1b[Ma!!", {}},
         SequenceCase{"Utf8Latin", "\xc3\xa9\xc3\x9c", {0x82, 0x9A}},
         SequenceCase{"Utf8BoxDrawing", "\xe2\x95\x90", {0xCD}},
         SequenceCase{"Utf8WithoutCodeRefused",
