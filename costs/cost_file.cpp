@@ -68,6 +68,8 @@ platform::Result<std::vector<CostCategory>> load_cost_file(const std::filesystem
     // A FIFO or device could block or never end: only a regular file is read.
     if (S_ISDIR(st.st_mode)) return R::failure(EISDIR);
     if (!S_ISREG(st.st_mode)) return R::failure(EINVAL);
+    if (static_cast<std::uint64_t>(st.st_size) / cost_record_size > max_cost_records)
+        return R::failure(EFBIG);
     auto file = platform::ReadFile::open(path);
     if (!file) return R::failure(file.error);
 
@@ -79,6 +81,8 @@ platform::Result<std::vector<CostCategory>> load_cost_file(const std::filesystem
         if (n < 0) return R::failure(static_cast<int>(-n));
         auto got = decode_cost_records(std::span(chunk).first(static_cast<std::size_t>(n)));
         records.insert(records.end(), got.begin(), got.end());
+        // A file that grew after its size was looked at is held to the same bound.
+        if (records.size() > max_cost_records) return R::failure(EFBIG);
         // A read short of the chunk is the end of the file; its partial record is ignored.
         if (static_cast<std::size_t>(n) < chunk.size()) break;
         offset += static_cast<std::uint64_t>(n);

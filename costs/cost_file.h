@@ -24,6 +24,10 @@ constexpr std::size_t description_field_width = 30;
 constexpr std::size_t max_description_length = 24;
 constexpr std::size_t peak_hour_cost_offset = 30;
 constexpr std::size_t nonpeak_hour_cost_offset = 34;
+// Far more categories than a site prices its downtime with. A damaged or hostile file can be
+// gigabytes long; one that holds more whole records than this is refused rather than read
+// into memory, so it can neither exhaust the console nor be cut short by the next store.
+constexpr std::size_t max_cost_records = 65535;
 
 // One record, held whole as the 38-byte block the file holds.
 class CostCategory {
@@ -48,7 +52,8 @@ class CostCategory {
 
 // Reads every whole 38-byte record; a shorter final piece (a damaged tail) is ignored. A
 // missing file fails with ENOENT (the manager takes that as an empty list); a file that is not
-// a regular file fails with EISDIR or EINVAL rather than being read.
+// a regular file fails with EISDIR or EINVAL rather than being read, one of more than
+// max_cost_records records with EFBIG.
 platform::Result<std::vector<CostCategory>> load_cost_file(const std::filesystem::path& path);
 
 // The records from a byte image of the file (whole records only).

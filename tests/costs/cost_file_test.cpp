@@ -120,6 +120,27 @@ TEST(CostFileLoad, FailuresCarryTheirErrno) {
     EXPECT_EQ(load_cost_file(dir / "VIGILOR.CST").error, EACCES);
 }
 
+TEST(CostFileLoad, MoreRecordsThanAnyListHoldsAreRefusedUnread) {
+    TempDir dir;
+    const auto path = dir / "VIGILOR.CST";
+    struct Case {
+        std::size_t records;
+        bool refused;
+    };
+    // Sparse files of zero records, each with a damaged tail.
+    for (const Case& tc : {Case{max_cost_records, false}, Case{max_cost_records + 1, true}}) {
+        write_bytes(path, record_bytes("A", 1, 1));
+        std::filesystem::resize_file(path, tc.records * cost_record_size + cost_record_size - 1);
+        auto loaded = load_cost_file(path);
+        if (tc.refused) {
+            EXPECT_EQ(loaded.error, EFBIG) << tc.records << " records";
+        } else {
+            ASSERT_TRUE(loaded.ok()) << tc.records << " records";
+            EXPECT_EQ(loaded.value.size(), tc.records);
+        }
+    }
+}
+
 TEST(CostFileStore, ByteOfTenIsStoredAsItIs) {
     // 8.65f is 0x410A6666: one of its bytes is a line feed, which no translation may touch.
     CostCategory c("Overtime", 8.65f, 8.65f);

@@ -209,6 +209,7 @@ TEST_F(CostManager, FileThatCannotBeOpenedIsReportedWithItsErrno) {
     const Case cases[] = {
         {"read-only", EACCES, "Cannot Open Cost Database (13)"},
         {"injected", EIO, "Cannot Open Cost Database (5)"},
+        {"too large", EFBIG, "Cannot Open Cost Database (27)"},
     };
     for (const auto& tc : cases) {
         TempDir d;
@@ -217,9 +218,13 @@ TEST_F(CostManager, FileThatCannotBeOpenedIsReportedWithItsErrno) {
         write_bytes(d / "VIGILOR.CST", old);
         if (tc.error == EACCES) {
             ASSERT_TRUE(platform::set_read_only(d / "VIGILOR.CST", true));
+        } else if (tc.error == EFBIG) {
+            std::filesystem::resize_file(d / "VIGILOR.CST",
+                                         (max_cost_records + 1) * cost_record_size);
         } else {
             platform::inject_failure(platform::FileOp::open_read, tc.error);
         }
+        const auto before = read_bytes(d / "VIGILOR.CST");
         r.backend
             .check([&](const ui::Screen& s) {
                 EXPECT_TRUE(shows(s, tc.message)) << tc.name;
@@ -227,7 +232,7 @@ TEST_F(CostManager, FileThatCannotBeOpenedIsReportedWithItsErrno) {
             })
             .key(key_escape);
         EXPECT_EQ(run_cost_manager(r.kit, d / "VIGILOR.CST"), -1) << tc.name;
-        EXPECT_EQ(read_bytes(d / "VIGILOR.CST"), old) << tc.name;
+        EXPECT_EQ(read_bytes(d / "VIGILOR.CST"), before) << tc.name;
         EXPECT_EQ(r.kit.list().count(), 0) << "the list below is back";
     }
 }
