@@ -121,10 +121,11 @@ std::vector<std::filesystem::path> protected_files(const std::string& history_pa
     return paths;
 }
 
-void show_report(ui::Kit& kit, const OutputFile& file) {
+// False when the viewer's buffer could not be had (the message was shown).
+bool show_report(ui::Kit& kit, const OutputFile& file) {
     if (kit.take_alloc_failure(ui::Kit::Alloc::viewer)) {
         shell::show_message(kit, viewer_message);
-        return;
+        return false;
     }
     std::string buffer(viewer_buffer_size, '\0');
     std::size_t got = 0;
@@ -141,6 +142,7 @@ void show_report(ui::Kit& kit, const OutputFile& file) {
         kit.view_text("Report Output", buffer, 17, 78);
     }
     shell::show_key_help(kit, 1);
+    return true;
 }
 
 }  // namespace
@@ -235,7 +237,7 @@ int run_report(ui::Kit& kit, const std::string& history_path, siteconfig::SiteCo
         HelpTopic help(kit, help_view_question);
         answer = kit.ask_yes_no("View Report Output ?", true);
     }
-    if (answer == 1) show_report(kit, file);
+    if (answer == 1 && !show_report(kit, file)) return -1;
     return 0;
 }
 

@@ -157,6 +157,26 @@ TEST_F(ReportCommand, RefusesTheConsolesOwnFilesAsDestinations) {
     }
 }
 
+// A console file that does not exist yet is refused too, and no empty file is left in its
+// place: an empty VIGILOR.CST would price every later report at 0.00 instead of asking for
+// the cost categories, an empty VGPAGE.INI or unload password file would be read as data by
+// the paging and server modules.
+TEST_F(ReportCommand, RefusesTheConsolesOwnFilesThatDoNotExistYetAndCreatesNone) {
+    fs::remove(env.files.cost_categories);
+    const std::vector<fs::path> absent = {
+        env.files.cost_categories,
+        env.files.unload_password,
+        env.files.paging_parameters,
+    };
+    for (const fs::path& name : absent) {
+        ASSERT_FALSE(fs::exists(name)) << name;
+        to_disk_file(0, name.string());
+        expect_message("Could Not Open File For Report Output");
+        EXPECT_EQ(run(), -1) << name;
+        EXPECT_FALSE(fs::exists(name)) << name;
+    }
+}
+
 TEST_F(ReportCommand, FailureMessages) {
     const struct {
         fs::path removed;
@@ -240,7 +260,8 @@ TEST_F(ReportCommand, ViewerAllocationFailure) {
     backend.key(ui::key_enter);
     kit().inject_alloc_failure(ui::Kit::Alloc::viewer);
     expect_message("Unable To Allocate Memory For Viewer");
-    EXPECT_EQ(run(), 0);
+    // A message ends the run as a failure, as every other message of the command does.
+    EXPECT_EQ(run(), -1);
     EXPECT_GT(fs::file_size(dir / "r.txt"), 0u);
 }
 
