@@ -43,11 +43,18 @@ platform::Result<OutputFile> open_report_destination(
     auto host = platform::resolve_dos_path(name);
     if (!host || host->empty()) return R::failure(ENOENT);
     // Opened without truncation first: only a file known to be none of the protected ones
-    // is emptied.
-    int fd = ::open(host->c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    // is emptied. A protected file that did not exist yet is only known once it has been
+    // created here; it is removed again, so a refusal leaves nothing behind (an empty cost,
+    // paging or password file would be read as data).
+    int fd = ::open(host->c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const bool created = fd >= 0;
+    if (fd < 0 && errno == EEXIST) fd = ::open(host->c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) return R::failure(errno);
     OutputFile file(fd);
-    if (is_same_file_as_any(fd, protected_files)) return R::failure(EPERM);
+    if (is_same_file_as_any(fd, protected_files)) {
+        if (created) ::unlink(host->c_str());
+        return R::failure(EPERM);
+    }
     struct stat st;
     if (::fstat(fd, &st) != 0) return R::failure(errno);
     if (S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) return R::failure(errno);
