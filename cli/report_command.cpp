@@ -33,11 +33,17 @@ int file_error(const ReportContext& c, const std::string& name, const std::strin
 }
 
 // The same file, whatever names lead to it (links, letter case through the volume mapping).
+// Two names of which neither exists yet are the same file when they lead to the same place:
+// writing the report there would create the file the other name stands for.
 bool same_file(const fs::path& a, const fs::path& b) {
     struct stat sa {
     }, sb{};
-    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
+    const bool a_exists = ::stat(a.c_str(), &sa) == 0, b_exists = ::stat(b.c_str(), &sb) == 0;
+    if (a_exists || b_exists)
+        return a_exists && b_exists && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    std::error_code ea, eb;
+    const fs::path ca = fs::weakly_canonical(a, ea), cb = fs::weakly_canonical(b, eb);
+    return !ea && !eb && ca == cb;
 }
 
 // The site configuration as the console reads it: the first 142 bytes, a short file leaving

@@ -158,6 +158,31 @@ TEST_F(ReportTest, NeverWritesOverTheFilesOfTheServerAndPagingModules) {
     ::unsetenv("VIGILOR_VOLUME_SYS");
 }
 
+// Files that do not exist yet are refused by where they would be: the report would otherwise
+// create the cost file, the unload password or the paging parameters with its own text.
+TEST_F(ReportTest, NeverCreatesAFileItReadsOrAModuleFile) {
+    fs::create_directories(dir / "sys" / "SYSTEM");
+    fs::create_directories(dir / "sys" / "VIGILOR");
+    fs::remove(site_dir / "VIGILOR.CST");
+    ::setenv("VIGILOR_VOLUME_SYS", (dir / "sys").c_str(), 1);
+    const struct {
+        fs::path target;
+        const char* reason;
+    } cases[] = {
+        {site_dir / "VIGILOR.CST", "is a file the report reads"},
+        {site_dir / "." / "VIGILOR.CST", "is a file the report reads"},
+        {dir / "sys" / "SYSTEM" / "VIGILOR.BIN", "is a file of the server or paging module"},
+        {dir / "sys" / "VIGILOR" / "VGPAGE.INI", "is a file of the server or paging module"},
+    };
+    for (const auto& c : cases) {
+        auto r = report({"--option", "technical", "--entries", "0", "--output", c.target.string()});
+        EXPECT_EQ(r.status, 1) << c.target;
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << c.target << ": " << r.err;
+        EXPECT_FALSE(fs::exists(c.target)) << c.target;
+    }
+    ::unsetenv("VIGILOR_VOLUME_SYS");
+}
+
 TEST_F(ReportTest, MissingFilesExitOneAndDeliverNothing) {
     fs::path out = dir / "out.rpt";
     write_file(out, {'o', 'l', 'd'});
