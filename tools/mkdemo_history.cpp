@@ -164,7 +164,9 @@ int write_bench(long entries, long screens_each, const char* out_path) {
     const std::int32_t start = utc_time(1995, 1, 1, 0, 0, 0);
     for (long i = 0; i < entries; ++i) {
         const auto& a = abends[static_cast<std::size_t>(i) % std::size(abends)];
-        r.abend_time = start + static_cast<std::int32_t>(i % 1000000) * 1777;
+        // The times repeat after 750,000 entries, so that every ABEND and restore time of a
+        // file of any size stays inside the 32-bit calendar (before 2038).
+        r.abend_time = start + static_cast<std::int32_t>(i % 750000) * 1777;
         r.restore_time = r.abend_time + a.downtime_minutes * 60;
         r.abend_reason = a.reason;
         r.exception_number = a.exception_number;
