@@ -11,6 +11,7 @@ namespace {
 
 bool producible(unsigned code) {
     if (code >= 'a' && code <= 'z') return false;  // typed letters become capitals
+    if (code == ' ') return false;                 // typed blanks become underscores
     return (code >= 0x20 && code <= 0x7E) || code >= 0x80;
 }
 

@@ -26,8 +26,8 @@ constexpr std::uint8_t default_scramble_addend = 0xFB;
 constexpr mode_t new_password_file_mode = 0640;
 
 // Whether an addend keeps every character the dialogue can produce (printable CP437
-// 0x20-0x7E and 0x80-0xFF, letters in upper case) away from NUL, LF, CR and 0x1A: those bytes
-// would end or cut the line that the file is read back as.
+// 0x21-0x7E and 0x80-0xFF, letters in upper case, blanks as underscores) away from NUL, LF, CR
+// and 0x1A: those bytes would end or cut the line that the file is read back as.
 bool addend_is_safe(std::uint8_t addend);
 
 struct AddendSetting {

@@ -26,7 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string typed;
         for (char c : stored) {
             auto b = static_cast<std::uint8_t>(c);
-            if ((b >= 0x20 && b < 0x7F) || b >= 0x80)
+            if (c == ' ')
+                typed.push_back('_');
+            else if ((b > 0x20 && b < 0x7F) || b >= 0x80)
                 typed.push_back((c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c);
         }
         if (decode_stored_password(scramble(typed, *setting.addend), *setting.addend) != typed)

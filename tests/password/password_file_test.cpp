@@ -25,8 +25,9 @@ TEST(ScrambleAddend, DefaultKeepsEveryTypedCharacterOffLineBreakingBytes) {
 }
 
 TEST(ScrambleAddend, SafeValuesAreExactlyThoseTheRuleAllows) {
-    // Worked out by hand from the producible set (0x20-0x60, 0x7B-0x7E, 0x80-0xFF).
-    const std::vector<unsigned> safe = {0x00, 0x9B, 0xFB, 0xFC, 0xFD, 0xFE, 0xFF};
+    // Worked out by hand from the producible set (0x21-0x60, 0x7B-0x7E, 0x80-0xFF): a blank is
+    // typed as an underscore, so 0xFA, which would store a blank as 0x1A, is safe.
+    const std::vector<unsigned> safe = {0x00, 0x9B, 0xFA, 0xFB, 0xFC, 0xFD, 0xFE, 0xFF};
     std::vector<unsigned> found;
     for (unsigned a = 0; a < 256; ++a)
         if (addend_is_safe(static_cast<std::uint8_t>(a))) found.push_back(a);
@@ -44,6 +45,7 @@ TEST(ScrambleAddend, SettingIsParsedAndChecked) {
         {"0xfb", 0xFB},
         {"0XFF", 0xFF},
         {"155", 0x9B},
+        {"250", 0xFA},
         {"0", 0},
         {"0x0", 0},
         {"", -1},
