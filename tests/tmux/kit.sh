@@ -39,7 +39,12 @@ wait_gone "The Vigilor console configures"
 tmux_cmd resize-window -t main -x 100 -y 30
 wait_for "Setup Pager Options"
 screen_text | grep -qF "Vigilor Console  v5.10" || fail "header lost after the resize"
+# The terminal drops the rows a smaller size cuts off: the key-help line on the bottom row
+# comes back only when the console draws the screen again after the resize.
+tmux_cmd resize-window -t main -x 60 -y 20
+wait_gone "ESC-Exit"
 tmux_cmd resize-window -t main -x 80 -y 25
+wait_for "ESC-Exit"
 wait_for "Available Topics"
 # Esc Esc 0 is Alt+F10: the kit's own exit question, from any screen.
 send Down
