@@ -105,7 +105,9 @@ std::string to_text(const AvailabilityReport& report) {
               iso8601_local(report.period->until) + " (" + std::to_string(report.period->length()) +
               " seconds); downtime, MTTR and MTBF in seconds\n";
     } else {
-        out = "Period: none (no ABEND recorded and no --since given)\n";
+        // No --since and no ABEND to start from, or a start after the end (a --since after the
+        // clock, a first ABEND after --until).
+        out = "Period: none (no --since and no ABEND to start it, or it ends before it starts)\n";
     }
     char head[200];
     std::snprintf(head, sizeof head, "%7s  %10s  %12s  %10s  %12s  %9s  SERVER\n", "ABENDS",

@@ -130,6 +130,19 @@ TEST_F(AvailabilityTest, DefaultPeriodRunsFromTheFirstAbendToNow) {
     EXPECT_EQ(j["total"]["abends"], 7);
 }
 
+TEST_F(AvailabilityTest, APeriodThatEndsBeforeItStartsIsNoneAndSaysWhy) {
+    for (const std::vector<std::string>& args : {
+             std::vector<std::string>{"--since", "2026-02-01", "--now", "2026-01-20"},
+             std::vector<std::string>{"--until", "2020-01-01"},
+         }) {
+        auto r = run(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out.substr(0, r.out.find('\n')),
+                  "Period: none (no --since and no ABEND to start it, or it ends before it starts)")
+            << ::testing::PrintToString(args);
+    }
+}
+
 TEST(ComputeAvailability, OverlappingOutagesCountOnceAndBadClocksNotAtAll) {
     HistoryEntry a, b, bad;
     a.record.server_name = b.record.server_name = bad.record.server_name = "FS";
