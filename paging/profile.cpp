@@ -93,17 +93,23 @@ Profile Profile::adopt(std::string&& owned) {
          lf = text.find('\n', lf + 1)) {
         if (lf + 1 < text.size() && text[lf + 1] == '[') ++header_count;
     }
-    p.sections_.reserve(header_count);
+    p.sections_.reserve(std::min(header_count, profile_section_limit));
     const char* base = text.data();
     auto close_body = [&](const char* end) {
         if (p.sections_.empty()) return;  // lines before the first section belong to none
         std::string_view& body = p.sections_.back().body;
         body = std::string_view(body.data(), static_cast<std::size_t>(end - body.data()));
     };
+    bool full = false;
     for_each_line(text, [&](std::string_view raw, bool terminated) {
         std::string_view line = up_to_nul(raw);
         if (line.empty() || line[0] != '[') return true;
         close_body(raw.data());
+        // The first header past the limit ends the last section taken; nothing after it is read.
+        if (p.sections_.size() == profile_section_limit) {
+            full = true;
+            return false;
+        }
         Section section;
         section.header = line;
         const char* next = raw.data() + raw.size();  // at the CR LF, the LF or the end
@@ -118,7 +124,7 @@ Profile Profile::adopt(std::string&& owned) {
         p.sections_.push_back(section);
         return true;
     });
-    close_body(base + text.size());
+    if (!full) close_body(base + text.size());
     p.index_sections();
     return p;
 }

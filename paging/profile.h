@@ -34,6 +34,11 @@ class ProfileSection {
 };
 
 constexpr std::size_t profile_read_limit = 64u << 20;
+// Section headers taken from one file: room for "Modem", "vgpage" and every pager section the
+// paging module can count, twice over. A file of nothing but short headers would otherwise
+// cost its index many times the file's own size in memory; a header past the limit ends the
+// section before it, and it and everything after it read as missing.
+constexpr std::size_t profile_section_limit = 65536;
 
 // One parse of a profile file. Lines end with LF or CR LF. Section and key names are compared
 // ignoring the case of a-z; only the first section of a name counts and the first matching key

@@ -103,6 +103,18 @@ TEST(ReadTextRoom, OverlongLineIsOneLine) {
     EXPECT_EQ(p.read_text("w", "j", "<default>", 255), "<default>");
 }
 
+TEST(ProfileLimits, SectionsPastTheLimitReadAsMissing) {
+    // As many headers as are taken, the last of them a real section, then more.
+    std::string text;
+    for (std::size_t i = 1; i < profile_section_limit; ++i) text += "[]\r\n";
+    text += "[last]\r\nk=1\r\n[over]\r\nj=2\r\n[Modem]\r\nCom=3\r\n";
+    Profile p = Profile::parse(text);
+    EXPECT_EQ(p.read_int("last", "k", 0), 1);
+    EXPECT_EQ(p.read_int("last", "j", 0), 0) << "the first header not taken ends the last section";
+    EXPECT_EQ(p.read_int("over", "j", 0), 0);
+    EXPECT_EQ(p.read_int("Modem", "Com", 1), 1);
+}
+
 struct IntCase {
     const char* value_line;  // "" for a missing key
     std::int16_t expected;
