@@ -18,6 +18,11 @@ constexpr std::size_t max_header_title = 36;
 constexpr std::size_t max_saved_lists = 11;
 constexpr int banner_row = 21;
 constexpr int clock_tick_ms = 1000;
+// The header clock, "Wed Mar 02, 1994  04:05:03 PM": its place on row 1, right-aligned.
+constexpr const char* header_clock_format = "%a %b %d, %Y  %I:%M:%S %p";
+constexpr int clock_row = 1;
+constexpr int clock_width = 29;
+constexpr int clock_col = screen_cols - 2 - clock_width;
 
 int place_axis(int v, int size, int screen_size) {
     int start;
@@ -69,9 +74,11 @@ void Kit::draw_desktop() {
 }
 
 void Kit::draw_header() {
-    const std::string clock = platform::format_local_time(static_cast<std::int32_t>(backend_.now()),
-                                                          "%a %b %d, %Y  %I:%M:%S %p");
-    screen_.put_text(1, screen_cols - 2 - static_cast<int>(clock.size()), clock,
+    // A window over the clock (a tall help page, say) keeps its cells until it closes.
+    if (windows_over_clock_ > 0) return;
+    const std::string clock =
+        platform::format_local_time(static_cast<std::int32_t>(backend_.now()), header_clock_format);
+    screen_.put_text(clock_row, screen_cols - 2 - static_cast<int>(clock.size()), clock,
                      attr(0, Role::header));
 }
 
@@ -134,12 +141,17 @@ Rect Kit::place(int centre_row, int centre_col, int rows, int cols) const {
 Window Kit::open_window(const Rect& rect, std::string_view title, int colour_set) {
     hide_busy();
     Window w{rect, screen_.save(rect), colour_set};
+    w.over_clock = rect.row <= clock_row && rect.row + rect.rows > clock_row &&
+                   rect.col < clock_col + clock_width && rect.col + rect.cols > clock_col;
+    if (w.over_clock) ++windows_over_clock_;
     screen_.fill(rect, ' ', attr(colour_set, Role::normal));
     draw_frame(screen_, rect, attr(colour_set, Role::frame), title, attr(colour_set, Role::title));
     return w;
 }
 
 void Kit::close_window(Window& window) {
+    if (window.over_clock) --windows_over_clock_;
+    window.over_clock = false;
     screen_.restore(window.rect, window.saved);
     window.saved.clear();
     window.rect = Rect{};

@@ -57,6 +57,7 @@ struct Window {
     Rect rect;
     std::vector<Cell> saved;
     int colour_set = 0;
+    bool over_clock = false;  // covers the header's clock, which then waits for it to close
 };
 
 // Pick-list parameters, as the screens give them.
@@ -216,6 +217,7 @@ class Kit {
     std::vector<Alloc> alloc_failures_;
     bool in_exit_question_ = false;
     bool in_help_ = false;
+    int windows_over_clock_ = 0;
 };
 
 }  // namespace vigilor::ui

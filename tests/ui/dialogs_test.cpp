@@ -345,6 +345,22 @@ TEST_F(KitTest, HeaderShowsTitleVersionAndTheClock) {
     kit().ask_yes_no("Q ?");
 }
 
+// A window as tall as the screen covers the clock: the clock's refresh while a key is awaited
+// must not write over it, and comes back when the window has closed.
+TEST_F(KitTest, ClockLeavesAWindowOverItAlone) {
+    std::string text;
+    for (int i = 0; i < 23; ++i) text += std::string(76, static_cast<char>('a' + i)) + "\n";
+    backend.check([](const Screen& s) {
+        EXPECT_EQ(s.row_text(1).substr(2, 76), std::string(76, 'a'));
+        EXPECT_EQ(s.row_text(1).find("1994"), std::string::npos);
+    });
+    backend.key(key_escape);
+    kit().view_text("Tall", text, 23, 76);
+    backend.check([](const Screen& s) { EXPECT_TRUE(screen_shows(s, "04:05:03 PM")); });
+    backend.key(key_escape);
+    kit().ask_yes_no("Q ?");
+}
+
 TEST_F(KitTest, MonochromeBackendGetsPlainColours) {
     backend.set_monochrome(true);
     for (Role r : {Role::normal, Role::highlight, Role::marked, Role::key_help}) {
