@@ -54,9 +54,10 @@ int show_saved_screen(ui::Kit& kit, HistorySession& session, std::string_view sc
     live.set_image(screen.screen_image);
     live.cursor_row = -1;
     ui::Backend& backend = kit.backend();
-    backend.present(live);
-    // Keys typed while the file was read must not dismiss the screen unseen.
+    // Keys typed while the file was read must not dismiss the screen unseen; they go before it
+    // is shown, so a key pressed once it is on the terminal always counts.
     backend.discard_pending_keys();
+    backend.present(live);
     for (;;) {
         int key = backend.read_key(-1);
         if (key == ui::key_resize) {

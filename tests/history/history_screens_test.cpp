@@ -258,8 +258,10 @@ TEST_F(SavedScreenDisplay, ReplacesTheWholeScreenUntilOneKeyAndTakesTheFirstOfIt
     });
     discarding.key('q');
     EXPECT_EQ(show_saved_screen(kit, session, "console"), 0);
+    // Waiting keys go before the saved screen is shown, never after (a key pressed once it is
+    // visible must count).
     ASSERT_EQ(discarding.shown_at_discard.size(), 1u);
-    EXPECT_EQ(discarding.shown_at_discard[0].image(), first.screen_image);
+    EXPECT_NE(discarding.shown_at_discard[0].image(), first.screen_image);
     EXPECT_EQ(kit.screen().image(), before);
     EXPECT_EQ(discarding.shown().row_text(0), kit.screen().row_text(0));
     EXPECT_EQ(discarding.keys_left(), 0u);
