@@ -4,6 +4,8 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -99,6 +101,25 @@ TEST_F(ReplaceFile, FileSizeLimitFailsTheWrite) {
     EXPECT_EQ(st.error, EFBIG);
     EXPECT_EQ(slurp(dir / "A.CST"), "old");
     EXPECT_EQ(files_in(dir.path()), 1);
+}
+
+TEST_F(ReplaceFile, AFileTheUserMayNotWriteIsNotReplacedThroughItsDirectory) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a file of another owner";
+    // A root-owned file with write bits, in a directory anyone may write: an unprivileged user
+    // could rename over it, but may not write it, so it must not be replaced.
+    std::ofstream(dir / "VIGILOR.BIN") << "old";
+    ::chmod((dir / "VIGILOR.BIN").c_str(), 0644);
+    ::chmod(dir.path().c_str(), 0777);
+    pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+        auto st = replace_file(dir / "VIGILOR.BIN", std::string_view("new"));
+        ::_exit(st.error == EACCES ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(slurp(dir / "VIGILOR.BIN"), "old");
 }
 
 TEST_F(ReplaceFile, MissingDirectoryFails) {
