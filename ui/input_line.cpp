@@ -19,6 +19,23 @@ std::uint8_t as_typed(int key, bool upper_case) {
     return c;
 }
 
+// Overwrites a text's whole storage, so that hidden input (a password) leaves nothing behind in
+// memory that is freed or reused.
+void wipe_text(std::string& text) {
+    text.resize(text.capacity());
+    volatile char* p = text.data();
+    for (std::size_t i = 0; i < text.size(); ++i) p[i] = 0;
+    text.clear();
+}
+
+struct WipeOnExit {
+    std::string& text;
+    bool enabled;
+    ~WipeOnExit() {
+        if (enabled) wipe_text(text);
+    }
+};
+
 }  // namespace
 
 int Kit::input_line(const InputSpec& spec, std::string& buffer) {
@@ -35,7 +52,12 @@ int Kit::input_line(const InputSpec& spec, std::string& buffer) {
     screen_.put_text(row, label_col, spec.label.substr(0, static_cast<std::size_t>(label_width)),
                      attr(Role::normal));
 
-    std::string text = buffer.substr(0, std::min(buffer.size(), max_length));
+    // The working copy never grows past its first storage, so no copy of a hidden text is left
+    // in memory given back; it is wiped on every way out, Alt+F10 included.
+    std::string text;
+    text.reserve(max_length + 1);
+    text.assign(buffer, 0, std::min(buffer.size(), max_length));
+    WipeOnExit wipe{text, spec.hidden};
     std::size_t cursor = text.size();
     std::size_t scroll = 0;
     for (;;) {
