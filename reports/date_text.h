@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <string>
+
+#include "reports/short_text.h"
 
 namespace vigilor::reports {
 
@@ -17,5 +20,11 @@ std::string short_stamp_text(std::int32_t calendar_time);
 std::string calendar_text(std::int32_t calendar_time);
 // "Thu Dec 1, 1994": the day of the month without a leading zero.
 std::string day_text(std::int32_t calendar_time);
+
+// The forms above from a broken-down local time, written without strftime: a report prints
+// three dates for every ABEND. The names are those of the C locale.
+using DateText = ShortText<64>;
+DateText long_date(const std::tm& tm, bool edited);
+DateText short_stamp(const std::tm& tm);
 
 }  // namespace vigilor::reports

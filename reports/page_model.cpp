@@ -1,6 +1,9 @@
 #include "reports/page_model.h"
 
+#include <algorithm>
+
 #include "reports/date_text.h"
+#include "reports/short_text.h"
 
 namespace vigilor::reports {
 
@@ -9,31 +12,63 @@ namespace {
 constexpr char top_left = '\xD5', top_right = '\xB8', bottom_left = '\xD4', bottom_right = '\xBE';
 constexpr char rule = '\xCD', side = '\xB3';
 
-// A title centred between the box sides; an odd space goes to the left.
-void write_boxed(Sink& out, std::string_view text) {
-    if (text.size() > header_inner_width) text = text.substr(0, header_inner_width);
-    std::size_t spare = header_inner_width - text.size();
+// What a header line can hold: the box, its sides and the line end.
+using HeaderLine = ShortText<128>;
+
+// A title centred between the box sides; an odd space goes to the left. The title is `prefix`
+// and `text`, cut to the box's width.
+void write_boxed(Sink& out, std::string_view prefix, std::string_view text = {}) {
+    if (prefix.size() > header_inner_width) prefix = prefix.substr(0, header_inner_width);
+    text = text.substr(0, std::min(text.size(), header_inner_width - prefix.size()));
+    std::size_t spare = header_inner_width - prefix.size() - text.size();
     std::size_t right = spare / 2;
     std::size_t left = spare - right;
-    std::string line;
-    line.reserve(header_inner_width + 4);
-    line += side;
-    line.append(left, ' ');
-    line += text;
-    line.append(right, ' ');
-    line += side;
-    line += "\r\n";
-    out.write(line);
+    HeaderLine line;
+    line.append(side);
+    line.append_repeated(' ', left);
+    line.append(prefix);
+    line.append(text);
+    line.append_repeated(' ', right);
+    line.append(side);
+    line.append("\r\n");
+    out.write(line.view());
 }
 
 void write_rule(Sink& out, char left, char right) {
-    std::string line;
-    line += left;
-    line.append(header_inner_width, rule);
-    line += right;
-    line += "\r\n";
-    out.write(line);
+    HeaderLine line;
+    line.append(left);
+    line.append_repeated(rule, header_inner_width);
+    line.append(right);
+    line.append("\r\n");
+    out.write(line.view());
 }
+
+// Printed as "%c %-63sPage : %-3lld %c\r\n".
+void write_stamp_line(Sink& out, std::string_view stamp, std::int64_t page_number) {
+    constexpr std::size_t stamp_width = 63, number_width = 3;
+    HeaderLine line;
+    line.append(side);
+    line.append(' ');
+    line.append(stamp);
+    if (stamp.size() < stamp_width) line.append_repeated(' ', stamp_width - stamp.size());
+    line.append("Page : ");
+    const std::size_t number_at = line.size();
+    line.append_number(page_number);
+    const std::size_t digits = line.size() - number_at;
+    if (digits < number_width) line.append_repeated(' ', number_width - digits);
+    line.append(' ');
+    line.append(side);
+    line.append("\r\n");
+    out.write(line.view());
+}
+
+constexpr std::string_view blank_lines =
+    "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n"
+    "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n";
+static_assert(blank_lines.size() == 64);
+
+constexpr std::string_view spaces = "                                        ";
+static_assert(spaces.size() == line_width / 2);
 
 }  // namespace
 
@@ -42,11 +77,6 @@ std::string footer_text(std::string_view company_name, std::string_view administ
     text += " - ";
     text += administrator_name;
     return text;
-}
-
-void ReportPage::write(std::string_view bytes) {
-    if (header_due()) write_due_header();
-    out_.write(bytes);
 }
 
 void ReportPage::write_due_header() {
@@ -68,11 +98,10 @@ void write_page_header(ReportPage& page, std::string_view title) {
     Sink& out = page.raw();
     write_rule(out, top_left, top_right);
     write_boxed(out, title);
-    write_boxed(out, "File Server " + page.server_name());
+    write_boxed(out, "File Server ", page.server_name());
     ReportPageState& state = page.state();
-    std::string stamp = state.report_date_stamp.substr(0, date_stamp_limit);
-    print_to(out, "%c %-63sPage : %-3lld %c\r\n", side, stamp.c_str(),
-             static_cast<long long>(state.page_number), side);
+    std::string_view stamp = state.report_date_stamp;
+    write_stamp_line(out, stamp.substr(0, date_stamp_limit), state.page_number);
     ++state.page_number;
     write_rule(out, bottom_left, bottom_right);
 }
@@ -97,20 +126,19 @@ void eject_report_page(ReportPage& page, std::string_view title) {
         page.cancel_due_header();
         return;
     }
-    if (state.lines_on_page < page_padded_lines) {
-        std::string padding;
-        for (; state.lines_on_page < page_padded_lines; ++state.lines_on_page) padding += "\r\n";
-        page.raw().write(padding);
+    while (state.lines_on_page < page_padded_lines) {
+        const int lines = std::min(page_padded_lines - state.lines_on_page,
+                                   static_cast<int>(blank_lines.size() / 2));
+        page.raw().write(blank_lines.substr(0, static_cast<std::size_t>(lines) * 2));
+        state.lines_on_page += lines;
     }
     count_report_lines(page, 1, title);
 }
 
 void print_centred(Sink& out, std::string_view text, bool line_end) {
-    std::string line;
-    if (text.size() < line_width) line.append((line_width - text.size()) / 2, ' ');
-    line += text;
-    if (line_end) line += "\r\n";
-    out.write(line);
+    if (text.size() < line_width) out.write(spaces.substr(0, (line_width - text.size()) / 2));
+    out.write(text);
+    if (line_end) out.write("\r\n");
 }
 
 void stamp_report_date(ReportPageState& state, std::int32_t now) {

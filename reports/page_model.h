@@ -34,7 +34,7 @@ constexpr std::size_t line_width = 80;
 constexpr std::size_t date_stamp_limit = 54;
 
 // The report text of one run: the sink and what the headers and footers print.
-class ReportPage : public Sink {
+class ReportPage final : public Sink {
   public:
     ReportPage(Sink& out, ReportPageState& state, std::string footer_line, std::string banner_line)
         : out_(out),
@@ -43,7 +43,10 @@ class ReportPage : public Sink {
           banner_line_(std::move(banner_line)) {}
 
     // Writes a header that is due, then the bytes.
-    void write(std::string_view bytes) override;
+    void write(std::string_view bytes) override {
+        if (header_due_) write_due_header();
+        out_.write(bytes);
+    }
     int error() const override { return out_.error(); }
     std::uint64_t bytes_written() const override { return out_.bytes_written(); }
     int flush() override { return out_.flush(); }

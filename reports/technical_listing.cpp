@@ -4,8 +4,10 @@
 #include <charconv>
 #include <span>
 
+#include "platform/local_time.h"
 #include "reports/date_text.h"
 #include "reports/duration_text.h"
+#include "reports/short_text.h"
 
 namespace vigilor::reports {
 
@@ -17,38 +19,42 @@ static_assert(equals_rule.size() == 77 + 2);
 
 constexpr std::size_t summary_piece_limit = 127;
 
+// The text up to its first NUL, as printf's "%s" prints it.
+std::string_view c_text(const std::string& text) {
+    return std::string_view(text.c_str());
+}
+
 void write_abend_line(Sink& out, const history::AbendRecord& record) {
-    print_to(out, "Abend: %s ", record.abend_reason.c_str());
+    out.write("Abend: ");
+    out.write(c_text(record.abend_reason));
+    out.write(" ");
     if (history::is_processor_exception(record)) out.write("Processor Exception ");
 }
 
 // "%.2X " for each byte of a row of the stack.
-std::string stack_row(std::span<const std::uint8_t> bytes) {
+ShortText<48> stack_row(std::span<const std::uint8_t> bytes) {
     static constexpr char digits[] = "0123456789ABCDEF";
-    std::string row;
-    row.reserve(bytes.size() * 3);
+    ShortText<48> row;
     for (std::uint8_t b : bytes) {
-        row += digits[b >> 4];
-        row += digits[b & 15];
-        row += ' ';
+        row.append(digits[b >> 4]);
+        row.append(digits[b & 15]);
+        row.append(' ');
     }
     return row;
 }
 
 // "%08ld": reports hold thousands of register values, printf is too slow for them.
-std::string register_value(std::int32_t value) {
+ShortText<16> register_value(std::int32_t value) {
     char digits[16];
     char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     const char* first = digits + (value < 0 ? 1 : 0);
     const std::size_t sign = value < 0 ? 1 : 0;
     const std::size_t count = static_cast<std::size_t>(end - first);
-    const std::size_t zeros = sign + count < 8 ? 8 - sign - count : 0;
-    char text[24];
-    std::size_t n = 0;
-    if (sign) text[n++] = '-';
-    for (std::size_t i = 0; i < zeros; ++i) text[n++] = '0';
-    for (const char* p = first; p != end; ++p) text[n++] = *p;
-    return std::string(text, n);
+    ShortText<16> text;
+    if (sign) text.append('-');
+    if (sign + count < 8) text.append_repeated('0', 8 - sign - count);
+    text.append(std::string_view(first, count));
+    return text;
 }
 
 }  // namespace
@@ -57,17 +63,21 @@ ItemizedList::ItemizedList() : file_(std::tmpfile()) {}
 
 void ItemizedList::write(std::string_view bytes) {
     written_ += bytes.size();
-    if (!file_) {
-        memory_.append(bytes);
-        return;
-    }
     if (error_) return;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file_.get()) != bytes.size())
+    memory_.append(bytes);
+    if (file_ && memory_.size() >= file_piece) write_pending();
+}
+
+void ItemizedList::write_pending() {
+    if (!error_ && !memory_.empty() &&
+        std::fwrite(memory_.data(), 1, memory_.size(), file_.get()) != memory_.size())
         error_ = errno ? errno : EIO;
+    memory_.clear();
 }
 
 std::string ItemizedList::read_back() {
     if (!file_) return memory_;
+    write_pending();
     std::string text;
     if (std::fflush(file_.get()) != 0 || std::fseek(file_.get(), 0, SEEK_SET) != 0) {
         if (!error_) error_ = errno ? errno : EIO;
@@ -89,19 +99,20 @@ void write_abend_section(ReportPage& page, const history::AbendRecord& record,
                          history::HistoryReader& reader) {
     Section section(page, listing_title);
     section.start();
-    const std::string logged = long_date_text(record.abend_time);
-    section.line({"\r\n====> ABEND Logged      ", logged, " <====\r\n"}, 2);
-    section.line({"====> Server Restored   ", long_date_text(record.restore_time), " <====\r\n"});
-    section.line({"System halted ", logged, "\r\n"});
+    const DateText logged = long_date(platform::local_tm(record.abend_time), true);
+    const DateText restored = long_date(platform::local_tm(record.restore_time), true);
+    section.line({"\r\n====> ABEND Logged      ", logged.view(), " <====\r\n"}, 2);
+    section.line({"====> Server Restored   ", restored.view(), " <====\r\n"});
+    section.line({"System halted ", logged.view(), "\r\n"});
     write_abend_line(page, record);
-    section.line({"(Error code ", register_value(record.error_code), ")\r\n"});
+    section.line({"(Error code ", register_value(record.error_code).view(), ")\r\n"});
     section.line({"       OS Version: ", record.os_version_1, " ", record.os_version_2, " ",
                   record.os_version_3, "\r\n"});
     section.line({"       Running Process: ", record.running_process, " Process\r\n"});
 
     page.write("       Stack: ");
     for (std::size_t row = 0; row < record.stack_bytes.size(); row += 16) {
-        page.write(stack_row(std::span(record.stack_bytes).subspan(row, 16)));
+        page.write(stack_row(std::span(record.stack_bytes).subspan(row, 16)).view());
         section.line("\r\n              ");
     }
 
@@ -125,8 +136,8 @@ void write_abend_section(ReportPage& page, const history::AbendRecord& record,
         {"EAX              : ", record.eax},
         {"EIP              : ", record.eip},
     };
-    for (const auto& r : registers) section.line({r.label, register_value(r.value), "\r\n"});
-    section.line({"EFLAGS           : ", register_value(record.eflags), "\r\n\r\n"}, 2);
+    for (const auto& r : registers) section.line({r.label, register_value(r.value).view(), "\r\n"});
+    section.line({"EFLAGS           : ", register_value(record.eflags).view(), "\r\n\r\n"}, 2);
 
     section.line("====> Active Screens At Time Of ABEND <====\r\n");
     std::string name;
@@ -142,9 +153,12 @@ void write_abend_section(ReportPage& page, const history::AbendRecord& record,
 }
 
 void write_itemized_entry(Sink& itemized, const history::AbendRecord& record) {
-    print_to(itemized, "%s\r\n", short_stamp_text(record.abend_time).c_str());
+    itemized.write(short_stamp(platform::local_tm(record.abend_time)).view());
+    itemized.write("\r\n");
     write_abend_line(itemized, record);
-    print_to(itemized, "\r\nRunning Process: %s Process\r\n", record.running_process.c_str());
+    itemized.write("\r\nRunning Process: ");
+    itemized.write(c_text(record.running_process));
+    itemized.write(" Process\r\n");
     itemized.write("Total Downtime: ");
     print_duration(itemized, history::downtime(record));
     itemized.write("\r\n");

@@ -30,6 +30,10 @@ class ItemizedList : public Sink {
     void close();
 
   private:
+    // The lines go to the file in pieces of this size (the rest waits in `memory_`).
+    static constexpr std::size_t file_piece = 1 << 15;
+    void write_pending();
+
     struct Closer {
         void operator()(std::FILE* f) const { std::fclose(f); }
     };

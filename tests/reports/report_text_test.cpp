@@ -3,6 +3,7 @@
 
 #include <climits>
 
+#include "platform/local_time.h"
 #include "reports/date_text.h"
 #include "reports/duration_text.h"
 
@@ -71,6 +72,25 @@ TEST(DateText, FormsInTheCLocaleWithTheirEdits) {
         {0, calendar_text, "Thu Jan 01 00:00:00 1970"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.text(c.time), c.expected) << c.time;
+}
+
+// The report's own date formatter against strftime, over the whole 32-bit calendar: every
+// weekday, month, hour and both halves of the day, before and after 1970.
+TEST(DateText, HandWrittenFormsMatchStrftime) {
+    for (std::int64_t t = INT32_MIN; t <= INT32_MAX; t += 7 * 86400 + 3 * 3600 + 17 * 60 + 13) {
+        const auto time = static_cast<std::int32_t>(t);
+        std::string edited = platform::format_local_time(time, "%A  %B %d, %Y  %I:%M:%S %p");
+        if (edited[edited.size() - 11] == '0') edited[edited.size() - 11] = ' ';
+        edited[edited.size() - 2] = static_cast<char>(edited[edited.size() - 2] + ('a' - 'A'));
+        edited[edited.size() - 1] = static_cast<char>(edited[edited.size() - 1] + ('a' - 'A'));
+        ASSERT_EQ(long_date_text(time), edited) << time;
+        ASSERT_EQ(long_date_text_unedited(time),
+                  platform::format_local_time(time, "%A  %B %d, %Y  %I:%M:%S %p"))
+            << time;
+        ASSERT_EQ(short_stamp_text(time),
+                  platform::format_local_time(time, "%a %B %d %Y  %H:%M:%S%p"))
+            << time;
+    }
 }
 
 }  // namespace
