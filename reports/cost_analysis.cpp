@@ -69,7 +69,10 @@ float per_second_rate(const costs::CostCategory& category, CostClass cost_class)
 }  // namespace
 
 bool is_peak_entry(std::int32_t abend_time, const siteconfig::SiteConfig& site) {
-    std::tm tm = platform::local_tm(abend_time);
+    return is_peak_time(platform::local_tm(abend_time), site);
+}
+
+bool is_peak_time(const std::tm& tm, const siteconfig::SiteConfig& site) {
     int weekday = tm.tm_wday;
     if (weekday < 0 || weekday >= siteconfig::days_per_week) return false;
     return tm.tm_hour >= site.peak_start().hour && tm.tm_hour <= site.peak_end().hour &&
@@ -78,12 +81,17 @@ bool is_peak_entry(std::int32_t abend_time, const siteconfig::SiteConfig& site) 
 
 void add_to_report_totals(ReportTotals& totals, const history::AbendRecord& record,
                           const siteconfig::SiteConfig& site) {
+    add_to_report_totals(totals, record, site, platform::local_tm(record.abend_time));
+}
+
+void add_to_report_totals(ReportTotals& totals, const history::AbendRecord& record,
+                          const siteconfig::SiteConfig& site, const std::tm& abend_local) {
     totals.reported_count = wrap_add32(totals.reported_count, 1);
     if (totals.first_abend_time == 0) totals.first_abend_time = record.abend_time;
     totals.last_abend_time = record.abend_time;
     std::int32_t downtime = history::downtime(record);
     totals.total_downtime = wrap_add32(totals.total_downtime, downtime);
-    if (is_peak_entry(record.abend_time, site)) {
+    if (is_peak_time(abend_local, site)) {
         totals.peak_count = wrap_add32(totals.peak_count, 1);
         totals.peak_downtime = wrap_add32(totals.peak_downtime, downtime);
     } else {

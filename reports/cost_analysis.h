@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <string_view>
 #include <vector>
 
@@ -38,6 +39,10 @@ enum class CostClass { peak, nonpeak };
 bool is_peak_entry(std::int32_t abend_time, const siteconfig::SiteConfig& site);
 void add_to_report_totals(ReportTotals& totals, const history::AbendRecord& record,
                           const siteconfig::SiteConfig& site);
+// The same with the local times already converted (`abend_local`: of the abend time).
+bool is_peak_time(const std::tm& abend_local, const siteconfig::SiteConfig& site);
+void add_to_report_totals(ReportTotals& totals, const history::AbendRecord& record,
+                          const siteconfig::SiteConfig& site, const std::tm& abend_local);
 
 // `last_record` is the record the pass read last; `now` the current calendar time.
 void write_cost_overview(ReportPage& page, const ReportTotals& totals,

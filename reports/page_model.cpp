@@ -34,14 +34,18 @@ void write_boxed(Sink& out, std::string_view prefix, std::string_view text = {})
     out.write(line.view());
 }
 
-void write_rule(Sink& out, char left, char right) {
-    HeaderLine line;
-    line.append(left);
-    line.append_repeated(rule, header_inner_width);
-    line.append(right);
-    line.append("\r\n");
-    out.write(line.view());
-}
+struct RuleLine {
+    char text[header_inner_width + 4];
+    constexpr RuleLine(char left, char right) : text{} {
+        text[0] = left;
+        for (std::size_t i = 1; i <= header_inner_width; ++i) text[i] = rule;
+        text[header_inner_width + 1] = right;
+        text[header_inner_width + 2] = '\r';
+        text[header_inner_width + 3] = '\n';
+    }
+    constexpr std::string_view view() const { return {text, sizeof text}; }
+};
+constexpr RuleLine top_rule(top_left, top_right), bottom_rule(bottom_left, bottom_right);
 
 // Printed as "%c %-63sPage : %-3lld %c\r\n".
 void write_stamp_line(Sink& out, std::string_view stamp, std::int64_t page_number) {
@@ -96,14 +100,14 @@ void ReportPage::write_footer(std::string_view title) {
 
 void write_page_header(ReportPage& page, std::string_view title) {
     Sink& out = page.raw();
-    write_rule(out, top_left, top_right);
+    out.write(top_rule.view());
     write_boxed(out, title);
     write_boxed(out, "File Server ", page.server_name());
     ReportPageState& state = page.state();
     std::string_view stamp = state.report_date_stamp;
     write_stamp_line(out, stamp.substr(0, date_stamp_limit), state.page_number);
     ++state.page_number;
-    write_rule(out, bottom_left, bottom_right);
+    out.write(bottom_rule.view());
 }
 
 void count_report_lines(ReportPage& page, int lines, std::string_view title) {

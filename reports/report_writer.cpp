@@ -95,9 +95,10 @@ ReportOutcome write_report(const ReportRequest& request, ReportPageState& page_s
         }
         if (!found) continue;
         ++outcome.reported_count;
-        add_to_report_totals(totals, last_read, site);
-        if (itemized) write_itemized_entry(*itemized, last_read);
-        if (technical) write_abend_section(page, last_read, reader);
+        const std::tm abend_local = platform::local_tm(last_read.abend_time);
+        add_to_report_totals(totals, last_read, site, abend_local);
+        if (itemized) write_itemized_entry(*itemized, last_read, abend_local);
+        if (technical) write_abend_section(page, last_read, reader, abend_local);
     }
     if (shared.current_record) *shared.current_record = last_read;
 

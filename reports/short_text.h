@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -23,7 +24,9 @@ class ShortText {
         if (size_ < Capacity) data_[size_++] = c;
     }
     void append_repeated(char c, std::size_t count) {
-        for (; count > 0 && size_ < Capacity; --count) data_[size_++] = c;
+        if (count > Capacity - size_) count = Capacity - size_;
+        std::memset(data_ + size_, c, count);
+        size_ += count;
     }
     // Decimal, as printf's "%d" / "%lld".
     void append_number(std::int64_t value) {

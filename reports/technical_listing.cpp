@@ -44,18 +44,28 @@ ShortText<48> stack_row(std::span<const std::uint8_t> bytes) {
 }
 
 // "%08ld": reports hold thousands of register values, printf is too slow for them.
-ShortText<16> register_value(std::int32_t value) {
-    char digits[16];
-    char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    const char* first = digits + (value < 0 ? 1 : 0);
-    const std::size_t sign = value < 0 ? 1 : 0;
-    const std::size_t count = static_cast<std::size_t>(end - first);
-    ShortText<16> text;
-    if (sign) text.append('-');
-    if (sign + count < 8) text.append_repeated('0', 8 - sign - count);
-    text.append(std::string_view(first, count));
-    return text;
-}
+class RegisterValue {
+  public:
+    explicit RegisterValue(std::int32_t value) {
+        const bool negative = value < 0;
+        auto magnitude = static_cast<std::uint32_t>(value);
+        if (negative) magnitude = 0u - magnitude;
+        std::size_t first = sizeof text_;
+        do {
+            text_[--first] = static_cast<char>('0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude != 0);
+        const std::size_t width = sizeof text_ - 8;  // where eight columns start
+        while (first > width + (negative ? 1 : 0)) text_[--first] = '0';
+        if (negative) text_[--first] = '-';
+        first_ = first;
+    }
+    std::string_view view() const { return {text_ + first_, sizeof text_ - first_}; }
+
+  private:
+    char text_[12];  // "-2147483648"
+    std::size_t first_;
+};
 
 }  // namespace
 
@@ -97,15 +107,20 @@ void ItemizedList::close() {
 
 void write_abend_section(ReportPage& page, const history::AbendRecord& record,
                          history::HistoryReader& reader) {
+    write_abend_section(page, record, reader, platform::local_tm(record.abend_time));
+}
+
+void write_abend_section(ReportPage& page, const history::AbendRecord& record,
+                         history::HistoryReader& reader, const std::tm& abend_local) {
     Section section(page, listing_title);
     section.start();
-    const DateText logged = long_date(platform::local_tm(record.abend_time), true);
+    const DateText logged = long_date(abend_local, true);
     const DateText restored = long_date(platform::local_tm(record.restore_time), true);
     section.line({"\r\n====> ABEND Logged      ", logged.view(), " <====\r\n"}, 2);
     section.line({"====> Server Restored   ", restored.view(), " <====\r\n"});
     section.line({"System halted ", logged.view(), "\r\n"});
     write_abend_line(page, record);
-    section.line({"(Error code ", register_value(record.error_code).view(), ")\r\n"});
+    section.line({"(Error code ", RegisterValue(record.error_code).view(), ")\r\n"});
     section.line({"       OS Version: ", record.os_version_1, " ", record.os_version_2, " ",
                   record.os_version_3, "\r\n"});
     section.line({"       Running Process: ", record.running_process, " Process\r\n"});
@@ -136,8 +151,8 @@ void write_abend_section(ReportPage& page, const history::AbendRecord& record,
         {"EAX              : ", record.eax},
         {"EIP              : ", record.eip},
     };
-    for (const auto& r : registers) section.line({r.label, register_value(r.value).view(), "\r\n"});
-    section.line({"EFLAGS           : ", register_value(record.eflags).view(), "\r\n\r\n"}, 2);
+    for (const auto& r : registers) section.line({r.label, RegisterValue(r.value).view(), "\r\n"});
+    section.line({"EFLAGS           : ", RegisterValue(record.eflags).view(), "\r\n\r\n"}, 2);
 
     section.line("====> Active Screens At Time Of ABEND <====\r\n");
     std::string name;
@@ -153,7 +168,12 @@ void write_abend_section(ReportPage& page, const history::AbendRecord& record,
 }
 
 void write_itemized_entry(Sink& itemized, const history::AbendRecord& record) {
-    itemized.write(short_stamp(platform::local_tm(record.abend_time)).view());
+    write_itemized_entry(itemized, record, platform::local_tm(record.abend_time));
+}
+
+void write_itemized_entry(Sink& itemized, const history::AbendRecord& record,
+                          const std::tm& abend_local) {
+    itemized.write(short_stamp(abend_local).view());
     itemized.write("\r\n");
     write_abend_line(itemized, record);
     itemized.write("\r\nRunning Process: ");

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -49,6 +50,12 @@ class ItemizedList : public Sink {
 void write_abend_section(ReportPage& page, const history::AbendRecord& record,
                          history::HistoryReader& reader);
 void write_itemized_entry(Sink& itemized, const history::AbendRecord& record);
+// The same two with the local time of the record's abend time already converted: the pass
+// converts it once for all the texts of an entry.
+void write_abend_section(ReportPage& page, const history::AbendRecord& record,
+                         history::HistoryReader& reader, const std::tm& abend_local);
+void write_itemized_entry(Sink& itemized, const history::AbendRecord& record,
+                          const std::tm& abend_local);
 // Copies the list, paged, in pieces of at most 127 bytes (a line and its LF, or the first 127
 // bytes of a longer line), then closes the list.
 void write_summary_section(ItemizedList& itemized, ReportPage& page);

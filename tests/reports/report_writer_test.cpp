@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <regex>
 
@@ -276,6 +277,27 @@ TEST(ReportWriter, CutOffScreensListWhatIsThere) {
         std::string report = f.run(f.request(ReportOption::technical_only, {0}));
         EXPECT_NE(report.find(std::string("ABEND <====\r\n") + c.listed), std::string::npos)
             << c.size;
+    }
+}
+
+// Registers print as "%08ld": eight columns with zeros, the sign among them, wider values whole.
+TEST(ReportWriter, RegistersPrintInEightColumnsWithTheirSign) {
+    const struct {
+        std::int32_t value;
+        const char* printed;
+    } cases[] = {
+        {0, "00000000"},          {7, "00000007"},           {-1, "-0000001"},
+        {12345678, "12345678"},   {-1234567, "-1234567"},    {123456789, "123456789"},
+        {-12345678, "-12345678"}, {INT32_MAX, "2147483647"}, {INT32_MIN, "-2147483648"},
+    };
+    for (const auto& c : cases) {
+        Entry e = make_entry(wednesday, 60);
+        e.record.eax = c.value;
+        ReportFixture f({e});
+        std::string report = f.run(f.request(ReportOption::technical_only, {0}));
+        EXPECT_NE(report.find(std::string("EAX              : ") + c.printed + "\r\n"),
+                  std::string::npos)
+            << c.value;
     }
 }
 
