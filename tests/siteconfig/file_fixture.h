@@ -18,37 +18,11 @@
 #include <vector>
 
 #include "platform/file_io.h"
+#include "tests/platform/temp_dir.h"
 
 namespace vigilor::testing {
 
 namespace fs = std::filesystem;
-
-class TempDir {
-  public:
-    TempDir() {
-        std::string templ = (fs::temp_directory_path() / "vigilor-site-XXXXXX").string();
-        path_ = ::mkdtemp(templ.data()) ? fs::path(templ) : fs::path();
-    }
-    ~TempDir() {
-        std::error_code ec;
-        // Read-only files inside do not stop the removal of a directory one may write.
-        fs::remove_all(path_, ec);
-        platform::clear_injected_failures();
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const fs::path& path() const { return path_; }
-    fs::path operator/(const std::string& name) const { return path_ / name; }
-    // Every name in the directory (to see that no temporary file was left).
-    std::vector<std::string> names() const {
-        std::vector<std::string> out;
-        for (const auto& e : fs::directory_iterator(path_)) out.push_back(e.path().filename());
-        return out;
-    }
-
-  private:
-    fs::path path_;
-};
 
 inline std::vector<std::uint8_t> read_bytes(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
