@@ -1,10 +1,28 @@
 #!/usr/bin/env bash
 # Runs every fuzz target briefly over its seed corpus, all side by side; any crash, leak, hang or
 # undefined behaviour fails the run.
+#
+# The run is repeatable: a fixed seed and a fixed number of inputs per target, so that every
+# machine tries the same inputs and a green run here is green everywhere. Finding new faults is
+# the job of long runs (FUZZ_SEED=random FUZZ_RUNS=-1 FUZZ_SECONDS=600 scripts/fuzz_smoke.sh ...);
+# an input they find goes into the target's seed corpus with the fix. The time limit only guards
+# against a machine far slower than expected: it ends a run early, never widens it.
 set -euo pipefail
 bin_dir=$1
 corpus_root=$2
-seconds=${FUZZ_SECONDS:-10}
+seconds=${FUZZ_SECONDS:-180}
+seed=${FUZZ_SEED:-20261223}
+
+# Inputs per target, about five seconds each on one core of a current machine.
+runs_for() {
+  if [ -n "${FUZZ_RUNS:-}" ]; then echo "$FUZZ_RUNS"; return; fi
+  case $1 in
+    cli_export_fuzz) echo 600 ;;
+    reports_fuzz) echo 3000 ;;
+    history_fuzz) echo 4000 ;;
+    *) echo 10000 ;;
+  esac
+}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 shopt -s nullglob
@@ -15,7 +33,13 @@ for target in "$bin_dir"/*_fuzz; do
   corpus="$corpus_root/${name%_fuzz}"
   mkdir -p "$work/$name"
   [ -d "$corpus" ] && cp -r "$corpus"/. "$work/$name"/ 2>/dev/null || true
-  "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
+  # Compare tracing feeds the mutations with the values compared, pointers among them, which
+  # differ from run to run, and rereading the corpus while running depends on the clock; the
+  # repeatable run goes without both.
+  seed_option=()
+  [ "$seed" = random ] || seed_option=(-seed="$seed" -use_cmp=0 -reload=0)
+  "$target" "${seed_option[@]}" -runs="$(runs_for "$name")" -max_total_time="$seconds" \
+    -rss_limit_mb=2048 -timeout=10 \
     -artifact_prefix="$work/$name-" "$work/$name" >"$work/$name.log" 2>&1 &
   pids+=($!)
   names+=("$name")
@@ -24,7 +48,8 @@ status=0
 for i in "${!pids[@]}"; do
   name=${names[$i]}
   if wait "${pids[$i]}"; then
-    echo "fuzz: $name ok ($(grep -E '^Done [0-9]+ runs' "$work/$name.log" | tail -1))"
+    echo "fuzz: $name ok ($(grep -E '^Done [0-9]+ runs' "$work/$name.log" | tail -1);" \
+      "$(grep -oE 'cov: [0-9]+ ft: [0-9]+' "$work/$name.log" | tail -1))"
   else
     echo "fuzz: $name FAILED"
     tail -40 "$work/$name.log"

@@ -1,7 +1,9 @@
 // Profile reader and writer over any bytes. The input's first line names a section, a key and a
 // value ("section<TAB>key<TAB>value"), the rest is the file. Checked: every read stays inside its
 // room; writing a key makes it read back as written and leaves every other key as it was; the
-// paging parameters loaded from the file, saved and loaded again are the same.
+// paging parameters loaded from the file, saved and loaded again are the same, except that a text
+// cut to its room may end in blanks that the next load drops (the paging module reads the saved
+// file the same way), and a second save and load changes nothing at all.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -44,6 +46,27 @@ bool same_name(std::string_view a, std::string_view b) {
     return equal_ignoring_case(a, b);
 }
 
+// The parameters as a load of their saved file gives them back: trailing blanks, tabs and
+// backspaces of each text dropped.
+PagingParameters as_reloaded(PagingParameters p) {
+    auto trim = [](std::string& s) {
+        while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\b'))
+            s.pop_back();
+    };
+    for (std::string* s : {&p.parity, &p.init, &p.numeric, &p.alpha, &p.history_file}) trim(*s);
+    for (PagerEntry& e : p.pagers) {
+        for (std::string* s : {&e.pager_name, &e.pager_number, &e.switch_number, &e.on_call_from,
+                               &e.on_call_to, &e.on_call_days}) {
+            trim(*s);
+        }
+    }
+    return p;
+}
+
+PagingParameters save_and_load(const PagingParameters& p) {
+    return read_paging_parameters(Profile::parse(paging_file_text(p)));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -79,7 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const PagingParameters loaded = read_paging_parameters(before);
-    const PagingParameters again = read_paging_parameters(Profile::parse(paging_file_text(loaded)));
-    check(again == loaded);
+    const PagingParameters again = save_and_load(loaded);
+    check(again == as_reloaded(loaded));
+    check(save_and_load(again) == again);
     return 0;
 }
