@@ -13,11 +13,12 @@ corpus_root=$2
 seconds=${FUZZ_SECONDS:-180}
 seed=${FUZZ_SEED:-20261223}
 
-# Inputs per target, about five seconds each on one core of a current machine.
+# Inputs per target (the seed corpus counts in), five to ten seconds each on one core of a
+# current machine.
 runs_for() {
   if [ -n "${FUZZ_RUNS:-}" ]; then echo "$FUZZ_RUNS"; return; fi
   case $1 in
-    cli_export_fuzz) echo 600 ;;
+    cli_export_fuzz) echo 1500 ;;
     reports_fuzz) echo 3000 ;;
     history_fuzz) echo 4000 ;;
     *) echo 10000 ;;

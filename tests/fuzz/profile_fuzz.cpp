@@ -101,6 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
+    // A count of thousands of pagers takes up to seconds per input here and walks the same
+    // lines as a count of a few; the benchmarks and unit tests cover the large files.
+    if (before.read_int("vgpage", "pagers", 0) > 100) return 0;
     const PagingParameters loaded = read_paging_parameters(before);
     const PagingParameters again = save_and_load(loaded);
     check(again == as_reloaded(loaded));
