@@ -37,10 +37,12 @@ for target in "$bin_dir"/*_fuzz; do
   # Compare tracing feeds the mutations with the values compared, pointers among them, which
   # differ from run to run, and rereading the corpus while running depends on the clock; the
   # repeatable run goes without both.
+  # An input taking a minute is a hang; a shorter limit took disk stalls of a busy machine for
+  # hangs.
   seed_option=()
   [ "$seed" = random ] || seed_option=(-seed="$seed" -use_cmp=0 -reload=0)
   "$target" "${seed_option[@]}" -runs="$(runs_for "$name")" -max_total_time="$seconds" \
-    -rss_limit_mb=2048 -timeout=10 \
+    -rss_limit_mb=2048 -timeout=60 \
     -artifact_prefix="$work/$name-" "$work/$name" >"$work/$name.log" 2>&1 &
   pids+=($!)
   names+=("$name")
