@@ -185,7 +185,9 @@ Parsed parse_escape(std::string_view b) {
     if (c == '0') return make_key(key_f10, 2);
     if (c == esc) {
         // Esc before F10 (a real F10 or the Esc 0 fallback) is Alt+F10; before anything else
-        // the first Esc is a key of its own.
+        // the first Esc is a key of its own. A third Esc begins no F10, so a run of them (a held
+        // key) is settled one Esc at a time, never read as one sequence of its own length.
+        if (b.size() > 2 && b[2] == esc) return make_key(key_escape, 1);
         const Parsed inner = parse_escape(b.substr(1));
         if (inner.kind == Parsed::incomplete) return incomplete;
         if (inner.kind == Parsed::key && inner.code == key_f10)

@@ -144,6 +144,24 @@ TEST(KeyDecoderTime, EscEscZeroTypedQuicklyIsAltF10) {
     EXPECT_EQ(d.next(120), key_alt_f10);
 }
 
+// Only an F10 can follow the Esc of Alt+F10, so of a quick run of Escapes (a held key) all but
+// the last two (which an Esc 0 could still make Alt+F10) are Escape at once; the run is never
+// read as one sequence of its own length.
+TEST(KeyDecoderTime, RunOfEscapesIsEscapeAtOnce) {
+    KeyDecoder d;
+    const std::size_t run = 256 * 800;
+    for (std::size_t sent = 0; sent < run; sent += 256) d.feed(std::string(256, '\x1b'), 0);
+    std::size_t at_once = 0;
+    while (auto k = d.next(0)) {
+        ASSERT_EQ(*k, key_escape);
+        ++at_once;
+    }
+    EXPECT_EQ(at_once, run - 2);
+    EXPECT_EQ(d.next(KeyDecoder::escape_delay_ms), key_escape);
+    EXPECT_EQ(d.next(KeyDecoder::escape_delay_ms), key_escape);
+    EXPECT_EQ(d.next(KeyDecoder::escape_delay_ms), std::nullopt);
+}
+
 TEST(KeyDecoderTime, ClearDropsWhatWaits) {
     KeyDecoder d;
     d.feed("ab\x1b", 0);
