@@ -207,7 +207,11 @@ TEST_F(PasswordDialogue, UnmappedVolumeCannotBeWritten) {
     EXPECT_EQ(run_password_dialogue(rig.kit, std::nullopt), -1);
 }
 
-class PasswordDialogueWriteFailure : public ::testing::TestWithParam<testing::SaveFailure> {};
+class PasswordDialogueWriteFailure : public ::testing::TestWithParam<testing::SaveFailure> {
+  protected:
+    // The stored password below is scrambled with the default addend, whatever a site sets.
+    void SetUp() override { ::unsetenv("VIGILOR_SCRAMBLE_ADDEND"); }
+};
 
 TEST_P(PasswordDialogueWriteFailure, ShowsPasswordNotChangedAndKeepsTheOldFile) {
     TempDir dir;

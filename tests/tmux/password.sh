@@ -17,6 +17,8 @@ help_for() {
   wait_gone "$1"
 }
 
+# The expected file bytes are scrambled with the default addend, whatever a site sets.
+unset VIGILOR_SCRAMBLE_ADDEND
 tmux_start "$site/site" "$console" "VIGILOR_VOLUME_SYS=$site/sys" "PATH=$build/tools:$PATH"
 wait_for "Available Topics"
 send Down Down Down
