@@ -157,9 +157,14 @@ int run_report_command(const ReportRequest& request, const ReportContext& c) {
     std::vector<std::int64_t> indexes;
     if (ranges) {
         indexes = select_entries(*ranges, count);
-        if (names_entry_beyond(*ranges, count))
+        if (names_entry_beyond(*ranges, count)) {
             c.err << "vigilor-report: " << c.history << " holds " << count
                   << " entries; the entries from " << count << " on are skipped\n";
+            // The console's pass walks to the end of the file for such a mark and is left with
+            // the file's last record, whose server and day the cost overview names: one index
+            // past the end, after all the others, does the same.
+            indexes.push_back(count);
+        }
     } else {
         for (const auto& e : entries.value) {
             if ((!c.since || e.record.abend_time >= *c.since) &&

@@ -97,6 +97,12 @@ TEST_F(ReportTest, EntriesPastTheEndAreSkippedWithANote) {
     ASSERT_EQ(r.status, 0);
     EXPECT_EQ(r.out, writer_bytes(reports::ReportOption::technical_only, {1}));
     EXPECT_NE(r.err.find("holds 3 entries"), std::string::npos) << r.err;
+
+    // The console's pass still walks to the end for a mark past it, so the overview names the
+    // server and the day of the last record in the file, not those of the last entry reported.
+    auto cost = report({"--option", "cost", "--entries", "1,3"});
+    ASSERT_EQ(cost.status, 0) << cost.err;
+    EXPECT_EQ(cost.out, writer_bytes(reports::ReportOption::cost_only, {1, 3}));
 }
 
 TEST_F(ReportTest, TheClockComesFromTheEnvironmentWhenNotGiven) {
