@@ -8,7 +8,8 @@ site=$TMUX_WORK/demo
 make_site "$site"
 "$build/tools/mkdemo_history" "$site/sys/VIGILOR/ABEND.HST" || fail "mkdemo_history failed"
 
-tmux_start "$site/site" "$console" "VIGILOR_VOLUME_SYS=$site/sys"
+# The demo's times are UTC and the rows below are read in UTC, whatever zone the caller runs in.
+tmux_start "$site/site" "$console" "VIGILOR_VOLUME_SYS=$site/sys" TZ=UTC
 wait_for "Available Topics"
 send Enter
 wait_for "Enter History File Name"
