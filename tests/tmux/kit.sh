@@ -37,8 +37,10 @@ send Escape
 wait_gone "The Vigilor console configures"
 # A larger terminal shows the same 80x25 screen, drawn again.
 tmux_cmd resize-window -t main -x 100 -y 30
+# Waited for, not read once: the redraw starts by clearing the screen, and a look at that moment
+# would find no header.
 wait_for "Setup Pager Options"
-screen_text | grep -qF "Vigilor Console  v5.10" || fail "header lost after the resize"
+wait_for "Vigilor Console  v5.10"
 # The terminal drops the rows a smaller size cuts off: the key-help line on the bottom row
 # comes back only when the console draws the screen again after the resize.
 tmux_cmd resize-window -t main -x 60 -y 20
