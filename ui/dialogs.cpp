@@ -140,7 +140,15 @@ void Kit::notice(std::string_view text) {
         screen_.put_text(w.rect.row + 1 + static_cast<int>(i), w.rect.col + 2, lines[i],
                          attr(2, Role::normal));
     screen_.cursor_row = -1;
-    get_key();
+    // Any key closes the notice, F1 too: a notice never calls up help or another notice.
+    {
+        struct NoticeKey {
+            bool& flag;
+            explicit NoticeKey(bool& f) : flag(f) { flag = true; }
+            ~NoticeKey() { flag = false; }
+        } key(in_notice_);
+        get_key();
+    }
     close_window(w);
 }
 

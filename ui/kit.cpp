@@ -3,6 +3,7 @@
 #include "ui/kit.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/local_time.h"
 #include "ui/colours.h"
@@ -96,6 +97,7 @@ int Kit::get_key() {
             case key_resize:
                 continue;  // the clock ticked, or the terminal wants the whole screen again
             case key_f1:
+                if (in_notice_) return key;
                 if (in_help_)
                     show_help_keys();
                 else
@@ -113,7 +115,10 @@ int Kit::get_key() {
 void Kit::exit_question() {
     if (in_exit_question_) return;
     in_exit_question_ = true;
+    // F1 on the question over a notice is no key of the notice's.
+    const bool notice_below = std::exchange(in_notice_, false);
     const int answer = ask_yes_no("Exit " + identity_.short_name + " ?", true);
+    in_notice_ = notice_below;
     in_exit_question_ = false;
     if (answer == 1) throw ExitRequest{};
 }

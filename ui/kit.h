@@ -217,6 +217,7 @@ class Kit {
     std::vector<Alloc> alloc_failures_;
     bool in_exit_question_ = false;
     bool in_help_ = false;
+    bool in_notice_ = false;  // F1 then closes the notice instead of opening one over it
     int windows_over_clock_ = 0;
 };
 

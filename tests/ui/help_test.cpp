@@ -97,6 +97,46 @@ TEST_F(HelpTest, NoHelpNoticeForEmptyStackMinusOneAndTopicWithoutText) {
     }
 }
 
+// F1 on one of the kit's notices is the key that closes it, not a call for another notice on
+// top: a held F1 neither piles up boxes to be closed one by one nor nests without end.
+TEST_F(HelpTest, F1OnANoticeClosesIt) {
+    struct Case {
+        const char* name;
+        int topic;
+        std::vector<int> opening;  // keys that bring the notice up over the question
+        const char* notice;
+        const char* under;  // what the notice goes back to ("" for the question itself)
+    } cases[] = {
+        {"NoHelp", -1, {key_f1}, "No Help Is Available", ""},
+        {"HelpKeys", 0, {key_f1, key_f1}, "Help Keys", "Menu help"},
+        {"LastPage", 0, {key_f1, key_pgdn}, "This Is The Last Page", "Menu help"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        kit().push_help(c.topic);
+        for (int k : c.opening) backend.key(k);
+        const std::string notice = c.notice, under = c.under;
+        backend.check([notice](const Screen& s) { EXPECT_TRUE(screen_shows(s, notice)); });
+        backend.key(key_f1);
+        backend.check([notice, under](const Screen& s) {
+            EXPECT_FALSE(screen_shows(s, notice));
+            if (!under.empty()) {
+                EXPECT_TRUE(screen_shows(s, under));
+            }
+        });
+        if (!under.empty()) backend.key(key_escape);  // leaves help
+        backend.key(key_escape);                      // answers the question
+        EXPECT_EQ(kit().ask_yes_no("Q ?"), -1);
+        kit().pop_help();
+    }
+    // A long run of F1 on the no-help notice opens and closes it in turn.
+    kit().push_help(-1);
+    for (int i = 0; i < 40000; ++i) backend.key(key_f1);
+    backend.key(key_escape);
+    EXPECT_EQ(kit().ask_yes_no("Q ?"), -1);
+    EXPECT_EQ(backend.keys_left(), 0u);
+}
+
 TEST_F(HelpTest, UnknownTopicIsPushedAsMinusOneWithAWarning) {
     backend.check([](const Screen& s) { EXPECT_TRUE(screen_shows(s, "Help topic 9 is not")); });
     backend.key(key_escape);
