@@ -19,6 +19,7 @@ int write_all(int fd, const std::uint8_t* p, std::size_t n) {
             if (errno == EINTR) continue;
             return errno;
         }
+        if (w == 0) return EIO;  // a device taking nothing would keep the loop going for ever
         p += w;
         n -= static_cast<std::size_t>(w);
     }

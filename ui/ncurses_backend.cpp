@@ -105,7 +105,15 @@ void arm_restore(const termios& original) {
     sa.sa_sigaction = on_fatal_signal;
     sa.sa_flags = SA_SIGINFO;
     sigemptyset(&sa.sa_mask);
-    for (int sig : handled_signals) sigaction(sig, &sa, nullptr);
+    for (std::size_t i = 0; i < sizeof handled_signals / sizeof handled_signals[0]; ++i) {
+        // A signal the console was started with ignored (SIGHUP under nohup, SIGINT for a job of
+        // a script) stays ignored: a handler would give the terminal back and the console would
+        // run on without it.
+        const int sig = handled_signals[i];
+        const bool sent = sig == SIGTERM || sig == SIGHUP || sig == SIGINT || sig == SIGQUIT;
+        if (sent && previous_actions[i].sa_handler == SIG_IGN) continue;
+        sigaction(sig, &sa, nullptr);
+    }
     if (pipe(winch_pipe) == 0) {
         for (int fd : winch_pipe) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
         struct sigaction wa {};

@@ -75,4 +75,23 @@ wait_for "Available Topics"
 kill -SEGV "$(console_pid)"
 got=$(wait_exit)
 [ "${got#* }" = "same" ] && [ "${got% *}" != 0 ] || fail "expected a failure status and the terminal as it was after SIGSEGV, got '$got'"
+# Started with SIGHUP ignored (as under nohup), the console keeps it ignored and its screen with
+# it: the terminal stays in the console's own modes.
+next_session
+printf '#!/bin/sh\ntrap "" HUP\nexec %q\n' "$console" >"$TMUX_WORK/console-nohup.sh"
+chmod +x "$TMUX_WORK/console-nohup.sh"
+tmux_start "$site/site" "$TMUX_WORK/console-nohup.sh" "VIGILOR_VOLUME_SYS=$site/sys"
+wait_for "Available Topics"
+kill -HUP "$(console_pid)"
+# A key after the signal: once it is answered, the signal has been dealt with.
+send Enter
+wait_for "Enter History File Name"
+tty=$(tmux_cmd display-message -p -t main '#{pane_tty}')
+stty -F "$tty" -a | grep -qw -- -icanon || fail "the terminal modes were given back after an ignored SIGHUP"
+send Escape
+wait_gone "Enter History File Name"
+send Escape
+wait_for "Exit ABEND History Viewer ?"
+send Enter
+expect_exit 0
 echo "kit: ok"
