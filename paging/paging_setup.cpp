@@ -33,9 +33,13 @@ int run_paging_setup(ui::Kit& kit, const std::string& paging_file_path) {
     // An unmapped volume names no file: the form starts from its initial values, and a save
     // there fails with the save's message.
     const auto file = platform::resolve_dos_path(path);
+    bool unreadable = false;
     if (file && platform::file_exists(*file)) {
         kit.show_busy();
-        fill_paging_form(*form, load_paging_parameters(*file));
+        // A file that is there but cannot be read (no read right, not a regular file) shows the
+        // initial values and is never replaced by them: its pagers would be lost unseen.
+        unreadable = !platform::ReadFile::open(*file);
+        if (!unreadable) fill_paging_form(*form, load_paging_parameters(*file));
         kit.hide_busy();
     }
 
@@ -43,8 +47,10 @@ int run_paging_setup(ui::Kit& kit, const std::string& paging_file_path) {
     if (answer <= 0 || (answer & shell::save_yes) == 0) return 0;
 
     kit.show_busy();
-    const platform::Status saved = file ? save_paging_parameters(*file, paging_parameters_of(*form))
-                                        : platform::Status::failure(ENOENT);
+    const platform::Status saved = !file ? platform::Status::failure(ENOENT)
+                                   : unreadable
+                                       ? platform::Status::failure(EACCES)
+                                       : save_paging_parameters(*file, paging_parameters_of(*form));
     kit.hide_busy();
     if (!saved) shell::show_message(kit, "Could Not Save Paging Parameters");
     return 0;

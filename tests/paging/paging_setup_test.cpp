@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <string>
@@ -213,6 +214,27 @@ TEST_F(PagingSetup, FailedSaveKeepsTheOldFileAndSaysSo) {
     script().check(expect("Could Not Save Paging Parameters")).key(key_escape);
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(slurp(ini), before);
+}
+
+// A file the console cannot read (here a FIFO, and a file whose open fails) opens the form on
+// its initial values; saving them must not replace the paging module's file.
+TEST_F(PagingSetup, FileThatCannotBeReadIsNeverReplaced) {
+    put_pagers({{"Ann", "", "1", "", "", ""}});
+    const std::string before = slurp(ini);
+    platform::inject_failure(platform::FileOp::open_read, EACCES);
+    script().key(key_enter).key(key_enter).key(key_escape);
+    script().key(key_escape).check(expect("Save Changes ?")).key('y');
+    script().check(expect("Could Not Save Paging Parameters")).key(key_escape);
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(slurp(ini), before);
+
+    fs::remove(ini);
+    ASSERT_EQ(::mkfifo(ini.c_str(), 0644), 0);
+    script().key(key_enter).key(key_enter).key(key_escape);
+    script().key(key_escape).check(expect("Save Changes ?")).key('y');
+    script().check(expect("Could Not Save Paging Parameters")).key(key_escape);
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(fs::is_fifo(ini));
 }
 
 TEST_F(PagingSetup, UnmappedVolumeCannotBeSaved) {
