@@ -46,12 +46,12 @@ bool same_name(std::string_view a, std::string_view b) {
     return equal_ignoring_case(a, b);
 }
 
-// The parameters as a load of their saved file gives them back: trailing blanks, tabs and
-// backspaces of each text dropped.
+// The parameters as a load of their saved file gives them back: trailing blanks, tabs,
+// backspaces and CRs of each text dropped (a CR inside a line is text until a cut ends on it).
 PagingParameters as_reloaded(PagingParameters p) {
     auto trim = [](std::string& s) {
-        while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\b'))
-            s.pop_back();
+        const std::string_view junk(" \t\b\r\n");
+        while (!s.empty() && junk.find(s.back()) != std::string_view::npos) s.pop_back();
     };
     for (std::string* s : {&p.parity, &p.init, &p.numeric, &p.alpha, &p.history_file}) trim(*s);
     for (PagerEntry& e : p.pagers) {
