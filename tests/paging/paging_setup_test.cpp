@@ -63,6 +63,14 @@ class PagingSetup : public ::testing::Test {
     }
 
     int run() { return run_paging_setup(rig.kit, default_path); }
+    // Enter at the path prompt, an edit of the first field that alters nothing, Escape and Yes
+    // to "Save Changes ?": the save fails with its message.
+    void expect_save_refused() {
+        script().key(key_enter).key(key_enter).key(key_escape);
+        script().key(key_escape).check(expect("Save Changes ?")).key('y');
+        script().check(expect("Could Not Save Paging Parameters")).key(key_escape);
+        EXPECT_EQ(run(), 0);
+    }
     ui::ScriptedBackend& script() { return rig.backend; }
     // Enter at the path prompt, then Tab down to the pager list.
     void open_and_go_to_pagers() {
@@ -209,10 +217,7 @@ TEST_F(PagingSetup, FailedSaveKeepsTheOldFileAndSaysSo) {
     put_pagers({{"Ann", "", "1", "", "", ""}});
     const std::string before = slurp(ini);
     platform::inject_failure(platform::FileOp::write, ENOSPC);
-    script().key(key_enter).key(key_enter).key(key_escape);
-    script().key(key_escape).check(expect("Save Changes ?")).key('y');
-    script().check(expect("Could Not Save Paging Parameters")).key(key_escape);
-    EXPECT_EQ(run(), 0);
+    expect_save_refused();
     EXPECT_EQ(slurp(ini), before);
 }
 
@@ -222,27 +227,18 @@ TEST_F(PagingSetup, FileThatCannotBeReadIsNeverReplaced) {
     put_pagers({{"Ann", "", "1", "", "", ""}});
     const std::string before = slurp(ini);
     platform::inject_failure(platform::FileOp::open_read, EACCES);
-    script().key(key_enter).key(key_enter).key(key_escape);
-    script().key(key_escape).check(expect("Save Changes ?")).key('y');
-    script().check(expect("Could Not Save Paging Parameters")).key(key_escape);
-    EXPECT_EQ(run(), 0);
+    expect_save_refused();
     EXPECT_EQ(slurp(ini), before);
 
     fs::remove(ini);
     ASSERT_EQ(::mkfifo(ini.c_str(), 0644), 0);
-    script().key(key_enter).key(key_enter).key(key_escape);
-    script().key(key_escape).check(expect("Save Changes ?")).key('y');
-    script().check(expect("Could Not Save Paging Parameters")).key(key_escape);
-    EXPECT_EQ(run(), 0);
+    expect_save_refused();
     EXPECT_TRUE(fs::is_fifo(ini));
 }
 
 TEST_F(PagingSetup, UnmappedVolumeCannotBeSaved) {
     ::unsetenv("VIGILOR_VOLUME_SYS");
-    script().key(key_enter).key(key_enter).key(key_escape);
-    script().key(key_escape).check(expect("Save Changes ?")).key('y');
-    script().check(expect("Could Not Save Paging Parameters")).key(key_escape);
-    EXPECT_EQ(run(), 0);
+    expect_save_refused();
 }
 
 TEST_F(PagingSetup, FormThatCannotBeCreated) {
