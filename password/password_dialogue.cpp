@@ -59,11 +59,21 @@ int run_password_dialogue(ui::Kit& kit, const std::optional<std::filesystem::pat
     }
     const std::uint8_t addend = *setting.addend;
     Buffers b;
-    if (file) b.stored = read_stored_password(*file, addend);
+    // A password file that is there but cannot be read checks no old password: every answer is
+    // refused, as a wrong one is (only a missing file stands for the empty password).
+    bool stored_known = true;
+    if (file) {
+        std::optional<std::string> stored = read_stored_password(*file, addend);
+        stored_known = stored.has_value();
+        if (stored) {
+            b.stored.assign(*stored);
+            wipe(*stored);
+        }
+    }
 
     if (!ask(kit, old_password_topic, "Enter Old Password To Unload Vigilor", b.typed_old))
         return -1;
-    if (!passwords_match(b.stored, b.typed_old)) {
+    if (!stored_known || !passwords_match(b.stored, b.typed_old)) {
         shell::show_message(kit, "Password Is Incorrect.");
         return -1;
     }

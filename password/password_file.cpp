@@ -107,15 +107,22 @@ std::string decode_stored_password(std::string_view file_bytes, std::uint8_t add
     return unscramble(line, addend);
 }
 
-std::string read_stored_password(const std::filesystem::path& path, std::uint8_t addend) {
+std::optional<std::string> read_stored_password(const std::filesystem::path& path,
+                                                std::uint8_t addend) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return {};
+    const auto type = std::filesystem::status(path, ec).type();
+    if (type == std::filesystem::file_type::not_found) return std::string();
+    if (type != std::filesystem::file_type::regular) return std::nullopt;
     auto file = platform::ReadFile::open(path);
-    if (!file) return {};
+    if (!file) {
+        if (file.error == ENOENT) return std::string();
+        return std::nullopt;
+    }
     // One byte more than a line holds, to see the LF of a CR LF at the end of a full line.
     char buf[max_password_length + 1];
     long long n = file.value.read_at(0, buf, sizeof buf);
-    if (n <= 0) return {};
+    if (n < 0) return std::nullopt;
+    if (n == 0) return std::string();
     std::string result =
         decode_stored_password(std::string_view(buf, static_cast<std::size_t>(n)), addend);
     volatile char* p = buf;

@@ -43,9 +43,11 @@ std::string scramble(std::string_view text, std::uint8_t addend);
 std::string unscramble(std::string_view bytes, std::uint8_t addend);
 
 // The stored password as the dialogue reads it: the first line of the file (up to LF, 0x1A, a
-// NUL or 127 bytes; a CR before the LF is dropped), unscrambled. Empty when the file cannot be
-// read, which is not an error.
-std::string read_stored_password(const std::filesystem::path& path, std::uint8_t addend);
+// NUL or 127 bytes; a CR before the LF is dropped), unscrambled. Empty when there is no file.
+// Nothing when a file is there but cannot be read (no read right, not a regular file, a read
+// error): the old password cannot be checked then.
+std::optional<std::string> read_stored_password(const std::filesystem::path& path,
+                                                std::uint8_t addend);
 // The same reading over bytes already in memory.
 std::string decode_stored_password(std::string_view file_bytes, std::uint8_t addend);
 

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::uint8_t addend = size ? data[0] : default_scramble_addend;
     const auto path = vigilor::fuzzing::scratch().write("VIGILOR.BIN", data, size);
-    std::string stored = read_stored_password(path, addend);
+    const std::string stored = read_stored_password(path, addend).value();
     if (stored.size() > max_password_length) std::abort();
     if (stored != decode_stored_password(text, addend)) std::abort();
     // What the console writes for a password it reads back the same.

@@ -155,6 +155,21 @@ TEST_F(PasswordDialogue, EndingsThatLeaveTheFileAlone) {
     }
 }
 
+// A password file that cannot be read must not stand for the empty password: the old password
+// cannot be checked, so no answer (the empty one and the right one included) gets past it.
+TEST_F(PasswordDialogue, FileThatCannotBeReadLetsNoOldPasswordPass) {
+    const auto old = scrambled("SECRET");
+    write_bytes(bin, old);
+    for (const char* typed : {"", "SECRET"}) {
+        platform::inject_failure(platform::FileOp::open_read, EACCES);
+        answer(old_question, typed);
+        acknowledge("Password Is Incorrect.");
+        EXPECT_EQ(run(), -1) << typed;
+        EXPECT_EQ(read_bytes(bin), old) << typed;
+    }
+    platform::clear_injected_failures();
+}
+
 TEST_F(PasswordDialogue, EachQuestionPushesOneHelpTopicAndPopsIt) {
     // Topics the help file does not hold are pushed as -1, so the stack is read without one:
     // what matters is that each question pushes one topic and pops it.

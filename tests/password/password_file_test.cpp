@@ -127,13 +127,21 @@ TEST(StoredPassword, LineRules) {
         EXPECT_EQ(decode_stored_password(tc.file, a), tc.password) << tc.name;
 }
 
-TEST(StoredPassword, MissingOrUnreadableFileIsEmpty) {
+// Only a missing file is the empty password; one that is there but cannot be read is no
+// password at all.
+TEST(StoredPassword, MissingFileIsEmptyUnreadableOneIsNone) {
     TempDir dir;
     EXPECT_EQ(read_stored_password(dir / "VIGILOR.BIN", default_scramble_addend), "");
     std::filesystem::create_directory(dir / "dir");
-    EXPECT_EQ(read_stored_password(dir / "dir", default_scramble_addend), "");
+    EXPECT_EQ(read_stored_password(dir / "dir", default_scramble_addend), std::nullopt);
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0666), 0);
-    EXPECT_EQ(read_stored_password(dir / "fifo", default_scramble_addend), "");
+    EXPECT_EQ(read_stored_password(dir / "fifo", default_scramble_addend), std::nullopt);
+    const std::string old = scramble("OLD", default_scramble_addend);
+    write_bytes(dir / "VIGILOR.BIN", std::vector<std::uint8_t>(old.begin(), old.end()));
+    platform::inject_failure(platform::FileOp::open_read, EACCES);
+    EXPECT_EQ(read_stored_password(dir / "VIGILOR.BIN", default_scramble_addend), std::nullopt);
+    platform::clear_injected_failures();
+    EXPECT_EQ(read_stored_password(dir / "VIGILOR.BIN", default_scramble_addend), "OLD");
 }
 
 mode_t mode_of(const std::filesystem::path& p) {
