@@ -7,7 +7,7 @@ packages=(
   libncurses-dev
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev
-  tmux
+  tmux procps
   clang libclang-rt-14-dev
   dialog
   nlohmann-json3-dev libcli11-dev
