@@ -11,14 +11,16 @@ namespace {
 
 constexpr std::size_t max_help_topics = 25;
 constexpr int help_colours = 0;
+// Shown in a notice, which wraps words and so squeezes runs of blanks: each line says its key
+// with a colon rather than lining the keys up in a column.
 constexpr std::string_view help_keys_text =
     "Help Keys\n"
     "\n"
-    "PgDn   next page\n"
-    "PgUp   previous page\n"
-    "Tab    next page; from the last page back to the first\n"
-    "F1     this list of keys\n"
-    "Esc    leave help";
+    "PgDn: next page\n"
+    "PgUp: previous page\n"
+    "Tab: next page; from the last page back to the first\n"
+    "F1: this list of keys\n"
+    "Esc: leave help";
 
 std::vector<std::string> page_lines(const std::string& text) {
     std::vector<std::string> lines(1);
