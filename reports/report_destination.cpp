@@ -48,7 +48,11 @@ platform::Result<OutputFile> open_report_destination(
     // paging or password file would be read as data).
     int fd = ::open(host->c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     const bool created = fd >= 0;
-    if (fd < 0 && errno == EEXIST) fd = ::open(host->c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    // The name is there: it is opened as it stands, never created again. A dangling symbolic
+    // link therefore fails here instead of creating the file it points at, which could be a
+    // console file that does not exist yet. Non-blocking, so that a FIFO or a device cannot
+    // hold the open; they are refused below.
+    if (fd < 0 && errno == EEXIST) fd = ::open(host->c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return R::failure(errno);
     OutputFile file(fd);
     if (is_same_file_as_any(fd, protected_files)) {
@@ -57,7 +61,12 @@ platform::Result<OutputFile> open_report_destination(
     }
     struct stat st;
     if (::fstat(fd, &st) != 0) return R::failure(errno);
-    if (S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) return R::failure(errno);
+    // A report is a disk file: the viewer reads it back, and a FIFO nobody reads (the console
+    // holds its only other end) would block the writing for ever.
+    if (!S_ISREG(st.st_mode)) return R::failure(EINVAL);
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return R::failure(errno);
+    if (::ftruncate(fd, 0) != 0) return R::failure(errno);
     return R::success(std::move(file));
 }
 

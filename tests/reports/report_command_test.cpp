@@ -177,6 +177,23 @@ TEST_F(ReportCommand, RefusesTheConsolesOwnFilesThatDoNotExistYetAndCreatesNone)
     }
 }
 
+// Only a disk file takes a report. A FIFO would block the console's writing for ever (nobody
+// reads it but the console itself), and a dangling link must not create the file it points at:
+// here the cost categories file, which an empty one would turn into prices of 0.00.
+TEST_F(ReportCommand, RefusesAFifoAndADanglingLinkAndCreatesNothing) {
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0644), 0);
+    fs::remove(env.files.cost_categories);
+    fs::create_symlink(env.files.cost_categories, dir / "dangling");
+    for (const fs::path& name : {dir / "pipe", dir / "dangling"}) {
+        to_disk_file(0, name.string());
+        expect_message("Could Not Open File For Report Output");
+        EXPECT_EQ(run(), -1) << name;
+        expect_browser_list_intact();
+    }
+    EXPECT_TRUE(fs::is_fifo(dir / "pipe"));
+    EXPECT_FALSE(fs::exists(env.files.cost_categories));
+}
+
 TEST_F(ReportCommand, FailureMessages) {
     const struct {
         fs::path removed;
