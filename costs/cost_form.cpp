@@ -4,8 +4,8 @@
 
 #include "costs/cost_file.h"
 #include "costs/cost_manager.h"
-#include "shell/messages.h"
 #include "ui/form.h"
+#include "ui/messages.h"
 
 namespace vigilor::costs {
 namespace {
@@ -44,8 +44,8 @@ std::unique_ptr<ui::Form> build_cost_form(ui::Kit& kit) {
 
 // Runs the form; on Yes to "Save Changes ?" the new record and its row text go to the kit.
 int run_cost_form(ui::Form& form, std::string& text, std::any& data) {
-    const int answer = form.run(shell::save_changes_check);
-    if (answer <= 0 || (answer & shell::save_yes) == 0) return -1;
+    const int answer = form.run(ui::save_changes_check);
+    if (answer <= 0 || (answer & ui::save_yes) == 0) return -1;
     CostCategory record(form.text(field_description), form.floating(field_peak),
                         form.floating(field_nonpeak));
     text = cost_row_text(record);
@@ -71,7 +71,7 @@ int add_cost_row(ui::Kit& kit, std::string& text, std::any& data) {
     SavedList saved(kit);
     auto form = build_cost_form(kit);
     if (!form) {
-        shell::show_message(kit, "Could Not Create Form");
+        ui::show_message(kit, "Could Not Create Form");
         return -1;
     }
     return run_cost_form(*form, text, data);
@@ -80,7 +80,7 @@ int add_cost_row(ui::Kit& kit, std::string& text, std::any& data) {
 int modify_cost_row(ui::Kit& kit, std::string& text, std::any& data) {
     auto form = build_cost_form(kit);
     if (!form) {
-        shell::show_message(kit, "Could Not Create Form");
+        ui::show_message(kit, "Could Not Create Form");
         return -1;
     }
     if (const auto* old = std::any_cast<CostCategory>(&data)) {

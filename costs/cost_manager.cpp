@@ -6,7 +6,7 @@
 
 #include "costs/cost_form.h"
 #include "platform/file_io.h"
-#include "shell/messages.h"
+#include "ui/messages.h"
 
 namespace vigilor::costs {
 namespace {
@@ -77,7 +77,7 @@ int run_cost_manager(ui::Kit& kit, const std::filesystem::path& file) {
     kit.push_list();
     auto loaded = load_for_editing(file);
     if (!loaded) {
-        shell::show_message(kit, with_errno("Cannot Open Cost Database (%d)", loaded.error));
+        ui::show_message(kit, with_errno("Cannot Open Cost Database (%d)", loaded.error));
         kit.pop_list();
         return -1;
     }
@@ -87,7 +87,7 @@ int run_cost_manager(ui::Kit& kit, const std::filesystem::path& file) {
     list.current = list.empty() ? -1 : 0;
 
     kit.push_help(cost_list_help_topic);
-    shell::show_key_help(kit, key_help_cost_list);
+    ui::show_key_help(kit, key_help_cost_list);
     ui::PickListSpec spec;
     spec.title = "Available Cost Categories";
     spec.rows = 10;
@@ -97,14 +97,14 @@ int run_cost_manager(ui::Kit& kit, const std::filesystem::path& file) {
     kit.run_pick_list(spec,
                       [&](int result, ui::ListEntry*) { return handle_cost_list(kit, result); });
     kit.pop_help();
-    shell::show_key_help(kit, key_help_plain);
+    ui::show_key_help(kit, key_help_plain);
 
     // Every normal way out rewrites the file from the list; an Alt+F10 exit unwinds past this
     // and leaves the file as it was.
     const auto records = records_of(kit.list());
     kit.pop_list();
     if (auto st = store_cost_file(file, records); !st) {
-        shell::show_message(kit, with_errno("Could Not Create Cost Database (%d)", st.error));
+        ui::show_message(kit, with_errno("Could Not Create Cost Database (%d)", st.error));
         return -1;
     }
     return 0;

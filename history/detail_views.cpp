@@ -1,7 +1,7 @@
 #include "history/detail_views.h"
 
 #include "history/abend_text.h"
-#include "shell/messages.h"
+#include "ui/messages.h"
 
 namespace vigilor::history {
 
@@ -13,10 +13,10 @@ constexpr int help_options = 5;
 
 int on_option(ui::Kit& kit, HistorySession& session, int result, ui::ListEntry* row) {
     if (result != ui::result_enter || !row) {
-        shell::show_key_help(kit, 1);
+        ui::show_key_help(kit, 1);
         return 0;
     }
-    shell::show_key_help(kit, 0);
+    ui::show_key_help(kit, 0);
     const std::string text = row->text;  // the views push lists of their own
     if (text.find("ABEND") != std::string::npos) run_abend_message_viewer(kit, session);
     if (text.find("Screens") != std::string::npos) run_screen_list(kit, session);
@@ -29,7 +29,7 @@ int on_option(ui::Kit& kit, HistorySession& session, int result, ui::ListEntry* 
 std::optional<HistoryReader> open_selected_entry(ui::Kit& kit, HistorySession& session) {
     auto reader = HistoryReader::open(session.history_path);
     if (!reader) {
-        shell::show_message(kit, "Cannot Open File");
+        ui::show_message(kit, "Cannot Open File");
         return std::nullopt;
     }
     kit.show_busy();
@@ -54,10 +54,10 @@ void run_options_menu(ui::Kit& kit, HistorySession& session) {
     spec.min_width = 35;
     kit.list().title = spec.title;
     kit.push_help(help_options);
-    shell::show_key_help(kit, 0);
+    ui::show_key_help(kit, 0);
     kit.run_pick_list(
         spec, [&](int result, ui::ListEntry* row) { return on_option(kit, session, result, row); });
-    shell::show_key_help(kit, 1);
+    ui::show_key_help(kit, 1);
     kit.pop_list();
     kit.pop_help();
 }
@@ -69,7 +69,7 @@ int run_abend_message_viewer(ui::Kit& kit, HistorySession& session) {
         if (kit.take_alloc_failure(ui::Kit::Alloc::viewer)) {
             reader.reset();
             kit.hide_busy();
-            shell::show_message(kit, "Unable To Allocate Memory For Viewer");
+            ui::show_message(kit, "Unable To Allocate Memory For Viewer");
             return -1;
         }
     }

@@ -5,7 +5,7 @@
 #include "history/abend_text.h"
 #include "history/detail_views.h"
 #include "history/history_file.h"
-#include "shell/messages.h"
+#include "ui/messages.h"
 
 namespace vigilor::history {
 
@@ -48,7 +48,7 @@ int run_history_browser(ui::Kit& kit, HistorySession& session) {
 
     auto reader = HistoryReader::open(session.history_path);
     if (!reader) {
-        shell::show_message(kit, "Cannot Open File");
+        ui::show_message(kit, "Cannot Open File");
         return -1;
     }
     kit.push_list();
@@ -71,13 +71,13 @@ int run_history_browser(ui::Kit& kit, HistorySession& session) {
     kit.list().title = spec.title;
     kit.push_help(help_list);
     kit.hide_busy();
-    shell::show_key_help(kit, 1);
+    ui::show_key_help(kit, 1);
     kit.run_pick_list(spec, [&](int result, ui::ListEntry* row) {
         return on_list_event(kit, session, result, row);
     });
     kit.pop_list();
     kit.pop_help();
-    shell::show_key_help(kit, 0);
+    ui::show_key_help(kit, 0);
     return 0;
 }
 

@@ -5,7 +5,7 @@
 
 #include "paging/form_fields.h"
 #include "paging/profile.h"
-#include "shell/messages.h"
+#include "ui/messages.h"
 
 namespace vigilor::paging {
 namespace {
@@ -33,12 +33,12 @@ constexpr platform::TimeOfDay initial_from{8, 0, 0};
 constexpr platform::TimeOfDay initial_to{17, 30, 0};
 
 bool saved(int answer) {
-    return answer > 0 && (answer & shell::save_yes) != 0;
+    return answer > 0 && (answer & ui::save_yes) != 0;
 }
 
 // Runs a pager form to its end; the new entry and its row on Yes to "Save Changes ?".
 int run_pager_form(ui::Form& form, std::string& row_text, std::any& entry) {
-    if (!saved(form.run(shell::save_changes_check))) return -1;
+    if (!saved(form.run(ui::save_changes_check))) return -1;
     PagerEntry made = pager_entry_of(form);
     row_text = pager_row(made);
     entry = std::move(made);
@@ -88,7 +88,7 @@ int handle_day_list(ui::Kit& kit, int result) {
 int add_pager(ui::Kit& kit, std::string& row_text, std::any& entry) {
     auto form = build_pager_form(kit);
     if (!form) {
-        shell::show_message(kit, "Could Not Create Form");
+        ui::show_message(kit, "Could Not Create Form");
         return -1;
     }
     return run_pager_form(*form, row_text, entry);
@@ -97,7 +97,7 @@ int add_pager(ui::Kit& kit, std::string& row_text, std::any& entry) {
 int change_pager(ui::Kit& kit, std::string& row_text, std::any& entry) {
     auto form = build_pager_form(kit);
     if (!form) {
-        shell::show_message(kit, "Could Not Create Form");
+        ui::show_message(kit, "Could Not Create Form");
         return -1;
     }
     const auto* old = std::any_cast<PagerEntry>(&entry);

@@ -5,7 +5,7 @@
 #include "paging/paging_form.h"
 #include "platform/dos_path.h"
 #include "platform/file_io.h"
-#include "shell/messages.h"
+#include "ui/messages.h"
 
 namespace vigilor::paging {
 namespace {
@@ -27,7 +27,7 @@ int run_paging_setup(ui::Kit& kit, const std::string& paging_file_path) {
 
     auto form = build_paging_parameters_form(kit);
     if (!form) {
-        shell::show_message(kit, "Could Not Create Form");
+        ui::show_message(kit, "Could Not Create Form");
         return 0;
     }
     // An unmapped volume names no file: the form starts from its initial values, and a save
@@ -43,8 +43,8 @@ int run_paging_setup(ui::Kit& kit, const std::string& paging_file_path) {
         kit.hide_busy();
     }
 
-    const int answer = form->run(shell::save_changes_check);
-    if (answer <= 0 || (answer & shell::save_yes) == 0) return 0;
+    const int answer = form->run(ui::save_changes_check);
+    if (answer <= 0 || (answer & ui::save_yes) == 0) return 0;
 
     kit.show_busy();
     const platform::Status saved = !file ? platform::Status::failure(ENOENT)
@@ -52,7 +52,7 @@ int run_paging_setup(ui::Kit& kit, const std::string& paging_file_path) {
                                        ? platform::Status::failure(EACCES)
                                        : save_paging_parameters(*file, paging_parameters_of(*form));
     kit.hide_busy();
-    if (!saved) shell::show_message(kit, "Could Not Save Paging Parameters");
+    if (!saved) ui::show_message(kit, "Could Not Save Paging Parameters");
     return 0;
 }
 

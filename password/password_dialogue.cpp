@@ -4,7 +4,7 @@
 
 #include "password/password_file.h"
 #include "platform/dos_path.h"
-#include "shell/messages.h"
+#include "ui/messages.h"
 
 namespace vigilor::password {
 namespace {
@@ -54,7 +54,7 @@ int run_password_dialogue(ui::Kit& kit, const std::optional<std::filesystem::pat
     const AddendSetting setting = scramble_addend_setting();
     if (!setting.addend) {
         // The server module could not read a file scrambled with this value: write nothing.
-        shell::show_message(kit, setting.problem + ". Password Not Changed");
+        ui::show_message(kit, setting.problem + ". Password Not Changed");
         return -1;
     }
     const std::uint8_t addend = *setting.addend;
@@ -74,24 +74,24 @@ int run_password_dialogue(ui::Kit& kit, const std::optional<std::filesystem::pat
     if (!ask(kit, old_password_topic, "Enter Old Password To Unload Vigilor", b.typed_old))
         return -1;
     if (!stored_known || !passwords_match(b.stored, b.typed_old)) {
-        shell::show_message(kit, "Password Is Incorrect.");
+        ui::show_message(kit, "Password Is Incorrect.");
         return -1;
     }
     if (!ask(kit, new_password_topic, "Enter New Password To Unload Vigilor", b.typed_new) ||
         !ask(kit, verify_password_topic, "Re-enter Password For Verification", b.typed_again)) {
-        shell::show_message(kit, "Password Not Changed");
+        ui::show_message(kit, "Password Not Changed");
         return -1;
     }
     if (!passwords_match(b.typed_new, b.typed_again)) {
-        shell::show_message(kit, "Password Mismatch, Password Not Changed.");
+        ui::show_message(kit, "Password Mismatch, Password Not Changed.");
         return -1;
     }
     kit.show_busy();
     if (!file || !write_password_file(*file, b.typed_again, addend)) {
-        shell::show_message(kit, "Password Not Changed");
+        ui::show_message(kit, "Password Not Changed");
         return -1;
     }
-    shell::show_message(kit, "Password Has Been Changed");
+    ui::show_message(kit, "Password Has Been Changed");
     return 0;
 }
 

@@ -10,7 +10,7 @@
 #include "platform/dos_path.h"
 #include "platform/printer.h"
 #include "reports/report_destination.h"
-#include "shell/messages.h"
+#include "ui/messages.h"
 
 namespace vigilor::reports {
 
@@ -124,7 +124,7 @@ std::vector<std::filesystem::path> protected_files(const std::string& history_pa
 // False when the viewer's buffer could not be had (the message was shown).
 bool show_report(ui::Kit& kit, const OutputFile& file) {
     if (kit.take_alloc_failure(ui::Kit::Alloc::viewer)) {
-        shell::show_message(kit, viewer_message);
+        ui::show_message(kit, viewer_message);
         return false;
     }
     std::string buffer(viewer_buffer_size, '\0');
@@ -136,12 +136,12 @@ bool show_report(ui::Kit& kit, const OutputFile& file) {
         got += static_cast<std::size_t>(n);
     }
     buffer.resize(got);
-    shell::show_key_help(kit, 0);
+    ui::show_key_help(kit, 0);
     {
         HelpTopic help(kit, help_viewer);
         kit.view_text("Report Output", buffer, 17, 78);
     }
-    shell::show_key_help(kit, 1);
+    ui::show_key_help(kit, 1);
     return true;
 }
 
@@ -175,7 +175,7 @@ int run_report(ui::Kit& kit, const std::string& history_path, siteconfig::SiteCo
     siteconfig::LoadResult loaded =
         siteconfig::load_site_config(environment.files.site_config, site_buffer);
     if (loaded.outcome != siteconfig::LoadOutcome::loaded) {
-        shell::show_message(kit, config_message);
+        ui::show_message(kit, config_message);
         return -1;
     }
 
@@ -185,7 +185,7 @@ int run_report(ui::Kit& kit, const std::string& history_path, siteconfig::SiteCo
         auto opened =
             open_report_destination(*destination, protected_files(history_path, environment.files));
         if (!opened) {
-            shell::show_message(kit, output_message);
+            ui::show_message(kit, output_message);
             return -1;
         }
         file = std::move(opened.value);
@@ -214,20 +214,20 @@ int run_report(ui::Kit& kit, const std::string& history_path, siteconfig::SiteCo
         !platform::print_bytes(std::span<const std::uint8_t>(
             reinterpret_cast<const std::uint8_t*>(printed.bytes().data()),
             printed.bytes().size()))) {
-        shell::show_message(kit, printer_message);
+        ui::show_message(kit, printer_message);
         return -1;
     }
     switch (outcome.failure) {
         case ReportFailure::none:
             break;
         case ReportFailure::history_open:
-            shell::show_message(kit, history_message);
+            ui::show_message(kit, history_message);
             return -1;
         case ReportFailure::cost_file:
-            shell::show_message(kit, cost_file_message);
+            ui::show_message(kit, cost_file_message);
             return -1;
         case ReportFailure::write_error:
-            shell::show_message(kit, output_message);
+            ui::show_message(kit, output_message);
             return -1;
     }
     if (to_printer) return 0;

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "shell/messages.h"
+#include "ui/messages.h"
 
 namespace vigilor::shell {
 namespace {

@@ -1,7 +1,7 @@
 #include "siteconfig/business_hours.h"
 
-#include "shell/messages.h"
 #include "siteconfig/business_hours_form.h"
+#include "ui/messages.h"
 
 namespace vigilor::siteconfig {
 
@@ -12,25 +12,25 @@ int run_business_hours(ui::Kit& kit, SiteConfig& buffer) {
 int run_business_hours(ui::Kit& kit, SiteConfig& buffer, const std::filesystem::path& file) {
     auto form = build_business_hours_form(kit);
     if (!form) {
-        shell::show_message(kit, "Could Not Create Form");
+        ui::show_message(kit, "Could Not Create Form");
         return -1;
     }
     const LoadResult loaded = load_site_config(file, buffer);
     if (loaded.outcome == LoadOutcome::open_failed) {
-        shell::show_message(kit, "Cannot Open Configuration File");
+        ui::show_message(kit, "Cannot Open Configuration File");
         return -1;
     }
     if (loaded.outcome == LoadOutcome::loaded) fill_form_from_record(*form, buffer);
 
-    const int answer = form->run(shell::save_changes_check);
-    if (answer <= 0 || (answer & shell::save_yes) == 0) return 0;
+    const int answer = form->run(ui::save_changes_check);
+    if (answer <= 0 || (answer & ui::save_yes) == 0) return 0;
 
     // The buffer takes the new values only once they are on disk, so that it always holds the
     // record last loaded or saved.
     SiteConfig edited = buffer;
     copy_form_to_record(*form, edited);
     if (auto st = save_site_config(file, edited); !st) {
-        shell::show_message(kit, "Could Not Create Config File");
+        ui::show_message(kit, "Could Not Create Config File");
         return -1;
     }
     buffer = edited;

@@ -1,7 +1,7 @@
 // The changed flag and the save-changes check on top of it: which ways of leaving a form ask
 // "Save Changes ?", the check's four results, and Escape on the question keeping the edits.
-#include "shell/messages.h"
 #include "tests/forms/form_fixture.h"
+#include "ui/messages.h"
 
 namespace vigilor::ui {
 namespace {
@@ -53,10 +53,10 @@ TEST_F(FormChanges, WhichWaysOfLeavingAsk) {
             backend->key(key_escape);  // and leave again
             backend->key('N');
         }
-        const int result = form->run(shell::save_changes_check);
+        const int result = form->run(ui::save_changes_check);
         EXPECT_EQ(form->changed_count(), c.changed);
         EXPECT_EQ(asked, c.changed > 0);
-        EXPECT_EQ(result, c.changed > 0 ? shell::save_no : shell::save_unchanged);
+        EXPECT_EQ(result, c.changed > 0 ? ui::save_no : ui::save_unchanged);
         EXPECT_EQ(backend->keys_left(), 0u);
     }
 }
@@ -67,17 +67,17 @@ TEST_F(FormChanges, TheChecksFourResults) {
         std::vector<int> keys;
         int result;
     } cases[] = {
-        {"nothing changed", keys({key_escape}), shell::save_unchanged},
-        {"No", keys({"x", key_enter, key_escape, key_right, key_enter}), shell::save_no},
+        {"nothing changed", keys({key_escape}), ui::save_unchanged},
+        {"No", keys({"x", key_enter, key_escape, key_right, key_enter}), ui::save_no},
         {"Yes, where the cursor starts", keys({"x", key_enter, key_escape, key_enter}),
-         shell::save_yes},
+         ui::save_yes},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         reset();
         auto form = small_form();
         script(c.keys);
-        EXPECT_EQ(form->run(shell::save_changes_check), c.result);
+        EXPECT_EQ(form->run(ui::save_changes_check), c.result);
         EXPECT_EQ(backend->keys_left(), 0u);
     }
 }
@@ -98,11 +98,11 @@ TEST_F(FormChanges, EscapeOnTheQuestionReturnsToTheFormWithTheEdits) {
     std::vector<int> answers;
     script(keys({key_tab, "x", key_escape, key_enter}));
     const int result = form->run([&](Form& f) {
-        answers.push_back(shell::save_changes_check(f));
+        answers.push_back(ui::save_changes_check(f));
         return answers.back();
     });
-    EXPECT_EQ(answers, (std::vector<int>{keep_open, shell::save_yes}));
-    EXPECT_EQ(result, shell::save_yes);
+    EXPECT_EQ(answers, (std::vector<int>{keep_open, ui::save_yes}));
+    EXPECT_EQ(result, ui::save_yes);
     EXPECT_EQ(form->text(0), "Zeta");
     EXPECT_EQ(form->floating(1), 12.5F);
     EXPECT_EQ(form->toggle(2), 0);

@@ -2,8 +2,8 @@
 // (the pager form's "Days"), and the list_box with its action handler.
 #include <any>
 
-#include "shell/messages.h"
 #include "tests/forms/form_fixture.h"
+#include "ui/messages.h"
 
 namespace vigilor::ui {
 namespace {
@@ -82,7 +82,7 @@ TEST_F(FormLists, ListBoxAddThroughTheHandlerMarksAndEscapeLeavesTheList) {
     backend->key(key_escape);
     backend->check([&](const Screen& s) { asked = shows(s, "Save Changes ?"); });
     backend->key(key_enter);
-    EXPECT_EQ(form->run(shell::save_changes_check), shell::save_yes);
+    EXPECT_EQ(form->run(ui::save_changes_check), ui::save_yes);
     EXPECT_TRUE(asked);
     EXPECT_EQ(actions, std::vector<int>{result_insert});
     EXPECT_EQ(seen_rows, std::vector<int>{2});
@@ -129,7 +129,7 @@ TEST_F(FormLists, ListBoxKeys) {
         backend->key(key_tab);
         script(c.keys);
         script(keys({key_escape, key_escape, 'N'}));
-        EXPECT_EQ(form->run(shell::save_changes_check), shell::save_no);
+        EXPECT_EQ(form->run(ui::save_changes_check), ui::save_no);
         EXPECT_EQ(actions, c.actions);
         std::vector<std::string> rows;
         for (const auto& e : form->field_list(1).entries()) rows.push_back(e.text);
@@ -151,14 +151,14 @@ TEST_F(FormLists, ListBoxScrollsItsRows) {
     script(keys({key_end}));
     backend->check([&](const Screen& s) { EXPECT_EQ(rows_shown(s), "CidDanEve"); });
     script(keys({key_escape, key_escape, 'N'}));
-    form->run(shell::save_changes_check);
+    form->run(ui::save_changes_check);
     EXPECT_EQ(form->field_list(1).current, 4);
 }
 
 TEST_F(FormLists, EmptyListBoxGivesOnlyInsert) {
     auto form = pager_form();
     script(keys({key_tab, key_enter, key_delete, key_escape, key_escape, 'N'}));
-    EXPECT_EQ(form->run(shell::save_changes_check), shell::save_no);
+    EXPECT_EQ(form->run(ui::save_changes_check), ui::save_no);
     EXPECT_TRUE(actions.empty());
     EXPECT_TRUE(form->changed(1));  // the list was entered: an edit of the field
 }
@@ -201,7 +201,7 @@ TEST_F(DaysField, InsertInThePopUpGoesToTheHandlerAndEnterPicks) {
     script(keys({key_enter}));
     backend->check([](const Screen& s) { EXPECT_TRUE(shows(s, "Day Of The Week")); });
     script(keys({key_insert, key_enter, key_escape, key_enter}));
-    EXPECT_EQ(form->run(shell::save_changes_check), shell::save_yes);
+    EXPECT_EQ(form->run(ui::save_changes_check), ui::save_yes);
     EXPECT_EQ(actions, std::vector<int>{result_insert});
     const List& days = form->field_list(0);
     ASSERT_EQ(days.count(), 6);
@@ -218,7 +218,7 @@ TEST_F(DaysField, DeleteInThePopUpAndEscapeKeepsTheChoice) {
     script(keys({key_enter, key_escape}));
     backend->check([&](const Screen&) { EXPECT_TRUE(form->changed(0)); });
     script(keys({key_escape, key_enter}));
-    EXPECT_EQ(form->run(shell::save_changes_check), shell::save_yes);
+    EXPECT_EQ(form->run(ui::save_changes_check), ui::save_yes);
     EXPECT_EQ(form->field_list(0).count(), 4);
     EXPECT_EQ(form->field_list(0).at(0).text, "Tuesday");
     EXPECT_EQ(form->choice(0), 2);  // Escape: the index chosen before
@@ -231,7 +231,7 @@ TEST_F(DaysField, EmptyDayListShowsNothingChosen) {
     EXPECT_EQ(form->choice(0), -1);
     EXPECT_EQ(form->choice_text(0), "");
     script(keys({key_enter, key_delete, key_escape, key_escape, 'N'}));
-    EXPECT_EQ(form->run(shell::save_changes_check), shell::save_no);
+    EXPECT_EQ(form->run(ui::save_changes_check), ui::save_no);
     EXPECT_TRUE(actions.empty());  // Delete needs a row
 }
 
@@ -247,7 +247,7 @@ TEST_F(FormLists, ExitRequestInsideAnActionGivesEverythingBack) {
     form->field_list(0).append("Amy");
     // Alt+F10 in the question the action asks, then Yes to the kit's exit question.
     script(keys({key_delete, key_alt_f10, key_enter}));
-    EXPECT_THROW(form->run(shell::save_changes_check), ExitRequest);
+    EXPECT_THROW(form->run(ui::save_changes_check), ExitRequest);
     expect_list_below_intact();
     ASSERT_EQ(form->field_list(0).count(), 1);
     EXPECT_EQ(form->field_list(0).at(0).text, "Amy");

@@ -3,8 +3,8 @@
 #include <any>
 #include <random>
 
-#include "shell/messages.h"
 #include "tests/forms/form_fixture.h"
+#include "ui/messages.h"
 
 namespace vigilor::ui {
 namespace {

@@ -1,5 +1,5 @@
-// The shared screen helpers every screen of the console uses: the message box, the key-help
-// line and the save-changes check of the forms.
+// The shared screen helpers every screen of the console uses: the message box with the
+// console's title, the key-help line and the save-changes check of the forms.
 #pragma once
 
 #include <string_view>
@@ -7,7 +7,7 @@
 #include "ui/form.h"
 #include "ui/kit.h"
 
-namespace vigilor::shell {
+namespace vigilor::ui {
 
 // Shows the message box titled "<<< INFORM >>>"; with wait it returns once the user has
 // acknowledged it (-1), without it leaves the box open.
@@ -22,4 +22,4 @@ constexpr int save_no = 1;
 constexpr int save_yes = 128;
 int save_changes_check(ui::Form& form);
 
-}  // namespace vigilor::shell
+}  // namespace vigilor::ui

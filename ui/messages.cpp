@@ -1,8 +1,8 @@
-#include "shell/messages.h"
+#include "ui/messages.h"
 
 #include <array>
 
-namespace vigilor::shell {
+namespace vigilor::ui {
 namespace {
 
 constexpr std::array<std::string_view, 3> key_help_texts = {
@@ -46,4 +46,4 @@ int save_changes_check(ui::Form& form) {
     }
 }
 
-}  // namespace vigilor::shell
+}  // namespace vigilor::ui

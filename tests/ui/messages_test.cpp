@@ -1,10 +1,10 @@
-#include "shell/messages.h"
+#include "ui/messages.h"
 
 #include <gtest/gtest.h>
 
 #include "tests/ui/kit_fixture.h"
 
-namespace vigilor::shell {
+namespace vigilor::ui {
 namespace {
 
 using ui::testing::screen_shows;
@@ -58,4 +58,4 @@ TEST_F(Messages, MessageBoxWaitsForEscapeAndRingsTheBell) {
 }
 
 }  // namespace
-}  // namespace vigilor::shell
+}  // namespace vigilor::ui

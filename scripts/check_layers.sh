@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# Fails when a source file includes a header of a layer it must not depend on. The table below
+# is the one place that says which way the includes point; the root CMakeLists.txt repeats it
+# in words.
+#
+# Usage: scripts/check_layers.sh [source root]   (default: the repository this script is in)
+set -euo pipefail
+root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
+
+# layer     may include
+#   platform  what the C library and the old system gave: code page, DOS paths, files, time
+#   ui        the interface kit
+#   core      a subsystem's file module: the .cpp files of its *_core library and their headers
+#   screens   a subsystem's screens; "own-screens" is its own folder's screens only
+#   shell     the main menu, the console state and main()
+#   cli/tools vigilor-report and the build tools: the file modules, never a screen
+read -r -d '' allowed <<'EOF' || true
+platform  platform
+ui        platform ui
+core      platform core
+screens   platform ui core own-screens
+shell     platform ui core screens shell
+cli       platform core cli
+tools     platform core tools
+EOF
+
+subsystems=(history siteconfig costs password paging reports)
+folders=(platform ui "${subsystems[@]}" shell cli tools)
+
+is_subsystem() {
+  local s
+  for s in "${subsystems[@]}"; do [ "$s" = "$1" ] && return 0; done
+  return 1
+}
+
+# The .cpp files of a folder's *_core libraries, as its CMakeLists.txt lists them.
+core_sources() {
+  local list=$root/$1/CMakeLists.txt
+  [ -f "$list" ] || return 0
+  tr '\n' ' ' <"$list" | grep -oE 'vigilor_library\([[:space:]]*[A-Za-z0-9_]+_core[^)]*\)' |
+    grep -oE '[A-Za-z0-9_./-]+\.cpp' || true
+}
+
+declare -A core_file
+for s in "${subsystems[@]}"; do
+  for cpp in $(core_sources "$s"); do core_file["$s/${cpp%.cpp}"]=1; done
+done
+
+includes_of() {
+  sed -nE 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]+)".*/\1/p' "$root/$1"
+}
+
+# The layer of a source file (path relative to the root).
+layer_of() {
+  local file=$1 folder=${1%%/*} stem=${1%.*}
+  if ! is_subsystem "$folder"; then
+    echo "$folder"
+    return
+  fi
+  if [ -n "${core_file[$stem]:-}" ]; then
+    echo core
+    return
+  fi
+  # A header with no .cpp of its own belongs to the file module as long as it needs nothing
+  # of a screen; otherwise it is a screen header and checked as one.
+  if [ "${file##*.}" = h ] && [ ! -f "$root/$stem.cpp" ]; then
+    local inc
+    for inc in $(includes_of "$file"); do
+      case ${inc%%/*} in ui | shell) echo screens; return ;; esac
+      if is_subsystem "${inc%%/*}" && [ -z "${core_file[${inc%.*}]:-}" ]; then
+        echo screens
+        return
+      fi
+    done
+    echo core
+    return
+  fi
+  echo screens
+}
+
+may_include() {
+  sed -nE "s/^$1[[:space:]]+//p" <<<"$allowed"
+}
+
+failures=0
+for folder in "${folders[@]}"; do
+  [ -d "$root/$folder" ] || continue
+  while IFS= read -r file; do
+    file=${file#"$root"/}
+    from=$(layer_of "$file")
+    rules=$(may_include "$from")
+    if [ -z "$rules" ]; then
+      echo "layers: $file: no rule for layer '$from'" >&2
+      failures=$((failures + 1))
+      continue
+    fi
+    for inc in $(includes_of "$file"); do
+      target_folder=${inc%%/*}
+      [ -f "$root/$inc" ] || continue  # not one of ours (or a generated file)
+      to=$(layer_of "$inc")
+      ok=0
+      for rule in $rules; do
+        if [ "$rule" = "$to" ]; then ok=1; fi
+        if [ "$rule" = own-screens ] && [ "$to" = screens ] && [ "$target_folder" = "$folder" ]; then
+          ok=1
+        fi
+      done
+      if [ $ok -eq 0 ]; then
+        echo "layers: $file ($from) includes $inc ($to); $from may include: $rules" >&2
+        failures=$((failures + 1))
+      fi
+    done
+  done < <(find "$root/$folder" -type f \( -name '*.h' -o -name '*.cpp' \) | sort)
+done
+
+if [ $failures -gt 0 ]; then
+  echo "layers: $failures include(s) point the wrong way" >&2
+  exit 1
+fi
