@@ -11,6 +11,7 @@ void LineEdit::start(std::string text, int max_chars) {
     buffer_ = std::move(text);
     cursor_ = static_cast<int>(buffer_.size());
     offset_ = 0;
+    cursor_column_ = 0;
 }
 
 std::string LineEdit::with_typed(std::uint8_t ch) const {
@@ -49,10 +50,26 @@ void LineEdit::end() {
     cursor_ = static_cast<int>(buffer_.size());
 }
 
+EditView scroll_edit_view(int size, int cursor, int width, int offset) {
+    width = std::max(width, 1);
+    size = std::max(size, 0);
+    cursor = std::clamp(cursor, 0, size);
+    if (size <= width) return EditView{0, std::min(cursor, width - 1)};
+    offset = std::max(offset, 0);
+    if (cursor < offset) offset = cursor;
+    if (cursor >= offset + width) offset = cursor - width + 1;
+    // Text deleted from the end lets the window slide back; a cursor after the end needs one
+    // blank column.
+    offset = std::min(offset, size - width + (cursor == size ? 1 : 0));
+    return EditView{offset, cursor - offset};
+}
+
 std::string LineEdit::visible(int width) {
     width = std::max(width, 1);
-    if (cursor_ < offset_) offset_ = cursor_;
-    if (cursor_ >= offset_ + width) offset_ = cursor_ - width + 1;
+    const EditView view =
+        scroll_edit_view(static_cast<int>(buffer_.size()), cursor_, width, offset_);
+    offset_ = view.offset;
+    cursor_column_ = view.cursor_column;
     std::string out = buffer_.substr(std::min(static_cast<std::size_t>(offset_), buffer_.size()),
                                      static_cast<std::size_t>(width));
     out.resize(static_cast<std::size_t>(width), ' ');

@@ -8,6 +8,18 @@
 
 namespace vigilor::ui {
 
+// The window of a line being edited: where it starts in the text, and the cursor's column in it.
+struct EditView {
+    int offset = 0;
+    int cursor_column = 0;
+};
+
+// The one scrolling rule of every edited line (form fields and the one-line input): the window
+// moves no further than the cursor needs, never shows blanks past the text that could show text
+// instead, and a text that fits starts at its first character; there a cursor after a text as
+// wide as the window stands on its last character.
+EditView scroll_edit_view(int size, int cursor, int width, int offset);
+
 class LineEdit {
   public:
     // Starts on `text` with the cursor after its end; typing stops at max_chars characters.
@@ -28,12 +40,13 @@ class LineEdit {
     // The characters seen in a window of `width` columns, blank-padded, and the cursor's
     // column in it.
     std::string visible(int width);
-    int cursor_column() const { return cursor_ - offset_; }
+    int cursor_column() const { return cursor_column_; }
 
   private:
     std::string buffer_;
     int cursor_ = 0;
     int offset_ = 0;
+    int cursor_column_ = 0;
     int max_chars_ = 0;
 };
 

@@ -24,6 +24,18 @@ std::string fitted(std::string text, int width) {
     return text;
 }
 
+// A number cut to its field would read as another number: one too wide for its field shows as
+// the field's width of '*', and whole (scrolling) when edited.
+std::string shown_value(const Field& field, const ClockFormat& clock) {
+    std::string text = field_value_text(field, clock);
+    const int width = std::max(field.spec.width, 0);
+    const bool number =
+        field.spec.type == FieldType::integer || field.spec.type == FieldType::floating;
+    if (number && static_cast<int>(text.size()) > width)
+        return std::string(static_cast<std::size_t>(width), '*');
+    return fitted(std::move(text), width);
+}
+
 void draw_list_box(FormState& form, Field& field, bool current) {
     List& list = field.list;
     const int rows = std::max(field.spec.list_rows, 1);
@@ -77,8 +89,8 @@ void draw_form(FormState& form) {
                         kit.screen().cursor_col = form.data.col + cursor_col;
                     }
                 } else {
-                    put_clipped(form, spec.data_row, spec.data_col,
-                                fitted(field_value_text(field, form.clock), spec.width), data_attr);
+                    put_clipped(form, spec.data_row, spec.data_col, shown_value(field, form.clock),
+                                data_attr);
                 }
                 break;
             }

@@ -1,6 +1,8 @@
 // The one-line input: edits a copy of the buffer and hands it back on Enter only.
 #include <algorithm>
+#include <utility>
 
+#include "ui/field_line.h"
 #include "ui/frame.h"
 #include "ui/kit.h"
 
@@ -59,18 +61,23 @@ int Kit::input_line(const InputSpec& spec, std::string& buffer) {
     text.assign(buffer, 0, std::min(buffer.size(), max_length));
     WipeOnExit wipe{text, spec.hidden};
     std::size_t cursor = text.size();
-    std::size_t scroll = 0;
+    int scroll = 0;
+    // The offered text is taken with Enter or edited with the cursor keys; a character typed
+    // before any other key starts a new text in its place, as a form field's value does.
+    bool offered = true;
     for (;;) {
-        if (cursor < scroll) scroll = cursor;
-        if (cursor >= scroll + static_cast<std::size_t>(field_width))
-            scroll = cursor - static_cast<std::size_t>(field_width) + 1;
+        const EditView view = scroll_edit_view(static_cast<int>(text.size()),
+                                               static_cast<int>(cursor), field_width, scroll);
+        scroll = view.offset;
         // Hidden echo stores what is typed and shows nothing of it; only the cursor moves.
         const std::string shown =
-            spec.hidden ? std::string() : text.substr(std::min(scroll, text.size()));
+            spec.hidden ? std::string()
+                        : text.substr(std::min(static_cast<std::size_t>(scroll), text.size()));
         put_field(screen_, row, field_col, field_width, shown, attr(Role::input));
         screen_.cursor_row = row;
-        screen_.cursor_col = field_col + static_cast<int>(cursor - scroll);
+        screen_.cursor_col = field_col + view.cursor_column;
         const int key = get_key();
+        const bool first_key = std::exchange(offered, false);
         if (key == key_escape) {
             screen_.cursor_row = -1;
             close_window(w);
@@ -106,6 +113,10 @@ int Kit::input_line(const InputSpec& spec, std::string& buffer) {
                 if (cursor < text.size()) text.erase(cursor, 1);
                 break;
             default:
+                if (printable(key) && first_key) {
+                    text.clear();
+                    cursor = 0;
+                }
                 if (printable(key) && text.size() < max_length) {
                     text.insert(cursor, 1, static_cast<char>(as_typed(key, spec.upper_case)));
                     ++cursor;

@@ -221,6 +221,96 @@ TEST_F(FormTyping, LongTextScrollsInItsWidth) {
     EXPECT_EQ(form->text(0), "abcdefghijklmnopqrstuvwxyz!");
 }
 
+// What a field of a given width shows while it is edited: a text that fits again after
+// deleting is shown from its start, and one as wide as the field is shown whole.
+TEST_F(FormTyping, EditedTextThatFitsIsShownWhole) {
+    const struct {
+        const char* what;
+        FieldType type;
+        int width;
+        int max_chars;
+        std::vector<int> keys;
+        const char* shown;
+        int cursor;  // column in the field
+    } cases[] = {
+        {"a number as wide as its field", FieldType::integer, 5, 6, keys({"12345"}), "12345", 4},
+        {"and one character less", FieldType::integer, 5, 6, keys({"12345", key_backspace}),
+         "1234 ", 4},
+        {"six typed in five columns", FieldType::text, 5, 6, keys({"abcdef"}), "cdef ", 4},
+        {"a text as wide as its field", FieldType::text, 10, 25, keys({"abcdefghij"}), "abcdefghij",
+         9},
+        {"a long text shortened until it fits", FieldType::text, 10, 25,
+         keys({"abcdefghijklmn", key_backspace, key_backspace, key_backspace, key_backspace,
+               key_backspace}),
+         "abcdefghi ", 9},
+        {"a long text shortened at its start", FieldType::text, 10, 25,
+         keys(
+             {"abcdefghijklmn", key_home, key_delete, key_delete, key_delete, key_delete, key_end}),
+         "efghijklmn", 9},
+        {"still too long: the window slides back with the end", FieldType::text, 10, 25,
+         keys({"abcdefghijklmn", key_backspace, key_backspace}), "defghijkl ", 9},
+        {"a cursor moved back off the end fills the window", FieldType::text, 10, 25,
+         keys({"abcdefghijklmn", key_left, key_left}), "efghijklmn", 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset();
+        auto form = Form::create(*kit, "Window", place_absolute(5), place_absolute(0), 3, 60, -1);
+        FieldSpec spec = testing::field_at(c.type, 0, c.width);
+        spec.max_chars = c.max_chars;
+        spec.max_length = c.max_chars;
+        form->define(spec);
+        script(c.keys);
+        backend->check([&](const Screen& s) {
+            EXPECT_EQ(s.row_text(6).substr(21, static_cast<std::size_t>(c.width)), c.shown);
+            EXPECT_EQ(s.cursor_row, 6);
+            EXPECT_EQ(s.cursor_col, 21 + c.cursor);
+        });
+        script(keys({key_escape}));
+        form->run([](Form&) { return 0; });
+    }
+}
+
+// A number wider than its field is never shown cut: outside an edit the field is filled with
+// '*', in an edit the whole number scrolls, and showing it changes nothing of the value.
+TEST_F(FormTyping, NumberWiderThanItsFieldShowsStars) {
+    auto form = Form::create(*kit, "Numbers", place_absolute(5), place_absolute(0), 4, 60, -1);
+    FieldSpec integer = testing::field_at(FieldType::integer, 0, 5);
+    integer.max_chars = 5;
+    form->define(integer);
+    form->define(testing::field_at(FieldType::floating, 1, 15));
+    form->define(testing::field_at(FieldType::floating, 2, 15));
+    form->set_integer(0, -32768);
+    form->set_float(1, 3.4028234e38F);
+    form->set_float(2, 1234567.5F);
+    auto field = [](const Screen& s, int row, std::size_t width) {
+        return s.row_text(6 + row).substr(21, width);
+    };
+    backend->check([&](const Screen& s) {
+        EXPECT_EQ(field(s, 0, 5), "*****");
+        EXPECT_EQ(field(s, 1, 15), "***************");
+        EXPECT_EQ(field(s, 2, 15), "1234567.50     ");
+    });
+    script(keys({key_enter}));
+    backend->check([&](const Screen& s) { EXPECT_EQ(field(s, 0, 5), "2768 "); });
+    script(keys({key_home}));
+    backend->check([&](const Screen& s) { EXPECT_EQ(field(s, 0, 5), "-3276"); });
+    script(keys({key_enter, key_enter}));
+    backend->check([&](const Screen& s) {
+        EXPECT_EQ(field(s, 0, 5), "*****");
+        EXPECT_EQ(field(s, 1, 15), "84516925440.00 ");  // the end of 340282346638...440.00
+    });
+    script(keys({key_enter, key_up, "999999999999999", key_enter}));
+    backend->check([&](const Screen& s) {
+        EXPECT_EQ(field(s, 1, 15), "***************");  // 999999986991104.00
+    });
+    script(keys({key_escape}));
+    form->run([](Form&) { return 0; });
+    EXPECT_EQ(form->integer(0), -32768);
+    EXPECT_EQ(form->floating(1), 999999999999999.0F);
+    EXPECT_EQ(form->floating(2), 1234567.5F);
+}
+
 TEST_F(FormTyping, RefusedValuesStayInEditWithTheRangeMessage) {
     const struct {
         FieldType type;

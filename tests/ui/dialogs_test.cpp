@@ -235,6 +235,34 @@ INSTANTIATE_TEST_SUITE_P(
                   127,
                   input_enter | input_changed,
                   "ABC"},
+        InputCase{"TypedFirstReplacesTheOfferedText",
+                  "SYS:\\VIGILOR\\ABEND.HST",
+                  {'d', ':', '\\', 'x', key_enter},
+                  true,
+                  127,
+                  input_enter | input_changed,
+                  "D:\\X"},
+        InputCase{"EndFirstAppends",
+                  "SYS:\\A",
+                  {key_end, 'b', key_enter},
+                  true,
+                  127,
+                  input_enter | input_changed,
+                  "SYS:\\AB"},
+        InputCase{"BackspaceFirstEditsTheOfferedText",
+                  "SYS:\\A",
+                  {key_backspace, 'b', key_enter},
+                  true,
+                  127,
+                  input_enter | input_changed,
+                  "SYS:\\B"},
+        InputCase{"LeftFirstEditsTheOfferedText",
+                  "SYS:\\A",
+                  {key_left, 'b', key_enter},
+                  true,
+                  127,
+                  input_enter | input_changed,
+                  "SYS:\\BA"},
         InputCase{"HomeDeleteEnd",
                   "XAB",
                   {key_home, key_delete, key_end, 'c', key_enter},
@@ -278,6 +306,32 @@ TEST_F(KitTest, InputShowsLabelAndScrollsALongText) {
     backend.check([](const Screen& s) { EXPECT_TRUE(screen_shows(s, "Path : ABCDEFGHIJ")); });
     backend.key(key_escape);
     kit().input_line(spec, buffer);
+}
+
+// Once a text fits the field again it is shown from its first character; one exactly as wide
+// as the field is shown whole, the cursor on its last character.
+TEST_F(KitTest, InputScrollsBackOnceTheTextFits) {
+    InputSpec spec;
+    spec.label = "Path : ";
+    spec.width = 17;
+    std::string buffer = "ABCDEFGHIJKLMNOP";
+    for (int i = 0; i < 7; ++i) backend.key(key_backspace);
+    backend.check([](const Screen& s) {
+        const int r = row_of(s, "Path : ");
+        ASSERT_GE(r, 0);
+        EXPECT_TRUE(screen_shows(s, "Path : ABCDEFGHI "));
+        EXPECT_EQ(s.cursor_col, static_cast<int>(s.row_text(r).find("Path : ")) + 7 + 9);
+    });
+    backend.key('J');
+    backend.check([](const Screen& s) {
+        const int r = row_of(s, "Path : ");
+        ASSERT_GE(r, 0);
+        EXPECT_TRUE(screen_shows(s, "Path : ABCDEFGHIJ"));
+        EXPECT_EQ(s.cursor_col, static_cast<int>(s.row_text(r).find("Path : ")) + 7 + 9);
+    });
+    backend.key(key_enter);
+    kit().input_line(spec, buffer);
+    EXPECT_EQ(buffer, "ABCDEFGHIJ");
 }
 
 TEST_F(KitTest, ViewerScrollsAndStopsAtTheEnds) {
