@@ -27,9 +27,9 @@ wait_for "16:39"   # the initial times, hours and minutes only
 wait_for "16:53"
 # F1 shows the current field's topic: the company name's own, then the form's on a day box.
 send F1
-wait_for "It is printed at the"
+wait_for "in the footer of every report page"
 send Escape
-wait_gone "It is printed at the"
+wait_gone "in the footer of every report page"
 # Field 10 is the Sunday box of the peak days; any typed character other than a blank checks it.
 for _ in 1 2 3 4 5 6 7 8 9 10; do send Down; done
 send F1
