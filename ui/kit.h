@@ -70,6 +70,8 @@ struct PickListSpec {
     int text_width = 0;                         // width of the row text (0: as wide as the window)
     int accept = result_escape | result_enter;  // results passed to the handler
     bool marking = false;                       // F5 toggles, F7 clears all
+    // Text shown right-aligned in the bottom frame, asked for at every redraw (none: empty).
+    std::function<std::string()> status;
 };
 
 // Called with the result and the highlighted entry (nullptr in an empty list); -1 keeps the

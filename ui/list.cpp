@@ -27,7 +27,37 @@ void List::set_order(Order order, ListCompare compare) {
     compare_ = compare ? std::move(compare) : ListCompare(compare_ignoring_case);
 }
 
+void List::set_view(std::vector<int> shown) {
+    const int highlighted = current >= 0 && current < count() ? stored_index(current) : -1;
+    std::erase_if(shown, [this](int i) { return i < 0 || i >= static_cast<int>(entries_.size()); });
+    view_ = std::move(shown);
+    has_view_ = true;
+    const int at = highlighted >= 0 ? shown_position(highlighted) : -1;
+    current = at >= 0 ? at : (view_.empty() ? -1 : 0);
+    if (at < 0) top = 0;
+}
+
+void List::clear_view() {
+    const int highlighted = current >= 0 && current < count() ? stored_index(current) : -1;
+    drop_view();
+    current = highlighted >= 0 ? highlighted : (entries_.empty() ? -1 : 0);
+}
+
+int List::shown_position(int stored) const {
+    if (!has_view_) return stored >= 0 && stored < count() ? stored : -1;
+    const auto it = std::find(view_.begin(), view_.end(), stored);
+    return it == view_.end() ? -1 : static_cast<int>(it - view_.begin());
+}
+
+void List::drop_view() {
+    if (!has_view_) return;
+    view_.clear();
+    view_.shrink_to_fit();
+    has_view_ = false;
+}
+
 ListEntry& List::append(std::string text, std::any data) {
+    drop_view();
     entries_.push_back(ListEntry{std::move(text), std::move(data), false});
     return entries_.back();
 }
@@ -37,6 +67,7 @@ void List::sort() {
 }
 
 int List::sort_tracking(int index) {
+    drop_view();
     if (order_ != Order::sorted) return index;
     std::vector<std::size_t> order(entries_.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -55,6 +86,7 @@ int List::sort_tracking(int index) {
 }
 
 void List::remove(int i) {
+    drop_view();
     if (i < 0 || i >= count()) return;
     entries_.erase(entries_.begin() + i);
     if (current >= count()) current = count() - 1;
@@ -62,6 +94,7 @@ void List::remove(int i) {
 }
 
 void List::clear() {
+    drop_view();
     entries_.clear();
     current = 0;
     top = 0;

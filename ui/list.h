@@ -1,5 +1,11 @@
 // The kit's lists: entries with text, owned data and a mark, kept in insertion order or sorted
 // by a comparison (by default the row text ignoring the case of letters).
+//
+// A list may show a view of its entries: some of them, in an order of their own (the history
+// browser's filter and newest-first order). count(), at(), current and top then speak of the
+// shown entries, while entries() is still every entry in its stored order, marks and all: a
+// mark belongs to its entry, shown or not, and whoever reads the marks (the report, F7) reads
+// them all. Changing the entries (append, remove, sort, clear) drops the view.
 #pragma once
 
 #include <any>
@@ -28,17 +34,31 @@ class List {
     List() = default;
     void set_order(Order order, ListCompare compare = compare_ignoring_case);
     Order order() const { return order_; }
+    // Shows only the entries at these stored positions, in this order; the highlight stays on
+    // its entry when that one is shown and goes to the first shown entry otherwise.
+    void set_view(std::vector<int> shown);
+    // Shows every entry again in stored order, the highlight kept on its entry.
+    void clear_view();
+    bool has_view() const { return has_view_; }
+    // The stored position of the entry shown at `i`, and the shown position of a stored entry
+    // (-1 when the view hides it).
+    int stored_index(int i) const { return has_view_ ? view_.at(static_cast<std::size_t>(i)) : i; }
+    int shown_position(int stored) const;
+
     // Appends at the end (a sorted list is sorted again by sort()).
     ListEntry& append(std::string text, std::any data = {});
     // Stable sort by the comparison; a list of insertion order is left as it is.
     void sort();
     // Sorts as sort() does and returns where the entry that stood at `index` now stands.
     int sort_tracking(int index);
-    int count() const { return static_cast<int>(entries_.size()); }
-    bool empty() const { return entries_.empty(); }
-    ListEntry& at(int i) { return entries_.at(static_cast<std::size_t>(i)); }
-    const ListEntry& at(int i) const { return entries_.at(static_cast<std::size_t>(i)); }
-    ListEntry* first() { return entries_.empty() ? nullptr : &entries_.front(); }
+    // The shown entries.
+    int count() const { return static_cast<int>(has_view_ ? view_.size() : entries_.size()); }
+    bool empty() const { return count() == 0; }
+    ListEntry& at(int i) { return entries_.at(static_cast<std::size_t>(stored_index(i))); }
+    const ListEntry& at(int i) const {
+        return entries_.at(static_cast<std::size_t>(stored_index(i)));
+    }
+    ListEntry* first() { return empty() ? nullptr : &at(0); }
     std::vector<ListEntry>& entries() { return entries_; }
     const std::vector<ListEntry>& entries() const { return entries_; }
     void remove(int i);
@@ -50,7 +70,11 @@ class List {
     std::string title;
 
   private:
+    void drop_view();
+
     std::vector<ListEntry> entries_;
+    std::vector<int> view_;
+    bool has_view_ = false;
     Order order_ = Order::sorted;
     ListCompare compare_ = compare_ignoring_case;
 };

@@ -11,6 +11,8 @@ namespace {
 
 constexpr int pick_list_colours = 3;
 constexpr std::uint8_t arrow_up = 0x18, arrow_down = 0x19;
+// A marked row also carries a check in its margin, so that marks show without colours.
+constexpr std::uint8_t mark_glyph = 0xFB;
 
 struct Geometry {
     Rect window;
@@ -59,7 +61,7 @@ void normalise(List& list, int rows) {
     if (list.current >= list.top + rows) list.top = list.current - rows + 1;
 }
 
-void draw_rows(Kit& kit, const Geometry& g, const List& list) {
+void draw_rows(Kit& kit, const Geometry& g, const List& list, const PickListSpec& spec) {
     Screen& s = kit.screen();
     const int set = pick_list_colours;
     for (int i = 0; i < g.rows; ++i) {
@@ -73,7 +75,7 @@ void draw_rows(Kit& kit, const Geometry& g, const List& list) {
         else if (e && e->mark)
             role = Role::marked;
         const std::uint8_t a = kit.attr(set, role);
-        s.put(row, g.window.col + 2, ' ', a);
+        s.put(row, g.window.col + 2, spec.marking && e && e->mark ? mark_glyph : ' ', a);
         put_field(s, row, g.window.col + 3, g.width, e ? e->text : std::string(), a);
         s.put(row, g.window.col + 3 + g.width, ' ', a);
     }
@@ -83,6 +85,17 @@ void draw_rows(Kit& kit, const Geometry& g, const List& list) {
     s.put(g.window.row + 1, right, list.top > 0 ? arrow_up : 0xBA, frame);
     s.put(g.window.row + g.window.rows - 2, right,
           list.top + g.rows < list.count() ? arrow_down : 0xBA, frame);
+    if (spec.status) {
+        const int bottom = g.window.row + g.window.rows - 1;
+        for (int x = g.window.col + 1; x < right; ++x) s.put(bottom, x, 0xCD, frame);
+        std::string text = spec.status();
+        if (!text.empty()) {
+            text = " " + text + " ";
+            text.resize(
+                std::min<std::size_t>(text.size(), static_cast<std::size_t>(g.window.cols - 4)));
+            s.put_text(bottom, right - 1 - static_cast<int>(text.size()), text, frame);
+        }
+    }
     s.cursor_row = -1;
 }
 
@@ -129,8 +142,8 @@ int call_handler(List& list, int result, const PickHandler& handler) {
     const int r = handler(result, current);
     // A handler that changed the rows (a modified row re-sorted) leaves no user marks to put
     // back by position; the lists that do that never mark.
-    if (static_cast<std::size_t>(list.count()) == saved.size()) {
-        for (int i = 0; i < list.count(); ++i) list.at(i).mark = saved[static_cast<std::size_t>(i)];
+    if (list.entries().size() == saved.size()) {
+        for (std::size_t i = 0; i < saved.size(); ++i) list.entries()[i].mark = saved[i];
     } else {
         clear_marks(list);
     }
@@ -147,7 +160,7 @@ int Kit::run_pick_list(const PickListSpec& spec, const PickHandler& handler) {
         open_window(g.window, spec.title.empty() ? list.title : spec.title, pick_list_colours);
     std::string typed;
     for (;;) {
-        draw_rows(*this, g, list);
+        draw_rows(*this, g, list, spec);
         const int key = get_key();
         const int last = list.count() - 1;
         bool typing = false;
