@@ -1,5 +1,6 @@
 #include "ui/field.h"
 
+#include "ui/field_date.h"
 #include "ui/field_number.h"
 
 namespace vigilor::ui {
@@ -25,7 +26,7 @@ int default_accept(const FieldSpec& spec) {
 
 bool is_line_field(FieldType type) {
     return type == FieldType::text || type == FieldType::integer || type == FieldType::floating ||
-           type == FieldType::time;
+           type == FieldType::time || type == FieldType::date;
 }
 
 int line_max_chars(const Field& field) {
@@ -38,6 +39,8 @@ int line_max_chars(const Field& field) {
             return std::max(field.spec.width, float_min_chars);
         case FieldType::time:
             return time_max_chars;
+        case FieldType::date:
+            return date_max_chars;
         default:
             return 0;
     }
@@ -52,6 +55,7 @@ std::string field_value_text(const Field& field, const ClockFormat& clock) {
         case FieldType::floating:
             return format_float(field.floating);
         case FieldType::text:
+        case FieldType::date:
             return field.text;
         case FieldType::time:
             return format_time_of_day(field.time, clock);
@@ -90,6 +94,9 @@ std::optional<std::uint8_t> line_accept(const Field& field, const LineEdit& line
             ch = upper(ch);
             if (!time_char_allowed(ch, clock)) return std::nullopt;
             return static_cast<std::uint8_t>(ch);
+        case FieldType::date:
+            if (!date_char_allowed(ch)) return std::nullopt;
+            return static_cast<std::uint8_t>(ch);
         default:
             return std::nullopt;
     }
@@ -98,9 +105,25 @@ std::optional<std::uint8_t> line_accept(const Field& field, const LineEdit& line
 std::optional<std::string> line_commit(Field& field, const std::string& text,
                                        const ClockFormat& clock) {
     switch (field.spec.type) {
-        case FieldType::text:
-            field.text = text.substr(0, static_cast<std::size_t>(line_max_chars(field)));
+        case FieldType::text: {
+            std::string value = text.substr(0, static_cast<std::size_t>(line_max_chars(field)));
+            if (field.spec.check)
+                if (auto refusal = field.spec.check(value)) return refusal;
+            field.text = std::move(value);
             return std::nullopt;
+        }
+        case FieldType::date: {
+            std::string value;
+            if (text.find_first_not_of(' ') != std::string::npos) {
+                const auto date = parse_date(text);
+                if (!date) return date_range_message();
+                value = format_date(*date);
+            }
+            if (field.spec.check)
+                if (auto refusal = field.spec.check(value)) return refusal;
+            field.text = std::move(value);
+            return std::nullopt;
+        }
         case FieldType::integer:
             if (auto value = parse_integer(text, field.spec.min, field.spec.max)) {
                 field.integer = *value;

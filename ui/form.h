@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,9 @@ namespace vigilor::ui {
 
 using platform::TimeOfDay;
 
-enum class FieldType { toggle, integer, floating, text, time, choice, list_box, caption };
+// date: a CalendarDate typed as YYYY-MM-DD (ui/field_date.h), kept as its text ("" for none)
+// and read and set with text() and set_text().
+enum class FieldType { toggle, integer, floating, text, time, choice, list_box, caption, date };
 
 enum class TextCase {
     as_typed,
@@ -72,6 +75,9 @@ struct FieldSpec {
     bool editable = false;
     int accept = 0;
     PickHandler action;
+    // text and date: a further rule, asked when an edit ends with a value the type takes (the
+    // text as the field will keep it): a message refuses the value as a range message does.
+    std::function<std::optional<std::string>(const std::string& value)> check;
 };
 
 struct FormState;  // the inside of a form, kept by the form engine's own files
