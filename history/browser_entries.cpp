@@ -1,0 +1,126 @@
+#include "history/browser_entries.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace vigilor::history {
+namespace {
+
+bool equal_ignoring_case(std::string_view a, std::string_view folded) {
+    if (a.size() != folded.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (platform::fold_cp437(static_cast<std::uint8_t>(a[i])) !=
+            static_cast<std::uint8_t>(folded[i]))
+            return false;
+    return true;
+}
+
+// Texts come from fixed fields of at most 80 bytes; a longer one is cut to what a byte counts.
+std::string_view at_most_255(std::string_view text) {
+    return text.substr(0, std::min<std::size_t>(text.size(), 255));
+}
+
+}  // namespace
+
+void EntryTexts::add(std::int32_t abend_time, std::string_view server_name,
+                     std::string_view abend_reason) {
+    server_name = at_most_255(server_name);
+    abend_reason = at_most_255(abend_reason);
+    items_.push_back(Item{static_cast<std::uint32_t>(texts_.size()),
+                          static_cast<std::uint8_t>(server_name.size()),
+                          static_cast<std::uint8_t>(abend_reason.size()), abend_time});
+    texts_.append(server_name);
+    texts_.append(abend_reason);
+}
+
+void EntryTexts::clear() {
+    items_.clear();
+    texts_.clear();
+}
+
+std::string_view EntryTexts::server_name(std::size_t i) const {
+    const Item& item = items_[i];
+    return std::string_view(texts_).substr(item.offset, item.server_length);
+}
+
+std::string_view EntryTexts::abend_reason(std::size_t i) const {
+    const Item& item = items_[i];
+    return std::string_view(texts_).substr(item.offset + item.server_length, item.reason_length);
+}
+
+std::size_t EntryTexts::bytes_held() const {
+    return items_.capacity() * sizeof(Item) + texts_.capacity();
+}
+
+bool entry_holds(const EntryTexts& texts, std::size_t i, std::string_view row_text,
+                 const platform::FoldedNeedle& needle) {
+    return needle.found_in(texts.abend_reason(i)) || needle.found_in(texts.server_name(i)) ||
+           needle.found_in(row_text);
+}
+
+std::vector<int> shown_entries(const EntryTexts& texts, const ui::List& rows,
+                               const EntryFilter& filter, bool newest_first) {
+    const std::size_t n = std::min(texts.size(), rows.entries().size());
+    const std::string server = platform::fold_cp437(filter.server);
+    const platform::FoldedNeedle needle(filter.text);
+    std::vector<int> shown;
+    shown.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::int64_t time = texts.abend_time(i);
+        if (filter.from && time < *filter.from) continue;
+        if (filter.until && time > *filter.until) continue;
+        if (!server.empty() && !equal_ignoring_case(texts.server_name(i), server)) continue;
+        if (!needle.empty() && !entry_holds(texts, i, rows.entries()[i].text, needle)) continue;
+        shown.push_back(static_cast<int>(i));
+    }
+    if (newest_first)
+        std::stable_sort(shown.begin(), shown.end(), [&texts](int a, int b) {
+            return texts.abend_time(static_cast<std::size_t>(a)) >
+                   texts.abend_time(static_cast<std::size_t>(b));
+        });
+    return shown;
+}
+
+int find_next_entry(const EntryTexts& texts, const ui::List& rows,
+                    const platform::FoldedNeedle& needle, int from) {
+    const int count = rows.count();
+    if (needle.empty() || count == 0) return -1;
+    from = std::clamp(from, 0, count - 1);
+    for (int step = 1; step <= count; ++step) {
+        const int pos = (from + step) % count;
+        const auto stored = static_cast<std::size_t>(rows.stored_index(pos));
+        if (stored < texts.size() &&
+            entry_holds(texts, stored, rows.entries()[stored].text, needle))
+            return pos;
+    }
+    return -1;
+}
+
+ListStatus list_status(const ui::List& rows, bool newest_first, bool filtered) {
+    ListStatus status;
+    status.total = static_cast<int>(rows.entries().size());
+    status.shown = rows.count();
+    for (const auto& e : rows.entries()) status.marked += e.mark ? 1 : 0;
+    int shown_marked = 0;
+    for (int i = 0; i < rows.count(); ++i) shown_marked += rows.at(i).mark ? 1 : 0;
+    status.hidden_marked = status.marked - shown_marked;
+    status.newest_first = newest_first;
+    status.filtered = filtered;
+    return status;
+}
+
+std::string format_list_status(const ListStatus& status) {
+    std::string text;
+    if (status.filtered) text = std::to_string(status.shown) + " of ";
+    text += std::to_string(status.total) + (status.total == 1 ? " entry" : " entries");
+    if (status.marked > 0) {
+        text += ", " + std::to_string(status.marked) + " marked";
+        if (status.hidden_marked > 0)
+            text += " (" + std::to_string(status.hidden_marked) + " hidden)";
+    }
+    if (status.newest_first) text += ", newest first";
+    if (status.filtered) text += ", filtered";
+    return text;
+}
+
+}  // namespace vigilor::history

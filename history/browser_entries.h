@@ -1,0 +1,73 @@
+// What the history browser keeps of each listed entry beyond its row (the server name, the
+// whole reason and the time), and the finding, filtering and ordering it does with them. The
+// rows themselves stay in the kit's list, in file order; a filter or an order is a view of that
+// list (ui/list.h), so every entry keeps its mark whether it is shown or not.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/cp437_fold.h"
+#include "ui/list.h"
+
+namespace vigilor::history {
+
+// The texts of the entries in the order of the list's stored rows: entry i belongs to row i.
+class EntryTexts {
+  public:
+    void add(std::int32_t abend_time, std::string_view server_name, std::string_view abend_reason);
+    void clear();
+    std::size_t size() const { return items_.size(); }
+    std::int32_t abend_time(std::size_t i) const { return items_[i].abend_time; }
+    std::string_view server_name(std::size_t i) const;
+    std::string_view abend_reason(std::size_t i) const;
+    // Heap bytes held (the bench's memory figure).
+    std::size_t bytes_held() const;
+
+  private:
+    // Both texts stand one after the other in one buffer: twelve bytes and the texts per entry.
+    struct Item {
+        std::uint32_t offset;
+        std::uint8_t server_length;
+        std::uint8_t reason_length;
+        std::int32_t abend_time;
+    };
+    std::vector<Item> items_;
+    std::string texts_;
+};
+
+// What the filter form asks for; an empty text and a missing time ask nothing.
+struct EntryFilter {
+    std::string server;                       // the whole server name, ignoring case
+    std::string text;                         // in the server name, the reason or the row
+    std::optional<std::int64_t> from, until;  // inclusive calendar times
+    bool active() const { return !server.empty() || !text.empty() || from || until; }
+};
+
+// Whether entry `i` (with its row text) holds the needle in its server name, whole reason or row.
+bool entry_holds(const EntryTexts& texts, std::size_t i, std::string_view row_text,
+                 const platform::FoldedNeedle& needle);
+
+// The stored rows to show, in the order to show them: those the filter lets through, in file
+// order, or newest first by ABEND time (file order among equal times).
+std::vector<int> shown_entries(const EntryTexts& texts, const ui::List& rows,
+                               const EntryFilter& filter, bool newest_first);
+
+// The shown position of the next shown entry after `from` that holds the needle, wrapping past
+// the end and trying `from` itself last; -1 when no shown entry holds it.
+int find_next_entry(const EntryTexts& texts, const ui::List& rows,
+                    const platform::FoldedNeedle& needle, int from);
+
+// The list's state in its bottom frame: "12 entries", "7 of 12 entries, 2 marked (1 hidden),
+// newest first, filtered".
+struct ListStatus {
+    int total = 0, shown = 0, marked = 0, hidden_marked = 0;
+    bool newest_first = false, filtered = false;
+};
+ListStatus list_status(const ui::List& rows, bool newest_first, bool filtered);
+std::string format_list_status(const ListStatus& status);
+
+}  // namespace vigilor::history

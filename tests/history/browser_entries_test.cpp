@@ -1,0 +1,52 @@
+// The browser list's status texts and the entry texts it keeps beside the rows.
+#include "history/browser_entries.h"
+
+#include <gtest/gtest.h>
+
+namespace vigilor::history {
+namespace {
+
+TEST(BrowserEntries, StatusTexts) {
+    const struct {
+        ListStatus status;
+        const char* text;
+    } cases[] = {
+        {{12, 12, 0, 0, false, false}, "12 entries"},
+        {{1, 1, 0, 0, false, false}, "1 entry"},
+        {{0, 0, 0, 0, false, false}, "0 entries"},
+        {{12, 12, 2, 0, false, false}, "12 entries, 2 marked"},
+        {{12, 12, 0, 0, true, false}, "12 entries, newest first"},
+        {{12, 7, 2, 0, true, true}, "7 of 12 entries, 2 marked, newest first, filtered"},
+        {{12, 7, 2, 1, false, true}, "7 of 12 entries, 2 marked (1 hidden), filtered"},
+        {{12, 0, 0, 0, false, true}, "0 of 12 entries, filtered"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(format_list_status(c.status), c.text) << c.text;
+}
+
+TEST(BrowserEntries, StatusCountsMarksShownAndHidden) {
+    ui::List list;
+    list.set_order(ui::List::Order::insertion);
+    for (int i = 0; i < 4; ++i) list.append("row");
+    list.entries()[0].mark = list.entries()[3].mark = true;
+    list.set_view({3, 2, 1});
+    const ListStatus s = list_status(list, true, true);
+    EXPECT_EQ(format_list_status(s), "3 of 4 entries, 2 marked (1 hidden), newest first, filtered");
+}
+
+TEST(BrowserEntries, TextsKeptWholeBesideEachOther) {
+    EntryTexts texts;
+    texts.add(5, "FS1", "Page Fault");
+    texts.add(-7, "", std::string(79, 'r'));
+    texts.add(9, "ENG_FS2", "");
+    EXPECT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts.server_name(0), "FS1");
+    EXPECT_EQ(texts.abend_reason(0), "Page Fault");
+    EXPECT_EQ(texts.server_name(1), "");
+    EXPECT_EQ(texts.abend_reason(1), std::string(79, 'r'));
+    EXPECT_EQ(texts.abend_time(1), -7);
+    EXPECT_EQ(texts.server_name(2), "ENG_FS2");
+    EXPECT_EQ(texts.abend_reason(2), "");
+}
+
+}  // namespace
+}  // namespace vigilor::history
