@@ -16,6 +16,7 @@
 #include "platform/dos_path.h"
 #include "platform/file_io.h"
 #include "platform/printer.h"
+#include "platform/save_file.h"
 #include "reports/report_writer.h"
 #include "siteconfig/site_config.h"
 
@@ -78,7 +79,7 @@ int deliver(const ReportContext& c, const std::string& output, const std::string
         if (!stream) return file_error(c, output, "cannot be written");
         return exit_success;
     }
-    auto status = platform::replace_file(output, std::string_view(bytes));
+    auto status = platform::save_file(output, std::string_view(bytes));
     return status ? exit_success : file_error(c, output, std::strerror(status.error));
 }
 

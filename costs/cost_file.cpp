@@ -7,6 +7,7 @@
 
 #include "platform/bytes.h"
 #include "platform/file_io.h"
+#include "platform/save_file.h"
 
 namespace vigilor::costs {
 
@@ -92,7 +93,7 @@ platform::Result<std::vector<CostCategory>> load_cost_file(const std::filesystem
 
 platform::Status store_cost_file(const std::filesystem::path& path,
                                  std::span<const CostCategory> records) {
-    return platform::replace_file(path, encode_cost_records(records));
+    return platform::save_file(path, encode_cost_records(records));
 }
 
 }  // namespace vigilor::costs

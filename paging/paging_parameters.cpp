@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "platform/file_io.h"
+#include "platform/save_file.h"
 
 namespace vigilor::paging {
 
@@ -101,7 +102,7 @@ std::string paging_file_text(const PagingParameters& p) {
 }
 
 platform::Status save_paging_parameters(const fs::path& path, const PagingParameters& parameters) {
-    return platform::replace_file(path, paging_file_text(parameters));
+    return platform::save_file(path, paging_file_text(parameters));
 }
 
 }  // namespace vigilor::paging

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "platform/file_io.h"
+#include "platform/save_file.h"
 
 namespace vigilor::paging {
 
@@ -298,11 +299,11 @@ int profile_write_text(std::string_view section, std::string_view key, std::stri
         // Only a missing file is created: one that exists but cannot be read must not be
         // replaced by a file holding this one key.
         if (old.error != ENOENT) return 0;
-        platform::replace_file(path, profile_rewrite({}, section, key, value));
+        platform::save_file(path, profile_rewrite({}, section, key, value));
         return 0;
     }
     std::string_view old_text(reinterpret_cast<const char*>(old.value.data()), old.value.size());
-    return platform::replace_file(path, profile_rewrite(old_text, section, key, value)) ? 1 : 0;
+    return platform::save_file(path, profile_rewrite(old_text, section, key, value)) ? 1 : 0;
 }
 
 }  // namespace vigilor::paging

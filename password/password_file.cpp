@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/file_io.h"
+#include "platform/save_file.h"
 
 namespace vigilor::password {
 namespace {
@@ -136,7 +137,7 @@ platform::Status write_password_file(const std::filesystem::path& path, std::str
     const bool was_read_only = platform::is_read_only(path);
     // A missing file has no attribute to clear; any failure shows up in the replacement.
     (void)platform::set_read_only(path, false);
-    platform::Status st = platform::replace_file(path, bytes, new_password_file_mode);
+    platform::Status st = platform::save_file(path, bytes, new_password_file_mode);
     wipe(bytes);
     if (!st) {
         if (was_read_only) (void)platform::set_read_only(path, true);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/dos_path.h"
+#include "platform/safe_open.h"
 
 namespace vigilor::platform {
 namespace {
@@ -16,7 +17,8 @@ namespace {
 struct Injection {
     FileOp op;
     int error;
-    int after;
+    int after;             // calls that still succeed
+    long long bytes = -1;  // bytes that still go through (writes only), or -1
 };
 // Test seam only: empty in the console.
 std::vector<Injection>& injections() {
@@ -24,44 +26,13 @@ std::vector<Injection>& injections() {
     return list;
 }
 
-int write_all(int fd, const std::uint8_t* p, std::size_t n) {
-    while (n > 0) {
-        if (int e = injected_failure(FileOp::write)) return e;
-        ssize_t w = ::write(fd, p, n);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        if (w == 0) return EIO;
-        p += w;
-        n -= static_cast<std::size_t>(w);
-    }
-    return 0;
-}
-
-// The file a path names once symbolic links are followed (the link itself stays).
-fs::path follow_links(const fs::path& path) {
-    fs::path p = path;
-    for (int depth = 0; depth < 40; ++depth) {
-        std::error_code ec;
-        if (!fs::is_symlink(p, ec)) return p;
-        fs::path target = fs::read_symlink(p, ec);
-        if (ec) return p;
-        p = target.is_absolute() ? target : p.parent_path() / target;
-    }
-    return p;
-}
-
-mode_t current_umask() {
-    mode_t m = ::umask(0);
-    ::umask(m);
-    return m;
-}
-
 }  // namespace
 
 void inject_failure(FileOp op, int error, int after_successes) {
     injections().push_back({op, error, after_successes});
+}
+void inject_failure_after_bytes(FileOp op, int error, std::size_t bytes) {
+    injections().push_back({op, error, 0, static_cast<long long>(bytes)});
 }
 void clear_injected_failures() {
     injections().clear();
@@ -79,6 +50,26 @@ int injected_failure(FileOp op) {
         return e;
     }
     return 0;
+}
+std::size_t injected_write_room(FileOp op, std::size_t n, int* error) {
+    *error = 0;
+    auto& list = injections();
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (it->op != op) continue;
+        if (it->bytes < 0) {
+            *error = injected_failure(op);
+            return *error ? 0 : n;
+        }
+        if (static_cast<unsigned long long>(it->bytes) >= n) {
+            it->bytes -= static_cast<long long>(n);
+            return n;
+        }
+        auto room = static_cast<std::size_t>(it->bytes);
+        *error = it->error;
+        list.erase(it);
+        return room;
+    }
+    return n;
 }
 
 ReadFile::~ReadFile() {
@@ -121,6 +112,7 @@ Result<ReadFile> ReadFile::open_dos(std::string_view dos_path) {
 long long ReadFile::read_at(std::uint64_t offset, void* buf, std::size_t n) const {
     if (fd_ < 0) return -EBADF;
     if (offset > static_cast<std::uint64_t>(LLONG_MAX)) return 0;
+    if (int e = injected_failure(FileOp::read)) return -e;
     auto* p = static_cast<std::uint8_t*>(buf);
     std::size_t done = 0;
     while (done < n) {
@@ -176,11 +168,17 @@ bool is_read_only(const fs::path& path) {
 }
 
 Status set_read_only(const fs::path& path, bool read_only) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return Status::failure(errno);
-    mode_t mode = st.st_mode & 07777;
+    // The bits are changed on the file a checked resolution reached, through a descriptor, so a
+    // link planted at the name cannot lend its target write bits.
+    auto where = resolve_for_write(path);
+    if (!where) return Status::failure(where.error);
+    if (!where.value.exists()) return Status::failure(ENOENT);
+    auto fd = open_resolved(where.value, O_RDONLY | O_NONBLOCK);
+    if (!fd) fd = open_resolved(where.value, O_WRONLY | O_NONBLOCK);
+    if (!fd) return Status::failure(fd.error);
+    mode_t mode = where.value.st.st_mode & 07777;
     mode = read_only ? (mode & ~(S_IWUSR | S_IWGRP | S_IWOTH)) : (mode | S_IWUSR);
-    if (::chmod(path.c_str(), mode) != 0) return Status::failure(errno);
+    if (::fchmod(fd.value.get(), mode) != 0) return Status::failure(errno);
     return Status::success();
 }
 
@@ -199,59 +197,6 @@ Status set_hidden(const fs::path& path, bool) {
     // which the server module could then not find: nothing to set.
     if (!file_exists(path)) return Status::failure(ENOENT);
     return Status::success();
-}
-
-Status replace_file(const fs::path& path, std::span<const std::uint8_t> bytes,
-                    mode_t new_file_mode) {
-    const fs::path target = follow_links(path);
-    if (auto st = check_writable(target); !st) return st;
-
-    struct stat old {};
-    const bool existed = ::stat(target.c_str(), &old) == 0;
-    if (existed && !S_ISREG(old.st_mode)) return Status::failure(EISDIR);
-
-    fs::path dir = target.parent_path();
-    if (dir.empty()) dir = ".";
-    std::string temp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-    if (int e = injected_failure(FileOp::create)) return Status::failure(e);
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0) return Status::failure(errno);
-
-    auto fail = [&](int e) {
-        if (fd >= 0) ::close(fd);
-        ::unlink(temp.c_str());
-        return Status::failure(e);
-    };
-
-    mode_t mode = existed ? (old.st_mode & 07777) : (new_file_mode & ~current_umask());
-    if (::fchmod(fd, mode) != 0) return fail(errno);
-    if (existed && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
-        // Keep the owner the server and paging modules read the file as; a user who may not give
-        // a file away keeps at least the group where the host lets them.
-        if (::fchown(fd, old.st_uid, old.st_gid) != 0)
-            (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
-    }
-    if (int e = write_all(fd, bytes.data(), bytes.size())) return fail(e);
-    if (int e = injected_failure(FileOp::flush)) return fail(e);
-    if (::fsync(fd) != 0) return fail(errno);
-    int closing = fd;
-    fd = -1;
-    if (::close(closing) != 0) return fail(errno);
-    if (int e = injected_failure(FileOp::rename)) return fail(e);
-    if (::rename(temp.c_str(), target.c_str()) != 0) return fail(errno);
-    int dir_fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir_fd >= 0) {
-        (void)::fsync(dir_fd);
-        ::close(dir_fd);
-    }
-    return Status::success();
-}
-
-Status replace_file(const fs::path& path, std::string_view bytes, mode_t new_file_mode) {
-    return replace_file(path,
-                        std::span<const std::uint8_t>(
-                            reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
-                        new_file_mode);
 }
 
 }  // namespace vigilor::platform

@@ -1,5 +1,5 @@
-// Files as the console uses them: RAII handles, whole-file reads, the DOS attributes, and the
-// one way the console replaces its own files (whole and atomically).
+// Files as the console reads them: RAII handles, whole-file reads, the DOS attributes, and the
+// test seam for injected failures. Writing goes through platform/save_file.h.
 #pragma once
 
 #include <sys/types.h>
@@ -60,21 +60,20 @@ Status check_writable(const fs::path& path);
 // renamed for it. Returns success when the host has nothing to set.
 Status set_hidden(const fs::path& path, bool hidden);
 
-// Replaces `path` whole: a temporary file in the same directory, written, flushed to disk and
-// renamed over the old one. The new file keeps the old one's mode and owner; a new file gets
-// `new_file_mode` less the umask. A symbolic link is followed: the file it names is replaced.
-// The platform's own read-only check applies (EACCES). On any failure the temporary file is
-// removed, the old file is left as it was and the errno comes back.
-Status replace_file(const fs::path& path, std::span<const std::uint8_t> bytes,
-                    mode_t new_file_mode = 0666);
-Status replace_file(const fs::path& path, std::string_view bytes, mode_t new_file_mode = 0666);
-
 // A seam for tests: make the next file operations of a kind fail with an errno, as a full disk
 // or a permission would (root never meets the latter). Cleared by clear_injected_failures().
-enum class FileOp { open_read, create, write, flush, rename };
+// open_read: ReadFile::open; read: a read of file data; open_write: resolving and opening a
+// file to be saved; create: its temporary file; write; flush: fsync of a file; flush_dir: fsync
+// of the directory after a rename; rename.
+enum class FileOp { open_read, create, write, flush, rename, open_write, read, flush_dir };
 void inject_failure(FileOp op, int error, int after_successes = 0);
+// A write failure that lets `bytes` more bytes through first (a disk filling in mid-write).
+void inject_failure_after_bytes(FileOp op, int error, std::size_t bytes);
 void clear_injected_failures();
 // Used by the file layer (and by other writers of the console) to consult the seam.
 int injected_failure(FileOp op);
+// For a writer about to write `n` bytes: how many of them may go out; when fewer than `n`, or
+// when a counted failure is due, *error is set to the errno to report after writing them.
+std::size_t injected_write_room(FileOp op, std::size_t n, int* error);
 
 }  // namespace vigilor::platform

@@ -6,6 +6,7 @@
 
 #include "platform/bytes.h"
 #include "platform/file_io.h"
+#include "platform/save_file.h"
 
 namespace vigilor::siteconfig {
 namespace {
@@ -98,7 +99,7 @@ LoadResult load_site_config(const std::filesystem::path& path, SiteConfig& buffe
 }
 
 platform::Status save_site_config(const std::filesystem::path& path, const SiteConfig& config) {
-    return platform::replace_file(path, config.view());
+    return platform::save_file(path, config.view());
 }
 
 }  // namespace vigilor::siteconfig

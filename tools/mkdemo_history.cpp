@@ -11,6 +11,7 @@
 
 #include "history/history_record.h"
 #include "platform/file_io.h"
+#include "platform/save_file.h"
 #include "tools/mkdemo_history_screens.h"
 
 namespace {
@@ -134,7 +135,7 @@ int write_demo(const char* out_path) {
         append(out, r, screens);
         ++n;
     }
-    auto st = platform::replace_file(out_path, out, 0644);
+    auto st = platform::save_file(out_path, out, 0644);
     if (!st) {
         std::fprintf(stderr, "mkdemo_history: cannot write %s (errno %d)\n", out_path, st.error);
         return 1;

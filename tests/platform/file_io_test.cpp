@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/save_file.h"
 #include "tests/platform/temp_dir.h"
 
 namespace vigilor::platform {
@@ -42,7 +43,7 @@ class ReplaceFile : public ::testing::Test {
 
 TEST_F(ReplaceFile, NewFileGetsUsualModeAndContent) {
     mode_t old_umask = ::umask(022);
-    ASSERT_TRUE(replace_file(dir / "A.CFG", std::string_view("hello")));
+    ASSERT_TRUE(save_file(dir / "A.CFG", std::string_view("hello")));
     ::umask(old_umask);
     EXPECT_EQ(slurp(dir / "A.CFG"), "hello");
     EXPECT_EQ(mode_of(dir / "A.CFG"), 0644u);
@@ -52,7 +53,7 @@ TEST_F(ReplaceFile, NewFileGetsUsualModeAndContent) {
 TEST_F(ReplaceFile, ExistingFileKeepsItsMode) {
     std::ofstream(dir / "A.INI") << "old";
     ::chmod((dir / "A.INI").c_str(), 0640);
-    ASSERT_TRUE(replace_file(dir / "A.INI", std::string_view("new")));
+    ASSERT_TRUE(save_file(dir / "A.INI", std::string_view("new")));
     EXPECT_EQ(slurp(dir / "A.INI"), "new");
     EXPECT_EQ(mode_of(dir / "A.INI"), 0640u);
 }
@@ -60,7 +61,7 @@ TEST_F(ReplaceFile, ExistingFileKeepsItsMode) {
 TEST_F(ReplaceFile, SymbolicLinkIsFollowed) {
     std::ofstream(dir / "real.ini") << "old";
     fs::create_symlink("real.ini", dir / "LINK.INI");
-    ASSERT_TRUE(replace_file(dir / "LINK.INI", std::string_view("new")));
+    ASSERT_TRUE(save_file(dir / "LINK.INI", std::string_view("new")));
     EXPECT_TRUE(fs::is_symlink(dir / "LINK.INI"));
     EXPECT_EQ(slurp(dir / "real.ini"), "new");
 }
@@ -69,7 +70,7 @@ TEST_F(ReplaceFile, ReadOnlyFileRefusesEvenForRoot) {
     std::ofstream(dir / "A.CFG") << "old";
     ASSERT_TRUE(set_read_only(dir / "A.CFG", true));
     EXPECT_TRUE(is_read_only(dir / "A.CFG"));
-    EXPECT_EQ(replace_file(dir / "A.CFG", std::string_view("new")).error, EACCES);
+    EXPECT_EQ(save_file(dir / "A.CFG", std::string_view("new")).error, EACCES);
     EXPECT_EQ(slurp(dir / "A.CFG"), "old");
     ASSERT_TRUE(set_read_only(dir / "A.CFG", false));
     EXPECT_FALSE(is_read_only(dir / "A.CFG"));
@@ -79,7 +80,7 @@ TEST_F(ReplaceFile, EveryFailureLeavesTheOldFileAndNoTemporary) {
     for (FileOp op : {FileOp::create, FileOp::write, FileOp::flush, FileOp::rename}) {
         std::ofstream(dir / "A.CST") << "old";
         inject_failure(op, ENOSPC);
-        EXPECT_EQ(replace_file(dir / "A.CST", std::string_view("new content")).error, ENOSPC)
+        EXPECT_EQ(save_file(dir / "A.CST", std::string_view("new content")).error, ENOSPC)
             << int(op);
         EXPECT_EQ(slurp(dir / "A.CST"), "old") << int(op);
         EXPECT_EQ(files_in(dir.path()), 1) << int(op);
@@ -95,7 +96,7 @@ TEST_F(ReplaceFile, FileSizeLimitFailsTheWrite) {
     struct rlimit small = old_limit;
     small.rlim_cur = 4;
     ::setrlimit(RLIMIT_FSIZE, &small);
-    auto st = replace_file(dir / "A.CST", std::string_view("much longer than four bytes"));
+    auto st = save_file(dir / "A.CST", std::string_view("much longer than four bytes"));
     ::setrlimit(RLIMIT_FSIZE, &old_limit);
     ::signal(SIGXFSZ, old_handler);
     EXPECT_EQ(st.error, EFBIG);
@@ -113,7 +114,7 @@ TEST_F(ReplaceFile, AFileTheUserMayNotWriteIsNotReplacedThroughItsDirectory) {
     pid_t child = ::fork();
     if (child == 0) {
         if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
-        auto st = replace_file(dir / "VIGILOR.BIN", std::string_view("new"));
+        auto st = save_file(dir / "VIGILOR.BIN", std::string_view("new"));
         ::_exit(st.error == EACCES ? 0 : 1);
     }
     int status = 0;
@@ -123,7 +124,7 @@ TEST_F(ReplaceFile, AFileTheUserMayNotWriteIsNotReplacedThroughItsDirectory) {
 }
 
 TEST_F(ReplaceFile, MissingDirectoryFails) {
-    EXPECT_FALSE(replace_file(dir / "no/such/A.CFG", std::string_view("x")));
+    EXPECT_FALSE(save_file(dir / "no/such/A.CFG", std::string_view("x")));
 }
 
 TEST(ReadFile, ReadsAtOffsetsAndReportsTheEnd) {

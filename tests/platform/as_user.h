@@ -1,0 +1,74 @@
+// Acting as an unprivileged user from a test that runs as root: a child process that gives up
+// root for `nobody` (with the supplementary groups asked for), acts and reports through its exit
+// status. Also the binary form of POSIX ACLs, so that tests set them through setxattr.
+#pragma once
+
+#include <grp.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vigilor::testing {
+
+constexpr uid_t nobody_uid = 65534;
+constexpr gid_t nobody_gid = 65534;
+
+// The exit status of `act` run as nobody; 200 when the identity could not be taken, 201 when
+// the child did not exit normally.
+inline int run_as_nobody(const std::function<int()>& act, const std::vector<gid_t>& groups = {}) {
+    pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgroups(groups.size(), groups.data()) != 0 ||
+            ::setresgid(nobody_gid, nobody_gid, nobody_gid) != 0 ||
+            ::setresuid(nobody_uid, nobody_uid, nobody_uid) != 0)
+            ::_exit(200);
+        ::_exit(act() & 0xff);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 201;
+}
+
+// POSIX ACL entries as the kernel stores them in system.posix_acl_access.
+struct AclEntry {
+    std::uint16_t tag;
+    std::uint16_t perm;
+    std::uint32_t id;
+};
+constexpr std::uint16_t acl_user_obj = 0x01, acl_user = 0x02, acl_group_obj = 0x04,
+                        acl_group = 0x08, acl_mask = 0x10, acl_other = 0x20;
+constexpr std::uint32_t acl_no_id = 0xffffffffu;
+
+// Entries must come in the kernel's order: by tag, then by id.
+inline std::string acl_xattr(const std::vector<AclEntry>& entries) {
+    std::string out;
+    auto put = [&](std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xff);
+    };
+    put(2, 4);  // version
+    for (const auto& e : entries) {
+        put(e.tag, 2);
+        put(e.perm, 2);
+        put(e.id, 4);
+    }
+    return out;
+}
+
+// rw- for the owner, r-- for `user`, r-- for group, mask and others: what `setfacl -m u:ID:r`
+// gives a file of mode 0644.
+inline std::string acl_granting_read_to(uid_t user) {
+    return acl_xattr({{acl_user_obj, 6, acl_no_id},
+                      {acl_user, 4, user},
+                      {acl_group_obj, 4, acl_no_id},
+                      {acl_mask, 4, acl_no_id},
+                      {acl_other, 4, acl_no_id}});
+}
+
+}  // namespace vigilor::testing
