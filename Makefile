@@ -1,10 +1,13 @@
-# Vigilor console: the commands. `make demo` runs the console on a demo site,
-# `make test` builds with the sanitizers and runs every test.
+# Vigilor console: the commands. `make demo` runs the console on a demo site, `make test` checks
+# the formatting, builds with the sanitizers and runs every test, then compiles the Release build;
+# `make lint` runs clang-tidy (LINT_BASE=<commit>: only what changed since it); `make coverage`
+# reports line and branch coverage of the tests per file.
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 CMAKE_GEN := -G Ninja
 
-.PHONY: all deps build test test-unit fuzz fuzz-smoke demo install bench format clean
+.PHONY: all deps build test test-unit fuzz fuzz-smoke demo install bench format format-check lint \
+  coverage clean
 
 all: build
 
@@ -18,11 +21,12 @@ build: deps
 	@cp build/release/cli/vigilor-report build/vigilor-report
 	@cp build/release/tools/VIGILOR.HLP build/VIGILOR.HLP
 
-test: deps
+test: deps format-check
 	@cmake -S . -B build/asan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVIGILOR_SANITIZE=ON -DVIGILOR_BENCH=OFF >/dev/null
 	@cmake --build build/asan -j $(JOBS)
 	@cd build/asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS) --timeout 600
 	@$(MAKE) --no-print-directory fuzz-smoke
+	@$(MAKE) --no-print-directory build
 
 fuzz: deps
 	@cmake -S . -B build/fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVIGILOR_FUZZ=ON \
@@ -51,6 +55,24 @@ bench: deps
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+format-check:
+	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
+
+LINT_BASE ?=
+lint: deps
+	@scripts/lint.sh build/lint $(JOBS) $(LINT_BASE)
+
+# Line and branch coverage of every test (fuzz smoke not included), per file, with the tests,
+# tools and benchmarks left out. It reports and never fails on a figure.
+coverage: deps
+	@cmake -S . -B build/coverage $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVIGILOR_COVERAGE=ON \
+	  -DVIGILOR_BENCH=OFF >/dev/null
+	@cmake --build build/coverage -j $(JOBS)
+	@find build/coverage -name '*.gcda' -delete
+	@cd build/coverage && ctest -j $(JOBS) --timeout 600 >ctest.log || \
+	  echo "coverage: some tests failed (build/coverage/ctest.log); figures are of what ran"
+	@scripts/coverage_report.sh build/coverage $(JOBS)
 
 clean:
 	rm -rf build

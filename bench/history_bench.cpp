@@ -31,7 +31,6 @@ using Rows = std::vector<ui::ListEntry>;
 std::size_t live_bytes = 0;
 
 using bench::history_file;
-using bench::screens_each;
 
 void add_row(Rows& rows, std::int32_t abend_time, std::string_view reason, std::int64_t index) {
     rows.push_back(ui::ListEntry{history::format_row_text(abend_time, reason), std::any(index)});

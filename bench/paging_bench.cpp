@@ -48,7 +48,7 @@ PagingParameters parameters_with(int pagers) {
 }
 
 fs::path file_with(int pagers) {
-    const fs::path path = work_dir() / ("LOAD" + std::to_string(pagers) + ".INI");
+    fs::path path = work_dir() / ("LOAD" + std::to_string(pagers) + ".INI");
     if (!fs::exists(path)) {
         if (!save_paging_parameters(path, parameters_with(pagers))) std::abort();
     }

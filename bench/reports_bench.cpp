@@ -20,7 +20,6 @@ namespace {
 using namespace vigilor;
 
 using bench::history_file;
-using bench::screens_each;
 
 // Counts and forgets: the figures are the report's own work, not a disk's.
 class NullSink : public reports::Sink {

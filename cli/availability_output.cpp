@@ -83,7 +83,7 @@ std::string to_csv(const AvailabilityReport& report) {
     return out;
 }
 
-std::string or_dash(std::string text) {
+std::string or_dash(const std::string& text) {
     return text.empty() ? "-" : text;
 }
 

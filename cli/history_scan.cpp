@@ -52,8 +52,8 @@ Result<std::vector<HistoryEntry>> read_history(const std::filesystem::path& path
         if (entry.record.screen_count > 0 && size > first_screen) {
             std::uint64_t there =
                 (size - first_screen + history::saved_screen_size - 1) / history::saved_screen_size;
-            entry.screens = std::min<std::uint64_t>(
-                there, static_cast<std::uint64_t>(entry.record.screen_count));
+            entry.screens = static_cast<std::int64_t>(std::min<std::uint64_t>(
+                there, static_cast<std::uint64_t>(entry.record.screen_count)));
         }
         entries.push_back(std::move(entry));
         reader.skip_screens();

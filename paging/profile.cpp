@@ -115,7 +115,7 @@ Profile Profile::adopt(std::string&& owned) {
         section.header = line;
         const char* next = raw.data() + raw.size();  // at the CR LF, the LF or the end
         if (terminated) next += *next == '\r' ? 2 : 1;
-        section.body = std::string_view(next, 0);
+        section.body = std::string_view(next, next);
         std::size_t close = line.find(']');
         if (close != std::string_view::npos) {
             section.name = line.substr(1, close - 1);

@@ -10,6 +10,7 @@ packages=(
   tmux procps
   clang libclang-rt-14-dev
   dialog
+  clang-tidy clang-format gcovr
   nlohmann-json3-dev libcli11-dev
 )
 missing=()

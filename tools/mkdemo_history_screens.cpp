@@ -107,12 +107,10 @@ SavedScreen console_screen(const DemoServer& s, const history::AbendRecord& aben
          "Auto-loaded Module CLIB.NLM", prompt + "mount all", "Mounting volume SYS",
          "Mounting volume VOL1", "  ** Volume VOL1 has 12 bad blocks relocated", prompt},
         {"12-04-96  3:17:44 am:    SERVER-3.12-27",
-         "    Cache memory allocator out of available "
-         "memory.",
+         "    Cache memory allocator out of available memory.",
          "12-04-96  3:18:02 am:    SERVER-3.12-28",
          "    Short term memory allocator is out of memory.",
-         "    1 attempts to get more memory "
-         "failed.",
+         "    1 attempts to get more memory failed.",
          prompt + "set maximum alloc short term memory", prompt},
     };
     lines = histories[static_cast<std::size_t>(variant) % histories.size()];

@@ -43,7 +43,7 @@ bool parse(std::istream& in, std::map<int, Topic>& topics, std::string& error) {
     while (std::getline(in, line)) {
         ++line_no;
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.rfind("#", 0) == 0) continue;
+        if (line.rfind('#', 0) == 0) continue;
         if (line.rfind("@topic ", 0) == 0) {
             current = std::stoi(line.substr(7));
             if (current < 0 || current > 999 || topics.count(current)) {

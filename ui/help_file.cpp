@@ -26,7 +26,8 @@ std::optional<std::size_t> find_data_start(std::span<const std::uint8_t> b) {
         if (b[i] != 0x1A) continue;
         const std::size_t end = i + 1 + sizeof signature;
         if (end > limit) return std::nullopt;
-        if (std::equal(std::begin(signature), std::end(signature), b.begin() + i + 1)) return end;
+        if (std::equal(std::begin(signature), std::end(signature), b.subspan(i + 1).begin()))
+            return end;
         return std::nullopt;  // the header ends at the first 0x1A
     }
     return std::nullopt;

@@ -40,7 +40,7 @@ int place_axis(int v, int size, int screen_size) {
 
 }  // namespace
 
-Kit::Kit(Backend& backend, Identity identity, std::string help_file_name)
+Kit::Kit(Backend& backend, Identity identity, const std::string& help_file_name)
     : backend_(backend),
       identity_(std::move(identity)),
       colour_sets_(colour_sets(backend.monochrome())),

@@ -101,7 +101,7 @@ class Kit {
     // the executable, the installed data directory); a missing or unreadable one means no help,
     // silently. A title and version longer than 36 characters together are cut to 36 in the
     // header. Nothing is sent to the terminal until the first dialog or busy notice.
-    Kit(Backend& backend, Identity identity, std::string help_file_name);
+    Kit(Backend& backend, Identity identity, const std::string& help_file_name);
     ~Kit();
     Kit(const Kit&) = delete;
     Kit& operator=(const Kit&) = delete;

@@ -77,7 +77,8 @@ void on_winch(int) {
 }
 
 void add_sequence(const char* s) {
-    if (!s || s == reinterpret_cast<const char*>(-1)) return;
+    // tigetstr() says "not a string capability" with the pointer value -1.
+    if (!s || s == reinterpret_cast<const char*>(-1)) return;  // NOLINT(performance-no-int-to-ptr)
     const std::size_t n = std::strlen(s);
     if (restore_state.sequence_length + n >= sizeof restore_state.sequence) return;
     std::memcpy(restore_state.sequence + restore_state.sequence_length, s, n);

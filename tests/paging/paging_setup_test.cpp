@@ -33,7 +33,7 @@ using vigilor::testing::shows;
 
 const std::string default_path = "SYS:\\VIGILOR\\VGPAGE.INI";
 
-std::function<void(const ui::Screen&)> expect(std::string text) {
+std::function<void(const ui::Screen&)> expect(const std::string& text) {
     return [text](const ui::Screen& s) { EXPECT_TRUE(shows(s, text)); };
 }
 

@@ -21,7 +21,6 @@ namespace {
 
 using testing::Entry;
 using testing::expect_golden;
-using testing::make_categories;
 using testing::make_entry;
 using testing::ReportFixture;
 

@@ -48,7 +48,7 @@ inline ::testing::AssertionResult shows(const ui::Screen& s, std::string_view te
 }
 
 // A script step that expects `text` on the screen when the next key is asked for.
-inline std::function<void(const ui::Screen&)> expect_shown(std::string text) {
+inline std::function<void(const ui::Screen&)> expect_shown(const std::string& text) {
     return [text](const ui::Screen& s) { EXPECT_TRUE(shows(s, text)); };
 }
 

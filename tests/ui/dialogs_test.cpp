@@ -43,7 +43,8 @@ TEST_F(KitTest, YesNoShowsTheQuestionCentredWithTheCursorOnYes) {
         const int col = static_cast<int>(s.row_text(yes_row).find(" Yes "));
         EXPECT_EQ(s.at(yes_row, col).attr, kit().attr(Role::highlight));
         const int text_col = static_cast<int>(s.row_text(r).find("Exit"));
-        EXPECT_NEAR(text_col + 27 / 2, 40, 2);
+        const int half_text = 27 / 2;
+        EXPECT_NEAR(text_col + half_text, 40, 2);
     });
     backend.key(key_escape);
     kit().ask_yes_no("Exit ABEND History Viewer ?", true);

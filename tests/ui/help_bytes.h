@@ -19,7 +19,7 @@ struct HelpPageBytes {
 class HelpBytes {
   public:
     // topics[i]: the page number of topic i's first page, -1 for a topic without text.
-    HelpBytes(std::vector<HelpPageBytes> pages, std::vector<int> topics) {
+    HelpBytes(const std::vector<HelpPageBytes>& pages, const std::vector<int>& topics) {
         bytes_ = {'V', 'I',  'G',  'I',  'L',  'O',  'R',  ' ',  'H',  'L',
                   'P', '\r', '\n', 0x1A, 0x01, 0x23, 0xFA, 0x04, 0x01, 0x00};
         d_ = bytes_.size();

@@ -31,7 +31,8 @@ TEST_P(Sequences, Decode) {
     const auto& c = GetParam();
     std::string shown;
     for (unsigned char ch : c.bytes)
-        shown += ch < 0x20 ? "^" + std::string(1, ch + 64) : std::string(1, ch);
+        shown += ch < 0x20 ? "^" + std::string(1, static_cast<char>(ch + 64))
+                           : std::string(1, static_cast<char>(ch));
     EXPECT_EQ(decode_all(c.bytes), c.keys) << "bytes: " << shown;
 }
 

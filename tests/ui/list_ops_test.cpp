@@ -5,7 +5,7 @@
 namespace vigilor::ui::testing {
 namespace {
 
-RowFunction produce(std::string text, int data) {
+RowFunction produce(const std::string& text, int data) {
     return [=](std::string& t, std::any& d) {
         t = text;
         d = data;
