@@ -18,7 +18,7 @@ std::string topic_text(const HelpFile& help, int topic) {
 }
 
 // Lines broken by the page layout are joined again, so that a phrase may span two lines.
-std::string joined(std::string text) {
+std::string joined(const std::string& text) {
     std::string out;
     bool blank = false;
     for (char ch : text) {
