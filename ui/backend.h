@@ -22,6 +22,8 @@ class Backend {
     virtual void bell() = 0;
     // The clock of the header and of every time stamp the kit makes.
     virtual std::time_t now() = 0;
+    // Milliseconds of a clock that only goes forward, for how long work has run.
+    virtual std::int64_t monotonic_ms();
     // Releases the terminal (idempotent).
     virtual void shut_down() {}
     // True when the terminal is to be drawn without colours (NO_COLOR): the kit then picks its

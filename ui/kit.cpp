@@ -3,6 +3,8 @@
 #include "ui/kit.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <utility>
 
 #include "platform/local_time.h"
@@ -24,6 +26,11 @@ constexpr const char* header_clock_format = "%a %b %d, %Y  %I:%M:%S %p";
 constexpr int clock_row = 1;
 constexpr int clock_width = 29;
 constexpr int clock_col = screen_cols - 2 - clock_width;
+constexpr std::string_view busy_text = "Working, Please Wait ...";
+// Work shorter than this shows the plain notice; longer work its percentage, redrawn at most
+// every tenth of a second.
+constexpr std::int64_t busy_progress_after_ms = 300;
+constexpr std::int64_t busy_progress_every_ms = 100;
 
 int place_axis(int v, int size, int screen_size) {
     int start;
@@ -56,6 +63,12 @@ Kit::Kit(Backend& backend, Identity identity, const std::string& help_file_name)
 }
 
 Kit::~Kit() = default;
+
+std::int64_t Backend::monotonic_ms() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 void Kit::draw_desktop() {
     screen_.fill(Rect{header_rows, 0, screen_rows - header_rows, screen_cols}, ' ',
@@ -164,13 +177,35 @@ void Kit::close_window(Window& window) {
 
 void Kit::show_busy() {
     if (busy_) return;
-    const std::string_view text = "Working, Please Wait ...";
+    draw_busy(busy_text);
+    busy_started_ms_ = backend_.monotonic_ms();
+    busy_next_check_ = 0;
+    busy_drawn_ms_.reset();
+    refresh();
+}
+
+void Kit::draw_busy(std::string_view text) {
+    if (busy_) close_window(*busy_);
     const Rect r = place(place_centre, place_centre, 3, static_cast<int>(text.size()) + 4);
     Window w{r, screen_.save(r), 0};
     screen_.fill(r, ' ', attr(0, Role::normal));
     draw_frame(screen_, r, attr(0, Role::frame), {}, 0);
     screen_.put_text(r.row + 1, r.col + 2, text, attr(0, Role::title));
     busy_ = std::move(w);
+}
+
+void Kit::busy_progress(std::uint64_t done, std::uint64_t total) {
+    // The clock is read once for every thousandth of the work, however often this is called.
+    if (!busy_ || total == 0 || done < busy_next_check_) return;
+    busy_next_check_ = done + std::max<std::uint64_t>(total / 1000, 1);
+    const std::int64_t now = backend_.monotonic_ms();
+    if (now - busy_started_ms_ < busy_progress_after_ms) return;
+    if (busy_drawn_ms_ && now - *busy_drawn_ms_ < busy_progress_every_ms) return;
+    busy_drawn_ms_ = now;
+    const std::uint64_t percent = done >= total ? 100 : done * 100 / total;
+    char figure[8];
+    std::snprintf(figure, sizeof figure, "%3u%%", static_cast<unsigned>(percent));
+    draw_busy(std::string(busy_text) + " " + figure);
     refresh();
 }
 

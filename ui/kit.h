@@ -132,6 +132,10 @@ class Kit {
     // Busy notice: shown until the next window opens or hide_busy().
     void show_busy();
     void hide_busy();
+    // Work under the busy notice tells how far it got (bytes done of the total). Once the work
+    // has run for 0.3 s the notice shows the percentage, redrawn at most ten times a second;
+    // shorter work shows the notice as it was. Cheap enough to be called for every record.
+    void busy_progress(std::uint64_t done, std::uint64_t total);
 
     // Help topics: a stack of 25. A topic the help file does not hold is pushed as -1 (with a
     // warning when the file is present).
@@ -183,6 +187,9 @@ class Kit {
     void view_text(std::string_view title, std::string_view text, int rows, int cols,
                    int centre_row = place_centre, int centre_col = place_centre);
 
+    // The last text searched for this run (the browser's and the viewer's Find).
+    std::string& find_text() { return find_text_; }
+
     // Test seam: make the next allocation of a kind fail (form creation, viewer buffer).
     enum class Alloc { form, viewer, row };
     void inject_alloc_failure(Alloc what) { alloc_failures_.push_back(what); }
@@ -203,6 +210,7 @@ class Kit {
     void show_help_keys();
     // A small box that stays until the next key.
     void notice(std::string_view text);
+    void draw_busy(std::string_view text);
 
     Backend& backend_;
     Identity identity_;
@@ -215,8 +223,12 @@ class Kit {
     std::unique_ptr<List> base_list_;
     List* current_list_ = nullptr;
     std::optional<Window> busy_;
+    std::int64_t busy_started_ms_ = 0;
+    std::uint64_t busy_next_check_ = 0;          // bytes done before the clock is read again
+    std::optional<std::int64_t> busy_drawn_ms_;  // when the percentage was last drawn
     std::optional<Window> open_box_;
     std::vector<Alloc> alloc_failures_;
+    std::string find_text_;
     bool in_exit_question_ = false;
     bool in_help_ = false;
     bool in_notice_ = false;  // F1 then closes the notice instead of opening one over it

@@ -137,11 +137,6 @@ void disarm_restore() {
     }
 }
 
-std::int64_t monotonic_ms() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
 // CGA colour numbers to curses colour numbers (CGA: blue 1, red 4; curses: red 1, blue 4).
 constexpr short cga_to_curses[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                     COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};

@@ -38,6 +38,7 @@ class ScriptedBackend : public Backend {
     void discard_pending_keys() override {}  // scripted keys are keys to come, not waiting
     void bell() override { ++bells_; }
     std::time_t now() override { return now_; }
+    std::int64_t monotonic_ms() override { return monotonic_ms_; }
     bool monochrome() const override { return monochrome_; }
     void set_mouse_reporting(bool on) override { mouse_reporting_ = on; }
     bool mouse_reporting() const { return mouse_reporting_; }
@@ -46,6 +47,7 @@ class ScriptedBackend : public Backend {
     int bells() const { return bells_; }
     int presents() const { return presents_; }
     void set_now(std::time_t t) { now_ = t; }
+    void set_monotonic_ms(std::int64_t ms) { monotonic_ms_ = ms; }
     void set_monochrome(bool on) { monochrome_ = on; }
 
   private:
@@ -58,6 +60,7 @@ class ScriptedBackend : public Backend {
     int bells_ = 0;
     int presents_ = 0;
     std::time_t now_ = 762624303;  // Wed Mar 02 1994 16:05:03 UTC
+    std::int64_t monotonic_ms_ = 0;
     bool monochrome_ = false;
     bool mouse_reporting_ = false;
 };

@@ -1,11 +1,15 @@
 // The read-only text viewer: the text up to its first NUL, in lines, scrolled with the usual
-// keys.
+// keys, and searched with F2 or '/' (the next match with F8 or 'n').
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/cp437_fold.h"
+#include "ui/find_prompt.h"
 #include "ui/frame.h"
 #include "ui/kit.h"
+#include "ui/messages.h"
 
 namespace vigilor::ui {
 namespace {
@@ -32,6 +36,28 @@ std::vector<std::string> split_lines(std::string_view text) {
     return lines;
 }
 
+struct Match {
+    int line = 0, col = 0, length = 0;
+};
+
+// The next match after `after` (from the start of line `first` when there is none yet),
+// wrapping past the end, up to and including the place it started from.
+std::optional<Match> find_match(const std::vector<std::string>& lines, const std::string& text,
+                                const std::optional<Match>& after, int first) {
+    const platform::FoldedNeedle needle(text);
+    const int count = static_cast<int>(lines.size());
+    const int start = after ? after->line : first;
+    std::size_t from = after ? static_cast<std::size_t>(after->col) + 1 : 0;
+    for (int step = 0; step <= count; ++step) {
+        const int n = (start + step) % count;
+        const std::size_t at = needle.find_in(lines[static_cast<std::size_t>(n)], from);
+        if (at != platform::FoldedNeedle::npos)
+            return Match{n, static_cast<int>(at), static_cast<int>(needle.size())};
+        from = 0;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 void Kit::view_text(std::string_view title, std::string_view text, int rows, int cols,
@@ -50,6 +76,7 @@ void Kit::view_text(std::string_view title, std::string_view text, int rows, int
     for (const auto& l : lines) widest = std::max(widest, static_cast<int>(l.size()));
     const int last_left = std::max(widest - cols, 0);
     int top = 0, left = 0;
+    std::optional<Match> match;
     for (;;) {
         for (int i = 0; i < rows; ++i) {
             const int n = top + i;
@@ -58,6 +85,14 @@ void Kit::view_text(std::string_view title, std::string_view text, int rows, int
             line = line.substr(std::min(line.size(), static_cast<std::size_t>(left)));
             put_field(screen_, w.rect.row + 1 + i, w.rect.col + margin, cols, line,
                       attr(Role::normal));
+            if (match && match->line == n)
+                for (int c = std::max(match->col, left);
+                     c < match->col + match->length && c < left + cols; ++c)
+                    screen_.put(
+                        w.rect.row + 1 + i, w.rect.col + margin + c - left,
+                        static_cast<std::uint8_t>(
+                            lines[static_cast<std::size_t>(n)][static_cast<std::size_t>(c)]),
+                        attr(Role::highlight));
         }
         const std::string where =
             " " + std::to_string(std::min(top + 1, count)) + "/" + std::to_string(count) + " ";
@@ -72,6 +107,28 @@ void Kit::view_text(std::string_view title, std::string_view text, int rows, int
             case key_escape:
                 close_window(w);
                 return;
+            case key_f2:
+            case '/':
+            case key_f8:
+            case 'n': {
+                const bool again = (key == key_f8 || key == 'n') && !find_text_.empty();
+                if (!again) {
+                    if (!ask_find_text(*this)) break;
+                    match.reset();
+                }
+                if (auto found = find_match(lines, find_text_, match, top)) {
+                    match = found;
+                    if (match->line < top || match->line >= top + rows) top = match->line;
+                    if (match->col < left || match->col + match->length > left + cols)
+                        left = match->col + match->length <= cols
+                                   ? 0
+                                   : match->col + match->length - cols;
+                } else {
+                    match.reset();
+                    show_message(*this, "Text Not Found");
+                }
+                break;
+            }
             case key_up:
                 --top;
                 break;

@@ -1,0 +1,24 @@
+#include "ui/find_prompt.h"
+
+namespace vigilor::ui {
+namespace {
+
+// As long as the longest text a find looks through: an ABEND reason.
+constexpr int find_max_length = 79;
+constexpr int find_width = 50;
+
+}  // namespace
+
+bool ask_find_text(Kit& kit) {
+    InputSpec spec;
+    spec.label = "Find : ";
+    spec.width = find_width;
+    spec.max_length = find_max_length;
+    std::string text = kit.find_text();
+    const int result = kit.input_line(spec, text);
+    if ((result & input_escape) || text.empty()) return false;
+    kit.find_text() = text;
+    return true;
+}
+
+}  // namespace vigilor::ui
