@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <optional>
 #include <ostream>
@@ -13,6 +14,7 @@
 #include "cli/history_scan.h"
 #include "cli/list_output.h"
 #include "cli/messages.h"
+#include "cli/output.h"
 #include "cli/report_command.h"
 #include "cli/screen_dump.h"
 #include "history/history_file.h"
@@ -24,11 +26,12 @@ namespace vigilor::cli {
 const char* const usage_text =
     "usage: vigilor-report [--history PATH] [--now DATE] COMMAND [OPTIONS]\n"
     "  vigilor-report list [--since DATE] [--until DATE] [--server NAME]\n"
-    "                      [--format text|csv|json|jsonl]\n"
+    "                      [--format text|csv|json|jsonl] [--output FILE|-]\n"
     "  vigilor-report report --option technical|cost|both\n"
     "                      (--entries LIST | --since DATE --until DATE)\n"
     "                      [--output FILE|-|LPT1] [--site DIR]\n"
     "  vigilor-report availability [--since DATE] [--until DATE] [--format text|csv|json]\n"
+    "                      [--output FILE|-]\n"
     "  vigilor-report screen INDEX [--name NAME] [--ansi]\n"
     "  vigilor-report --help | --version\n"
     "DATE is YYYY-MM-DD[THH:MM[:SS]] in local time; LIST is like 0,3,5-9.\n";
@@ -43,6 +46,7 @@ struct Settings {
     std::string now;
     std::string since, until, server;
     std::string format = "text";
+    std::string output = "-";
     ReportRequest report;
     std::string index;
     std::string screen_name;
@@ -102,17 +106,6 @@ std::optional<std::filesystem::path> history_path(Run& run, const Settings& s, i
     return path;
 }
 
-std::optional<std::vector<HistoryEntry>> load_history(Run& run, const Settings& s, int& status) {
-    auto path = history_path(run, s, status);
-    if (!path) return std::nullopt;
-    auto entries = read_history(*path);
-    if (!entries) {
-        status = run.file_error(s.history, read_error_text(entries.error));
-        return std::nullopt;
-    }
-    return std::move(entries.value);
-}
-
 bool in_dates(const HistoryEntry& e, const Dates& d) {
     return (!d.since || e.record.abend_time >= *d.since) &&
            (!d.until || e.record.abend_time <= *d.until);
@@ -125,45 +118,86 @@ OutputFormat format_of(const std::string& name) {
     return OutputFormat::text;
 }
 
-// The dates of the options and every entry of the history file, or the failure's status.
-struct Loaded {
+// The history walk of a command that writes what it finds: the file opened first, so that a
+// history that cannot be read writes nothing, then the output, then the walk.
+struct Walk {
     Dates dates;
-    std::vector<HistoryEntry> entries;
+    HistoryScan scan;
+    std::unique_ptr<CommandOutput> output;
 };
-std::optional<Loaded> load_dated_history(Run& run, const Settings& s, int& status) {
+std::optional<Walk> start_walk(Run& run, const Settings& s, int& status) {
     auto dates = read_dates(run, s, status);
     if (!dates) return std::nullopt;
-    auto entries = load_history(run, s, status);
-    if (!entries) return std::nullopt;
-    return Loaded{*dates, std::move(*entries)};
+    auto path = history_path(run, s, status);
+    if (!path) return std::nullopt;
+    auto scan = HistoryScan::open(*path);
+    if (!scan) {
+        status = run.file_error(s.history, read_error_text(scan.error));
+        return std::nullopt;
+    }
+    std::string reason = refused_output(s.output, {*path});
+    if (!reason.empty()) {
+        status = run.file_error(s.output, reason);
+        return std::nullopt;
+    }
+    auto output = CommandOutput::open(s.output, run.out, reason);
+    if (!output) {
+        status = run.file_error(s.output, reason);
+        return std::nullopt;
+    }
+    return Walk{*dates, std::move(scan.value), std::move(output)};
+}
+
+// The end of a walk: a failed read or write, or the output made final. A write that failed on
+// the caller's stream is left to the caller, which knows what the stream is (a closed pipe is
+// no news to whoever closed it).
+int finish_walk(Run& run, const Settings& s, Walk& walk, int read_error) {
+    CommandOutput& output = *walk.output;
+    int write_error = stream_error(output.stream());
+    if (write_error && !output.to_file()) return exit_file_error;
+    if (write_error) return run.file_error(s.output, std::strerror(write_error));
+    if (read_error) return run.file_error(s.history, read_error_text(read_error));
+    if (int error = output.commit()) {
+        if (!output.to_file()) return exit_file_error;
+        return run.file_error(s.output, std::strerror(error));
+    }
+    return exit_success;
 }
 
 int run_list(Run& run, const Settings& s) {
     int status = exit_success;
-    auto loaded = load_dated_history(run, s, status);
-    if (!loaded) return status;
+    auto walk = start_walk(run, s, status);
+    if (!walk) return status;
     // A name typed on the command line is UTF-8; the file's names are CP437, and the console
     // compares names ignoring the case of a-z only.
     std::string server = platform::utf8_to_cp437(s.server);
-    std::vector<HistoryEntry> rows;
-    for (auto& e : loaded->entries) {
-        if (!in_dates(e, loaded->dates)) continue;
+    std::ostream& out = walk->output->stream();
+    ListWriter writer(out, format_of(s.format));
+    writer.begin();
+    int read_error = walk->scan.each([&](const HistoryEntry& e) {
+        if (!in_dates(e, walk->dates)) return true;
         if (!s.server.empty() && !history::screen_name_matches(e.record.server_name, server))
-            continue;
-        rows.push_back(std::move(e));
-    }
-    run.out << format_list(rows, format_of(s.format));
-    return exit_success;
+            return true;
+        writer.row(e);
+        return static_cast<bool>(out);
+    });
+    if (!read_error) writer.end();
+    return finish_walk(run, s, *walk, read_error);
 }
 
 int run_availability(Run& run, const Settings& s) {
     int status = exit_success;
-    auto loaded = load_dated_history(run, s, status);
-    if (!loaded) return status;
-    const Dates& d = loaded->dates;
-    auto report = compute_availability(loaded->entries, d.since, d.until, d.now);
-    run.out << format_availability(report, format_of(s.format));
-    return exit_success;
+    auto walk = start_walk(run, s, status);
+    if (!walk) return status;
+    const Dates& d = walk->dates;
+    AvailabilityTally tally(d.since, d.until, d.now);
+    int read_error = walk->scan.each([&](const HistoryEntry& e) {
+        tally.add(e);
+        return true;
+    });
+    if (!read_error)
+        walk->output->stream() << format_availability(tally.finish(), format_of(s.format));
+    return finish_walk(run, s, *walk, read_error);
 }
 
 int run_screen(Run& run, const Settings& s) {
@@ -215,6 +249,14 @@ void add_dates(CLI::App& command, Settings& s) {
         ->type_name("DATE");
 }
 
+void add_output(CLI::App& command, Settings& s) {
+    command
+        .add_option("--output", s.output,
+                    "a file, replaced whole when the command succeeds; - for standard output")
+        ->type_name("FILE")
+        ->capture_default_str();
+}
+
 }  // namespace
 
 int run_vigilor_report(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -241,6 +283,7 @@ int run_vigilor_report(const std::vector<std::string>& args, std::ostream& out, 
     list->add_option("--format", s.format, "output format")
         ->check(CLI::IsMember({"text", "csv", "json", "jsonl"}))
         ->capture_default_str();
+    add_output(*list, s);
 
     auto* report = app.add_subcommand("report", "the console's report of the chosen entries");
     add_report_options(*report, s.report);
@@ -252,6 +295,7 @@ int run_vigilor_report(const std::vector<std::string>& args, std::ostream& out, 
     availability->add_option("--format", s.format, "output format")
         ->check(CLI::IsMember({"text", "csv", "json"}))
         ->capture_default_str();
+    add_output(*availability, s);
 
     auto* screen = app.add_subcommand("screen", "a saved screen of an entry as UTF-8 text");
     screen->add_option("INDEX", s.index, "entry index, from 0")->required()->type_name("INDEX");

@@ -13,33 +13,62 @@ struct Outage {
     std::int64_t end = 0;  // exclusive
 };
 
+// The outages of one server as a union of intervals. Outages come in time order in a server's
+// history, so most are merged into the last one or appended; one out of order is appended too,
+// and the list is sorted and merged again whenever it has doubled since it last was.
+class OutageUnion {
+  public:
+    void add(Outage o) {
+        if (sorted_ && !list_.empty() && o.start >= list_.back().start) {
+            if (o.start <= list_.back().end) {
+                list_.back().end = std::max(list_.back().end, o.end);
+                return;
+            }
+        } else if (!list_.empty()) {
+            sorted_ = false;
+        }
+        list_.push_back(o);
+        if (!sorted_ && list_.size() >= 2 * merged_size_ + 16) merge();
+    }
+    std::int64_t covered_seconds() {
+        merge();
+        std::int64_t total = 0;
+        for (const auto& o : list_) total += o.end - o.start;
+        return total;
+    }
+
+  private:
+    void merge() {
+        if (!sorted_) {
+            std::sort(list_.begin(), list_.end(),
+                      [](const Outage& a, const Outage& b) { return a.start < b.start; });
+            std::size_t kept = 0;
+            for (std::size_t i = 1; i < list_.size(); ++i) {
+                if (list_[i].start <= list_[kept].end)
+                    list_[kept].end = std::max(list_[kept].end, list_[i].end);
+                else
+                    list_[++kept] = list_[i];
+            }
+            list_.resize(list_.empty() ? 0 : kept + 1);
+            sorted_ = true;
+        }
+        merged_size_ = list_.size();
+    }
+    std::vector<Outage> list_;
+    std::size_t merged_size_ = 0;
+    bool sorted_ = true;
+};
+static_assert(sizeof(Outage) == 16);
+
 struct ServerTally {
-    std::vector<std::int64_t> abend_times;  // of the counted ABENDs
+    std::int64_t abends = 0;  // counted
+    std::int64_t first_abend = 0, last_abend = 0;
     std::int64_t downtime = 0;
-    std::vector<Outage> outages;  // every outage of the server, clipped to the period
+    OutageUnion outages;  // every outage of the server, clipped to the period
 };
 
 std::int64_t downtime_of(const HistoryEntry& e) {
     return std::max<std::int64_t>(history::downtime(e.record), 0);
-}
-
-std::int64_t covered_seconds(std::vector<Outage> outages) {
-    std::sort(outages.begin(), outages.end(),
-              [](const Outage& a, const Outage& b) { return a.start < b.start; });
-    std::int64_t total = 0, reach = std::numeric_limits<std::int64_t>::min();
-    for (const auto& o : outages) {
-        std::int64_t from = std::max(o.start, reach);
-        if (o.end > from) total += o.end - from;
-        reach = std::max(reach, o.end);
-    }
-    return total;
-}
-
-// Sum of the gaps between consecutive ABENDs and their number.
-std::pair<std::int64_t, std::int64_t> gaps_of(std::vector<std::int64_t> times) {
-    if (times.size() < 2) return {0, 0};
-    std::sort(times.begin(), times.end());
-    return {times.back() - times.front(), static_cast<std::int64_t>(times.size()) - 1};
 }
 
 void set_means(AvailabilityFigures& f, const std::optional<Period>& period, std::int64_t gap_sum,
@@ -55,46 +84,53 @@ void set_means(AvailabilityFigures& f, const std::optional<Period>& period, std:
 
 }  // namespace
 
-AvailabilityReport compute_availability(const std::vector<HistoryEntry>& entries,
-                                        std::optional<std::int64_t> since,
-                                        std::optional<std::int64_t> until, std::int64_t now) {
-    AvailabilityReport report;
-    std::int64_t end = until.value_or(now);
-    std::optional<std::int64_t> start = since;
-    if (!start && !entries.empty()) {
-        start = std::min_element(entries.begin(), entries.end(),
-                                 [](const HistoryEntry& a, const HistoryEntry& b) {
-                                     return a.record.abend_time < b.record.abend_time;
-                                 })
-                    ->record.abend_time;
-    }
-    if (start && *start <= end) report.period = Period{*start, end};
-
+struct AvailabilityTally::Servers {
     std::map<std::string, ServerTally> tallies;
-    for (const auto& e : entries) {
-        ServerTally& t = tallies[e.record.server_name];
-        if (!report.period) continue;
-        const Period& p = *report.period;
-        std::int64_t at = e.record.abend_time;
-        if (at >= p.since && at <= p.until) {
-            t.abend_times.push_back(at);
-            t.downtime += downtime_of(e);
-        }
-        Outage o{std::max(at, p.since), std::min(at + downtime_of(e), p.until + 1)};
-        if (o.end > o.start) t.outages.push_back(o);
+};
+
+AvailabilityTally::AvailabilityTally(std::optional<std::int64_t> since,
+                                     std::optional<std::int64_t> until, std::int64_t now)
+    : since_(since), end_(until.value_or(now)), servers_(std::make_unique<Servers>()) {}
+
+AvailabilityTally::~AvailabilityTally() = default;
+
+// Without --since the period starts at the first ABEND of the file, which only the end of the
+// walk knows; every ABEND lies at or after it, so each is counted as if the period were known,
+// and everything is dropped at the end when the period turns out to be empty.
+void AvailabilityTally::add(const HistoryEntry& e) {
+    ServerTally& t = servers_->tallies[e.record.server_name];
+    std::int64_t at = e.record.abend_time;
+    if (!since_) first_abend_ = std::min(first_abend_.value_or(at), at);
+    std::int64_t since = since_ ? *since_ : at;
+    if (since > end_) return;
+    if (at >= since && at <= end_) {
+        t.first_abend = t.abends ? std::min(t.first_abend, at) : at;
+        t.last_abend = t.abends ? std::max(t.last_abend, at) : at;
+        ++t.abends;
+        t.downtime += downtime_of(e);
     }
+    Outage o{std::max(at, since), std::min(at + downtime_of(e), end_ + 1)};
+    if (o.end > o.start) t.outages.add(o);
+}
+
+AvailabilityReport AvailabilityTally::finish() {
+    AvailabilityReport report;
+    std::optional<std::int64_t> start = since_ ? since_ : first_abend_;
+    if (start && *start <= end_) report.period = Period{*start, end_};
 
     std::int64_t gap_sum = 0, gap_count = 0, servers_downtime = 0;
-    for (auto& [name, t] : tallies) {
+    for (auto& [name, t] : servers_->tallies) {
         AvailabilityFigures f;
         f.server = name;
-        f.abends = static_cast<std::int64_t>(t.abend_times.size());
-        f.downtime_seconds = t.downtime;
-        f.downtime_in_period_seconds = covered_seconds(std::move(t.outages));
-        if (report.period)
+        std::int64_t sum = 0, count = 0;
+        if (report.period) {
+            f.abends = t.abends;
+            f.downtime_seconds = t.downtime;
+            f.downtime_in_period_seconds = t.outages.covered_seconds();
             f.availability = 1.0 - static_cast<double>(f.downtime_in_period_seconds) /
                                        static_cast<double>(report.period->length());
-        auto [sum, count] = gaps_of(t.abend_times);
+            if (t.abends >= 2) sum = t.last_abend - t.first_abend, count = t.abends - 1;
+        }
         set_means(f, report.period, sum, count);
         gap_sum += sum;
         gap_count += count;
@@ -111,6 +147,14 @@ AvailabilityReport compute_availability(const std::vector<HistoryEntry>& entries
                                         static_cast<double>(report.servers.size()));
     set_means(total, report.period, gap_sum, gap_count);
     return report;
+}
+
+AvailabilityReport compute_availability(const std::vector<HistoryEntry>& entries,
+                                        std::optional<std::int64_t> since,
+                                        std::optional<std::int64_t> until, std::int64_t now) {
+    AvailabilityTally tally(since, until, now);
+    for (const auto& e : entries) tally.add(e);
+    return tally.finish();
 }
 
 }  // namespace vigilor::cli

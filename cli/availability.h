@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -51,6 +52,27 @@ struct AvailabilityReport {
     std::optional<Period> period;
     std::vector<AvailabilityFigures> servers;  // by server name
     AvailabilityFigures total;
+};
+
+// The figures gathered while the history is walked: per server only its counts, its first and
+// last counted ABEND and its outages (16 bytes each, merged as they come), never a record.
+class AvailabilityTally {
+  public:
+    AvailabilityTally(std::optional<std::int64_t> since, std::optional<std::int64_t> until,
+                      std::int64_t now);
+    ~AvailabilityTally();
+    AvailabilityTally(const AvailabilityTally&) = delete;
+    AvailabilityTally& operator=(const AvailabilityTally&) = delete;
+
+    void add(const HistoryEntry& entry);
+    AvailabilityReport finish();
+
+  private:
+    struct Servers;
+    std::optional<std::int64_t> since_;
+    std::int64_t end_;
+    std::optional<std::int64_t> first_abend_;
+    std::unique_ptr<Servers> servers_;
 };
 
 AvailabilityReport compute_availability(const std::vector<HistoryEntry>& entries,

@@ -9,6 +9,7 @@
 namespace vigilor::cli {
 
 std::string csv_field(std::string_view text);
+void append_csv_field(std::string& out, std::string_view text);
 std::string csv_record(const std::vector<std::string>& fields);
 
 }  // namespace vigilor::cli

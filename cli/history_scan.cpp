@@ -1,5 +1,6 @@
 #include "cli/history_scan.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -32,33 +33,48 @@ std::string read_error_text(int error) {
     return error == EINVAL ? "not a regular file" : std::strerror(error);
 }
 
-Result<std::vector<HistoryEntry>> read_history(const std::filesystem::path& path) {
-    using Entries = std::vector<HistoryEntry>;
-    if (int error = special_file_error(path)) return Result<Entries>::failure(error);
+Result<HistoryScan> HistoryScan::open(const std::filesystem::path& path) {
+    if (int error = special_file_error(path)) return Result<HistoryScan>::failure(error);
     auto opened = history::HistoryReader::open_file(path);
-    if (!opened) return Result<Entries>::failure(opened.error);
-    history::HistoryReader& reader = opened.value;
+    if (!opened) return Result<HistoryScan>::failure(opened.error);
+    HistoryScan scan;
+    scan.reader_ = std::move(opened.value);
     std::error_code ec;
     auto size = std::filesystem::file_size(path, ec);
-    if (ec) size = 0;
+    scan.size_ = ec ? 0 : size;
+    return Result<HistoryScan>::success(std::move(scan));
+}
 
-    Entries entries;
+int HistoryScan::each(const Visitor& visit) {
+    HistoryEntry entry;
     long long n = 0;
-    while ((n = reader.read_record()) > 0) {
-        HistoryEntry entry;
-        entry.index = reader.current_index();
-        entry.record = reader.record();
-        std::uint64_t first_screen = reader.position();
-        if (entry.record.screen_count > 0 && size > first_screen) {
-            std::uint64_t there =
-                (size - first_screen + history::saved_screen_size - 1) / history::saved_screen_size;
+    while ((n = reader_.read_record()) > 0) {
+        entry.index = reader_.current_index();
+        entry.record = reader_.record();
+        entry.screens = 0;
+        std::uint64_t first_screen = reader_.position();
+        if (entry.record.screen_count > 0 && size_ > first_screen) {
+            std::uint64_t there = (size_ - first_screen + history::saved_screen_size - 1) /
+                                  history::saved_screen_size;
             entry.screens = static_cast<std::int64_t>(std::min<std::uint64_t>(
                 there, static_cast<std::uint64_t>(entry.record.screen_count)));
         }
-        entries.push_back(std::move(entry));
-        reader.skip_screens();
+        if (!visit(entry)) return 0;
+        reader_.skip_screens();
     }
-    if (n < 0) return Result<Entries>::failure(static_cast<int>(-n));
+    return n < 0 ? static_cast<int>(-n) : 0;
+}
+
+Result<std::vector<HistoryEntry>> read_history(const std::filesystem::path& path) {
+    using Entries = std::vector<HistoryEntry>;
+    auto scan = HistoryScan::open(path);
+    if (!scan) return Result<Entries>::failure(scan.error);
+    Entries entries;
+    int error = scan.value.each([&](const HistoryEntry& e) {
+        entries.push_back(e);
+        return true;
+    });
+    if (error) return Result<Entries>::failure(error);
     return Result<Entries>::success(std::move(entries));
 }
 

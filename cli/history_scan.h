@@ -4,11 +4,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "history/history_file.h"
 #include "history/history_record.h"
 #include "platform/result.h"
 
@@ -35,6 +37,22 @@ int special_file_error(const std::filesystem::path& path);
 
 // The text of a read failure's errno; EINVAL is what special_file_error gives.
 std::string read_error_text(int error);
+
+// The listing walk of the command line: every entry once, in file order, decoded as it comes and
+// forgotten when the next one is read.
+class HistoryScan {
+  public:
+    // Fails with the errno of the open, or of special_file_error.
+    static platform::Result<HistoryScan> open(const std::filesystem::path& path);
+    using Visitor = std::function<bool(const HistoryEntry&)>;
+    // Gives every entry to `visit` until the walk ends or `visit` returns false: 0 then, or the
+    // errno of a failed read (the entries before it were given).
+    int each(const Visitor& visit);
+
+  private:
+    history::HistoryReader reader_;
+    std::uint64_t size_ = 0;  // the file's size at the open, for the count of saved screens
+};
 
 // Reads every entry; fails with the errno when the file cannot be opened or a read fails
 // (the console ends its walk quietly there; a tool run from cron must not take a cut list for

@@ -1,7 +1,10 @@
 #include "cli/list_output.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
-#include <nlohmann/json.hpp>
+#include <ostream>
+#include <sstream>
 
 #include "cli/calendar.h"
 #include "cli/csv.h"
@@ -10,8 +13,6 @@
 
 namespace vigilor::cli {
 namespace {
-
-using nlohmann::ordered_json;
 
 // The field names of CSV and JSON, in the order of the columns.
 const std::vector<std::string> list_fields = {"index",
@@ -27,40 +28,15 @@ const std::vector<std::string> list_fields = {"index",
                                               "error_code",
                                               "screens"};
 
-struct Row {
-    const HistoryEntry& entry;
-    std::string server() const { return platform::cp437_to_utf8(entry.record.server_name); }
-    std::string reason() const { return platform::cp437_to_utf8(entry.record.abend_reason); }
-    std::int32_t downtime() const { return history::downtime(entry.record); }
-    bool exception() const { return history::is_processor_exception(entry.record); }
-};
-
-ordered_json json_of(const Row& row) {
-    const auto& r = row.entry.record;
-    ordered_json j;
-    j["index"] = row.entry.index;
-    j["server"] = row.server();
-    j["abend_time"] = iso8601_local(r.abend_time);
-    j["abend_time_seconds"] = r.abend_time;
-    j["restore_time"] = iso8601_local(r.restore_time);
-    j["restore_time_seconds"] = r.restore_time;
-    j["downtime_seconds"] = row.downtime();
-    j["reason"] = row.reason();
-    j["processor_exception"] = row.exception();
-    j["exception_number"] = r.exception_number;
-    j["error_code"] = r.error_code;
-    j["screens"] = row.entry.screens;
-    return j;
+// A CP437 text as UTF-8, appended without a string of its own.
+void append_utf8_of(std::string& out, std::string_view cp437) {
+    for (unsigned char c : cp437) platform::append_utf8(out, platform::cp437_to_unicode(c));
 }
 
-std::vector<std::string> csv_fields_of(const Row& row) {
-    const auto& r = row.entry.record;
-    return {std::to_string(row.entry.index), row.server(),
-            iso8601_local(r.abend_time),     std::to_string(r.abend_time),
-            iso8601_local(r.restore_time),   std::to_string(r.restore_time),
-            std::to_string(row.downtime()),  row.reason(),
-            row.exception() ? "yes" : "no",  std::to_string(r.exception_number),
-            std::to_string(r.error_code),    std::to_string(row.entry.screens)};
+void append_number(std::string& out, std::int64_t value) {
+    char buf[24];
+    auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;
+    out.append(buf, end);
 }
 
 constexpr const char* text_columns = "%5s  %-25s  %-25s  %10s  %-3s  %8s  %8s  %7s  ";
@@ -72,43 +48,181 @@ std::string text_heading() {
     return std::string(head) + "SERVER  REASON\n";
 }
 
-std::string text_line(const Row& row) {
-    const auto& r = row.entry.record;
-    char head[160];
-    std::snprintf(head, sizeof head, "%5lld  %-25s  %-25s  %10ld  %-3s  %8s  %8s  %7lld  ",
-                  static_cast<long long>(row.entry.index), iso8601_local(r.abend_time).c_str(),
-                  iso8601_local(r.restore_time).c_str(), static_cast<long>(row.downtime()),
-                  row.exception() ? "yes" : "no",
-                  history::format_register_value(r.exception_number).c_str(),
-                  history::format_register_value(r.error_code).c_str(),
-                  static_cast<long long>(row.entry.screens));
-    return std::string(head) + row.server() + "  " + row.reason() + "\n";
-}
+// The members of one JSON object in list order: `separator` before every member but the first,
+// `indent` before every name.
+struct JsonMembers {
+    std::string& out;
+    const char* separator;
+    const char* indent;
+    const char* colon;
+    bool first = true;
+    std::string& name(const char* key) {
+        if (!first) out += separator;
+        first = false;
+        out += indent;
+        out += '"';
+        out += key;
+        out += '"';
+        out += colon;
+        return out;
+    }
+    void number(const char* key, std::int64_t value) { append_number(name(key), value); }
+    void text(const char* key, std::string_view value) { append_json_string(name(key), value); }
+    void boolean(const char* key, bool value) { name(key) += value ? "true" : "false"; }
+};
 
 }  // namespace
 
-std::string format_list(const std::vector<HistoryEntry>& entries, OutputFormat format) {
-    std::string out;
-    switch (format) {
+void append_json_string(std::string& out, std::string_view text) {
+    static constexpr char hex[] = "0123456789abcdef";
+    out += '"';
+    std::size_t plain = 0;  // the start of the bytes not yet copied
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        out.append(text.substr(plain, i - plain));
+        plain = i + 1;
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                out += "\\u00";
+                out += hex[c >> 4];
+                out += hex[c & 15];
+        }
+    }
+    out.append(text.substr(plain));
+    out += '"';
+}
+
+void ListWriter::begin() {
+    switch (format_) {
         case OutputFormat::text:
-            out = text_heading();
-            for (const auto& e : entries) out += text_line(Row{e});
+            out_ << text_heading();
             break;
         case OutputFormat::csv:
-            out = csv_record(list_fields);
-            for (const auto& e : entries) out += csv_record(csv_fields_of(Row{e}));
+            out_ << csv_record(list_fields);
             break;
-        case OutputFormat::json: {
-            ordered_json array = ordered_json::array();
-            for (const auto& e : entries) array.push_back(json_of(Row{e}));
-            out = array.dump(2) + "\n";
-            break;
-        }
+        case OutputFormat::json:
         case OutputFormat::jsonl:
-            for (const auto& e : entries) out += json_of(Row{e}).dump() + "\n";
             break;
     }
-    return out;
+}
+
+void ListWriter::row(const HistoryEntry& entry) {
+    const auto& r = entry.record;
+    const std::int32_t downtime = history::downtime(r);
+    const bool exception = history::is_processor_exception(r);
+    line_.clear();
+    switch (format_) {
+        case OutputFormat::text: {
+            char head[160];
+            int n = std::snprintf(
+                head, sizeof head, "%5lld  %-25s  %-25s  %10ld  %-3s  %8s  %8s  %7lld  ",
+                static_cast<long long>(entry.index), iso8601_local(r.abend_time).c_str(),
+                iso8601_local(r.restore_time).c_str(), static_cast<long>(downtime),
+                exception ? "yes" : "no",
+                history::format_register_value(r.exception_number).c_str(),
+                history::format_register_value(r.error_code).c_str(),
+                static_cast<long long>(entry.screens));
+            line_.append(head, static_cast<std::size_t>(std::max(n, 0)));
+            append_utf8_of(line_, r.server_name);
+            line_ += "  ";
+            append_utf8_of(line_, r.abend_reason);
+            line_ += '\n';
+            break;
+        }
+        case OutputFormat::csv: {
+            auto field = [this](std::string_view text) {
+                line_ += ',';
+                append_csv_field(line_, text);
+            };
+            append_number(line_, entry.index);
+            text_.clear();
+            append_utf8_of(text_, r.server_name);
+            field(text_);
+            field(iso8601_local(r.abend_time));
+            line_ += ',';
+            append_number(line_, r.abend_time);
+            field(iso8601_local(r.restore_time));
+            line_ += ',';
+            append_number(line_, r.restore_time);
+            line_ += ',';
+            append_number(line_, downtime);
+            text_.clear();
+            append_utf8_of(text_, r.abend_reason);
+            field(text_);
+            line_ += exception ? ",yes," : ",no,";
+            append_number(line_, r.exception_number);
+            line_ += ',';
+            append_number(line_, r.error_code);
+            line_ += ',';
+            append_number(line_, entry.screens);
+            line_ += "\r\n";
+            break;
+        }
+        case OutputFormat::json:
+        case OutputFormat::jsonl: {
+            const bool pretty = format_ == OutputFormat::json;
+            if (pretty)
+                line_ += any_row_ ? ",\n  {\n" : "[\n  {\n";
+            else
+                line_ += '{';
+            JsonMembers m{line_, pretty ? ",\n" : ",", pretty ? "    " : "", pretty ? ": " : ":"};
+            m.number("index", entry.index);
+            text_.clear();
+            append_utf8_of(text_, r.server_name);
+            m.text("server", text_);
+            m.text("abend_time", iso8601_local(r.abend_time));
+            m.number("abend_time_seconds", r.abend_time);
+            m.text("restore_time", iso8601_local(r.restore_time));
+            m.number("restore_time_seconds", r.restore_time);
+            m.number("downtime_seconds", downtime);
+            text_.clear();
+            append_utf8_of(text_, r.abend_reason);
+            m.text("reason", text_);
+            m.boolean("processor_exception", exception);
+            m.number("exception_number", r.exception_number);
+            m.number("error_code", r.error_code);
+            m.number("screens", entry.screens);
+            line_ += pretty ? "\n  }" : "}\n";
+            break;
+        }
+    }
+    any_row_ = true;
+    out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
+}
+
+void ListWriter::end() {
+    if (format_ == OutputFormat::json) out_ << (any_row_ ? "\n]\n" : "[]\n");
+}
+
+std::string format_list(const std::vector<HistoryEntry>& entries, OutputFormat format) {
+    std::ostringstream out;
+    ListWriter writer(out, format);
+    writer.begin();
+    for (const auto& e : entries) writer.row(e);
+    writer.end();
+    return out.str();
 }
 
 }  // namespace vigilor::cli

@@ -1,17 +1,33 @@
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "cli/app.h"
+#include "cli/output.h"
 
 int main(int argc, char** argv) {
-    std::ios::sync_with_stdio(false);
+    // A closed pipe or a full file system is a failed write with its errno, not a death by a
+    // signal, so the run ends with its own status and the temporary output is removed.
+    ::signal(SIGPIPE, SIG_IGN);
+    ::signal(SIGXFSZ, SIG_IGN);
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    int status = vigilor::cli::run_vigilor_report(args, std::cout, std::cerr);
-    std::cout.flush();
-    if (!std::cout) {
-        std::cerr << "vigilor-report: standard output: write failed\n";
-        return vigilor::cli::exit_file_error;
+    int status = vigilor::cli::exit_success;
+    int error = 0;
+    {
+        vigilor::cli::FdStreamBuf buffer(STDOUT_FILENO);
+        std::ostream out(&buffer);
+        status = vigilor::cli::run_vigilor_report(args, out, std::cerr);
+        out.flush();
+        error = vigilor::cli::stream_error(out);
     }
-    return status;
+    if (!error) return status;
+    // Whoever closed the pipe (`| head`) knows; any other failure says why.
+    if (error != EPIPE)
+        std::cerr << "vigilor-report: standard output: " << std::strerror(error) << "\n";
+    return vigilor::cli::exit_file_error;
 }

@@ -1,18 +1,17 @@
 #include "cli/report_command.h"
 
-#include <sys/stat.h>
-
 #include <CLI/CLI.hpp>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <ostream>
 
 #include "cli/app.h"
 #include "cli/entry_list.h"
 #include "cli/history_scan.h"
 #include "cli/messages.h"
+#include "cli/output.h"
 #include "costs/cost_file.h"
+#include "history/history_file.h"
 #include "platform/dos_path.h"
 #include "platform/file_io.h"
 #include "platform/printer.h"
@@ -33,20 +32,6 @@ int file_error(const ReportContext& c, const std::string& name, const std::strin
     return cli::file_error(c.err, name, reason);
 }
 
-// The same file, whatever names lead to it (links, letter case through the volume mapping).
-// Two names of which neither exists yet are the same file when they lead to the same place:
-// writing the report there would create the file the other name stands for.
-bool same_file(const fs::path& a, const fs::path& b) {
-    struct stat sa {
-    }, sb{};
-    const bool a_exists = ::stat(a.c_str(), &sa) == 0, b_exists = ::stat(b.c_str(), &sb) == 0;
-    if (a_exists || b_exists)
-        return a_exists && b_exists && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-    std::error_code ea, eb;
-    const fs::path ca = fs::weakly_canonical(a, ea), cb = fs::weakly_canonical(b, eb);
-    return !ea && !eb && ca == cb;
-}
-
 // The site configuration as the console reads it: the first 142 bytes, a short file leaving
 // zeros. The tool only reads it, so a file the user may read but not write still serves.
 platform::Status read_site_config(const fs::path& path, siteconfig::SiteConfig& site) {
@@ -58,35 +43,47 @@ platform::Status read_site_config(const fs::path& path, siteconfig::SiteConfig& 
     return n < 0 ? platform::Status::failure(static_cast<int>(-n)) : platform::Status::success();
 }
 
-// Writes the finished report: standard output, the printer, or a file replaced whole (a
-// device or pipe is written to as it stands, since nothing can be renamed over it).
-int deliver(const ReportContext& c, const std::string& output, const std::string& bytes) {
-    if (output == "-") {
-        c.out << bytes;
-        return exit_success;
+// The entries of the history that the report takes, from one walk over the records alone (no
+// saved screen is read): the number of entries, and with a period the indexes of its ABENDs.
+struct Selection {
+    std::int64_t count = 0;
+    std::vector<std::int64_t> in_period;
+};
+platform::Result<Selection> select_history(const fs::path& path, const ReportContext& c,
+                                           bool by_period) {
+    if (int error = special_file_error(path)) return platform::Result<Selection>::failure(error);
+    auto reader = history::HistoryReader::open_file(path);
+    if (!reader) return platform::Result<Selection>::failure(reader.error);
+    Selection selection;
+    long long n = 0;
+    while ((n = reader.value.read_record()) > 0) {
+        std::int64_t at = reader.value.record_bytes().abend_time();
+        if (by_period && (!c.since || at >= *c.since) && (!c.until || at <= *c.until))
+            selection.in_period.push_back(reader.value.current_index());
+        ++selection.count;
+        reader.value.skip_screens();
     }
-    if (platform::is_printer_name(output)) {
-        auto status = platform::print_bytes(std::span<const std::uint8_t>(
-            reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-        return status ? exit_success : file_error(c, output, std::strerror(status.error));
-    }
-    std::error_code ec;
-    auto st = fs::status(output, ec);
-    if (!ec && fs::exists(st) && !fs::is_regular_file(st)) {
-        std::ofstream stream(output, std::ios::binary);
-        stream << bytes;
-        stream.flush();
-        if (!stream) return file_error(c, output, "cannot be written");
-        return exit_success;
-    }
-    auto status = platform::save_file(output, std::string_view(bytes));
-    return status ? exit_success : file_error(c, output, std::strerror(status.error));
+    if (n < 0) return platform::Result<Selection>::failure(static_cast<int>(-n));
+    return platform::Result<Selection>::success(std::move(selection));
 }
 
 reports::ReportOption option_of(const std::string& name) {
     if (name == "cost") return reports::ReportOption::cost_only;
     if (name == "both") return reports::ReportOption::technical_with_cost;
     return reports::ReportOption::technical_only;
+}
+
+// The exit status of a report that failed, or -1 when it succeeded. The file named is the one
+// that failed: the history (open or read), the cost file, or the output.
+int outcome_status(const ReportContext& c, const reports::ReportOutcome& outcome,
+                   const fs::path& cost_path, const reports::ReportRequest& request,
+                   const std::string& output) {
+    if (outcome.ok()) return -1;
+    if (outcome.failure == reports::ReportFailure::cost_file)
+        return file_error(c, cost_path.string(), read_error_text(request.categories.error));
+    if (outcome.failure == reports::ReportFailure::write_error)
+        return file_error(c, output, std::strerror(outcome.error));
+    return file_error(c, c.history, std::strerror(outcome.error));
 }
 
 }  // namespace
@@ -131,29 +128,18 @@ int run_report_command(const ReportRequest& request, const ReportContext& c) {
     fs::path site_dir = request.site.empty() ? fs::path(".") : fs::path(request.site);
     fs::path config_path = site_dir / siteconfig::site_config_file_name;
     fs::path cost_path = site_dir / costs::cost_file_name;
-    if (request.output != "-" && !platform::is_printer_name(request.output)) {
-        for (const auto& own : {*history_path, config_path, cost_path}) {
-            if (same_file(request.output, own))
-                return file_error(c, request.output,
-                                  "is a file the report reads; choose another output");
-        }
-        // The files the console writes for the server and paging modules are not reports'
-        // either, as the console's own report command refuses them.
-        for (const char* dos : {"SYS:\\SYSTEM\\VIGILOR.BIN", "SYS:\\VIGILOR\\VGPAGE.INI"}) {
-            auto module_file = platform::resolve_dos_path(dos);
-            if (module_file && same_file(request.output, *module_file))
-                return file_error(c, request.output,
-                                  "is a file of the server or paging module; choose another "
-                                  "output");
-        }
+    if (!platform::is_printer_name(request.output)) {
+        std::string refusal =
+            refused_output(request.output, {*history_path, config_path, cost_path});
+        if (!refusal.empty()) return file_error(c, request.output, refusal);
     }
 
     siteconfig::SiteConfig site;
     if (auto status = read_site_config(config_path, site); !status)
         return file_error(c, config_path.string(), read_error_text(status.error));
-    auto entries = read_history(*history_path);
-    if (!entries) return file_error(c, c.history, read_error_text(entries.error));
-    std::int64_t count = static_cast<std::int64_t>(entries.value.size());
+    auto selection = select_history(*history_path, c, by_period);
+    if (!selection) return file_error(c, c.history, read_error_text(selection.error));
+    std::int64_t count = selection.value.count;
 
     std::vector<std::int64_t> indexes;
     if (ranges) {
@@ -167,11 +153,7 @@ int run_report_command(const ReportRequest& request, const ReportContext& c) {
             indexes.push_back(count);
         }
     } else {
-        for (const auto& e : entries.value) {
-            if ((!c.since || e.record.abend_time >= *c.since) &&
-                (!c.until || e.record.abend_time <= *c.until))
-                indexes.push_back(e.index);
-        }
+        indexes = std::move(selection.value.in_period);
     }
     reports::ReportRequest writer_request;
     writer_request.entry_indexes = indexes;
@@ -182,20 +164,32 @@ int run_report_command(const ReportRequest& request, const ReportContext& c) {
     auto now = static_cast<std::int32_t>(c.now);
     writer_request.clock = [now] { return now; };
     reports::ReportPageState page_state;
-    reports::StringSink bytes;
-    auto outcome = reports::write_report(writer_request, page_state, bytes);
-    switch (outcome.failure) {
-        case reports::ReportFailure::none:
-            break;
-        case reports::ReportFailure::history_open:
-            return file_error(c, c.history, std::strerror(outcome.error));
-        case reports::ReportFailure::cost_file:
-            return file_error(c, cost_path.string(),
-                              read_error_text(writer_request.categories.error));
-        case reports::ReportFailure::write_error:
-            return file_error(c, "report", std::strerror(outcome.error));
+    if (platform::is_printer_name(request.output)) {
+        // The printer takes a job whole.
+        reports::StringSink bytes;
+        auto outcome = reports::write_report(writer_request, page_state, bytes);
+        if (int status = outcome_status(c, outcome, cost_path, writer_request, request.output);
+            status >= 0)
+            return status;
+        auto printed = platform::print_bytes(std::span<const std::uint8_t>(
+            reinterpret_cast<const std::uint8_t*>(bytes.bytes().data()), bytes.bytes().size()));
+        return printed ? exit_success : file_error(c, request.output, std::strerror(printed.error));
     }
-    return deliver(c, request.output, bytes.bytes());
+    std::string reason;
+    auto output = CommandOutput::open(request.output, c.out, reason);
+    if (!output) return file_error(c, request.output, reason);
+    StreamSink to_stream(output->stream());
+    reports::Sink& sink = output->file_sink() ? *output->file_sink() : to_stream;
+    auto outcome = reports::write_report(writer_request, page_state, sink);
+    if (outcome.failure == reports::ReportFailure::write_error && !output->to_file())
+        return exit_file_error;  // the caller says why its stream failed
+    if (int status = outcome_status(c, outcome, cost_path, writer_request, request.output);
+        status >= 0)
+        return status;
+    if (int error = output->commit())
+        return output->to_file() ? file_error(c, request.output, std::strerror(error))
+                                 : exit_file_error;
+    return exit_success;
 }
 
 }  // namespace vigilor::cli

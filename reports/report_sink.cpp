@@ -70,9 +70,10 @@ int FdSink::flush() {
             break;
         }
         ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            error_ = errno;
+        if (n < 0 && errno == EINTR) continue;
+        // A descriptor that takes no byte would be asked again for ever.
+        if (n <= 0) {
+            error_ = n < 0 ? errno : EIO;
             break;
         }
         done += static_cast<std::size_t>(n);

@@ -44,3 +44,45 @@ inline std::vector<std::uint8_t> list_fixture_bytes() {
 }
 
 }  // namespace vigilor::cli::testing
+
+namespace vigilor::cli::testing {
+
+// Texts that a hand-written JSON or CSV writer gets wrong: every byte from 0x01 to 0xFF in a
+// name or a reason (control bytes, quotes, backslashes, the CP437 upper half), fields without
+// NUL, and the extremes of the 32-bit clock and registers.
+inline std::vector<std::uint8_t> hostile_fixture_bytes() {
+    auto bytes_from = [](int first, int count) {
+        std::string s;
+        for (int i = 0; i < count; ++i) s += static_cast<char>(first + i);
+        return s;
+    };
+    Entry low;
+    low.server = bytes_from(0x01, 47);
+    low.reason = bytes_from(0x30, 80);
+    low.abend_time = 1000000000;
+    low.restore_time = 1000000000 + 61;
+
+    Entry high;
+    high.server = bytes_from(0x80, 48);
+    high.reason = bytes_from(0xB0, 79);
+    high.abend_time = 1000003600;
+    high.restore_time = high.abend_time;
+
+    Entry quotes;
+    quotes.server = "\\\"\\\\\"\"\xFF";
+    quotes.reason = "\"\\u0000\\\" \\n\t\r\n,;\"";
+    quotes.abend_time = -1;
+    quotes.restore_time = 2147483647;
+    quotes.exception_number = -2147483647 - 1;
+    quotes.error_code = 2147483647;
+
+    Entry extremes;
+    extremes.server = "";
+    extremes.reason = "";
+    extremes.abend_time = -2147483647 - 1;
+    extremes.restore_time = 2147483647;
+    extremes.screen_count = -1;
+    return history_bytes({low, high, quotes, extremes});
+}
+
+}  // namespace vigilor::cli::testing

@@ -45,6 +45,21 @@ TEST_F(ListTest, EveryFormatMatchesItsGoldenFile) {
     }
 }
 
+TEST_F(ListTest, HostileTextsMatchTheirGoldenFiles) {
+    write_file(history, hostile_fixture_bytes());
+    for (const char* format : {"text", "csv", "json", "jsonl"}) {
+        auto r = list({"--format", format});
+        ASSERT_EQ(r.status, 0) << format << ": " << r.err;
+        expect_golden(r.out, std::string("hostile_list.") + format);
+    }
+    for (const char* format : {"text", "csv", "json"}) {
+        auto r = run_cli({"--history", history.string(), "--now", "2026-12-23", "availability",
+                          "--format", format});
+        ASSERT_EQ(r.status, 0) << format << ": " << r.err;
+        expect_golden(r.out, std::string("hostile_availability.") + format);
+    }
+}
+
 TEST_F(ListTest, JsonParsesBackToTheRecordedFields) {
     auto r = list({"--format", "json"});
     ASSERT_EQ(r.status, 0);

@@ -1,7 +1,7 @@
 // vigilor-report's exports over any history file: every list format stays well-formed (JSON
-// parses back, CSV reads back as records of twelve fields, JSON lines one object a line), the
-// availability figures' JSON parses, and a saved screen dumps as 25 lines, whatever bytes the
-// file holds.
+// parses back, and dumps back to the same bytes, CSV reads back as records of twelve fields,
+// JSON lines one object a line), the availability figures' JSON parses, and a saved screen
+// dumps as 25 lines, whatever bytes the file holds.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -25,8 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto entries = read_history(path);
     if (!entries) std::abort();
 
-    json rows = json::parse(format_list(entries.value, OutputFormat::json));
+    // The JSON is written row by row; parsed back and dumped by a JSON library it gives the
+    // same bytes, so its layout and escaping are the library's for every text.
+    std::string listed = format_list(entries.value, OutputFormat::json);
+    json rows = json::parse(listed);
     if (!rows.is_array() || rows.size() != entries.value.size()) std::abort();
+    if (nlohmann::ordered_json::parse(listed).dump(2) + "\n" != listed) std::abort();
 
     auto csv = testing::read_csv(format_list(entries.value, OutputFormat::csv));
     if (!csv || csv->size() != rows.size() + 1) std::abort();
@@ -36,7 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::istringstream lines(format_list(entries.value, OutputFormat::jsonl));
     std::size_t n = 0;
     for (std::string line; std::getline(lines, line); ++n)
-        if (n >= rows.size() || json::parse(line) != rows[n]) std::abort();
+        if (n >= rows.size() || json::parse(line) != rows[n] ||
+            nlohmann::ordered_json::parse(line).dump() != line)
+            std::abort();
     if (n != rows.size()) std::abort();
 
     std::string text = format_list(entries.value, OutputFormat::text);

@@ -1,0 +1,87 @@
+// Where the bytes of a command go: standard output as they are made, or a file that is replaced
+// whole only when the command succeeded (a cron job or a collector never reads half a file, and a
+// failed run leaves the old one as it was).
+#pragma once
+
+#include <filesystem>
+#include <initializer_list>
+#include <iosfwd>
+#include <memory>
+#include <ostream>
+#include <streambuf>
+#include <string>
+
+#include "reports/report_sink.h"
+
+namespace vigilor::cli {
+
+// An unbuffered stream buffer over a buffered file-descriptor sink: one buffer, one write loop.
+// After the first failed write the stream goes bad and `error()` keeps the errno.
+class FdStreamBuf : public std::streambuf {
+  public:
+    explicit FdStreamBuf(int fd) : sink_(fd) {}
+    int error() const { return sink_.error(); }
+    reports::FdSink& sink() { return sink_; }
+
+  protected:
+    std::streamsize xsputn(const char* s, std::streamsize n) override;
+    int_type overflow(int_type c) override;
+    int sync() override;
+
+  private:
+    reports::FdSink sink_;
+};
+
+// The errno of a stream's failed write: the descriptor's own for an FdStreamBuf, EIO for any
+// other stream that went bad, 0 while the stream is good.
+int stream_error(std::ostream& stream);
+
+// A report sink over a stream, so the report writer streams into standard output or a file.
+class StreamSink : public reports::Sink {
+  public:
+    explicit StreamSink(std::ostream& stream) : stream_(stream) {}
+    void write(std::string_view bytes) override;
+    int error() const override { return stream_error(stream_); }
+    std::uint64_t bytes_written() const override { return written_; }
+    int flush() override;
+
+  private:
+    std::ostream& stream_;
+    std::uint64_t written_ = 0;
+};
+
+// Why an output name may not be written, or nothing: a file the run reads (whatever names lead
+// to it, and where it would be when it does not exist yet), or a file of the server or paging
+// module.
+std::string refused_output(const std::string& output,
+                           std::initializer_list<std::filesystem::path> read_files);
+
+// The output of one run: "-" is the stream of the caller; any other name is a file written as a
+// temporary file beside it and renamed over it by `commit`. Destroyed without a commit, the
+// temporary file is removed and the named file stays as it was.
+class CommandOutput {
+  public:
+    // Opens the output, or fails with the errno and a reason for the message.
+    static std::unique_ptr<CommandOutput> open(const std::string& name, std::ostream& standard,
+                                               std::string& reason);
+    ~CommandOutput();
+    CommandOutput(const CommandOutput&) = delete;
+    CommandOutput& operator=(const CommandOutput&) = delete;
+
+    std::ostream& stream() { return *stream_; }
+    bool to_file() const { return file_ != nullptr; }
+    // The sink of the file when there is one (the report writer takes it directly).
+    reports::Sink* file_sink();
+    // Makes the written bytes the output: flushes them and, for a file, renames it into place.
+    // Fails with the errno; the message's reason is strerror of it.
+    int commit();
+
+  private:
+    struct File;
+    CommandOutput() = default;
+    std::unique_ptr<File> file_;
+    std::unique_ptr<std::ostream> own_stream_;
+    std::ostream* stream_ = nullptr;
+};
+
+}  // namespace vigilor::cli

@@ -1,0 +1,114 @@
+// Where `--output` may write: one table of destinations through every command that takes it.
+// A refused destination exits 1 with the reason and leaves everything as it was; an accepted one
+// is replaced whole, keeping its mode, and leaves no temporary file beside it.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "costs/cost_file.h"
+#include "tests/cli/list_fixture.h"
+#include "tests/platform/temp_dir.h"
+#include "tests/reports/report_fixture.h"
+
+namespace vigilor::cli {
+namespace {
+
+using namespace cli::testing;
+namespace fs = std::filesystem;
+
+class OutputTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        write_file(history, list_fixture_bytes());
+        auto site = reports::testing::make_site();
+        write_file(dir / "VIGILOR.CFG",
+                   std::vector<std::uint8_t>(site.bytes.begin(), site.bytes.end()));
+        write_file(dir / "VIGILOR.CST",
+                   costs::encode_cost_records(reports::testing::make_categories().value));
+    }
+    // The commands that take --output, each with the arguments it needs.
+    std::vector<std::vector<std::string>> commands(const std::string& output) {
+        std::vector<std::string> base = {"--history", history.string(), "--now", "2026-12-24"};
+        auto with = [&](std::vector<std::string> rest) {
+            auto args = base;
+            args.insert(args.end(), rest.begin(), rest.end());
+            args.insert(args.end(), {"--output", output});
+            return args;
+        };
+        return {with({"list", "--format", "json"}), with({"availability"}),
+                with({"report", "--option", "both", "--entries", "0-2", "--site",
+                      dir.path().string()})};
+    }
+    std::size_t files_in_dir() {
+        std::size_t n = 0;
+        for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path())) ++n;
+        return n;
+    }
+    vigilor::testing::TempDir dir;
+    fs::path history = dir / "ABEND.HST";
+};
+
+TEST_F(OutputTest, RefusedDestinationsAreLeftAsTheyWere) {
+    fs::create_directory(dir / "folder");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);  // an open for writing would wait
+    fs::create_symlink(history, dir / "link.hst");
+    fs::create_symlink(dir / "nowhere", dir / "dangling");
+    const struct {
+        std::string output;
+        std::string reason;
+    } cases[] = {
+        {history.string(), "is a file the report reads; choose another output"},
+        {(dir / "link.hst").string(), "is a file the report reads; choose another output"},
+        {(dir / "fifo").string(), "not a regular file"},
+        {"/dev/null", "not a regular file"},
+        {(dir / "folder").string(), "not a regular file"},
+        {(dir / "dangling").string(), "No such file or directory"},
+        {(dir / "missing" / "out.txt").string(), "No such file or directory"},
+    };
+    std::string history_bytes = read_text(history);
+    std::size_t files = files_in_dir();
+    for (const auto& c : cases) {
+        for (const auto& args : commands(c.output)) {
+            auto r = run_cli(args);
+            EXPECT_EQ(r.status, 1) << c.output << " " << args[4];
+            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(r.err, "vigilor-report: " + c.output + ": " + c.reason + "\n") << args[4];
+        }
+    }
+    EXPECT_EQ(read_text(history), history_bytes);
+    EXPECT_FALSE(fs::exists(dir / "nowhere"));
+    EXPECT_EQ(files_in_dir(), files);  // nothing created, no temporary file left
+}
+
+TEST_F(OutputTest, AFileIsReplacedWholeWithItsModeAndOnlyItsBytes) {
+    fs::path out = dir / "out.txt";
+    fs::create_symlink(out, dir / "out.link");
+    std::size_t files = 0;
+    for (auto args : commands(out.string())) {
+        auto to_stdout = args;
+        to_stdout.resize(to_stdout.size() - 2);
+        auto expected = run_cli(to_stdout);
+        ASSERT_EQ(expected.status, 0) << expected.err;
+
+        write_file(out, std::vector<std::uint8_t>(200000, 'o'));
+        ::chmod(out.c_str(), 0640);
+        if (!files) files = files_in_dir();
+        auto r = run_cli(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(read_text(out), expected.out) << args[4];
+        struct stat st {};
+        ASSERT_EQ(::stat(out.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+        // Through a link, the file it names is replaced and the link stays a link.
+        write_file(out, {'x'});
+        args.back() = (dir / "out.link").string();
+        EXPECT_EQ(run_cli(args).status, 0);
+        EXPECT_EQ(read_text(out), expected.out);
+        EXPECT_TRUE(fs::is_symlink(dir / "out.link"));
+        EXPECT_EQ(files_in_dir(), files);
+    }
+}
+
+}  // namespace
+}  // namespace vigilor::cli
