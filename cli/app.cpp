@@ -157,10 +157,9 @@ int finish_walk(Run& run, const Settings& s, Walk& walk, int read_error) {
     if (write_error && !output.to_file()) return exit_file_error;
     if (write_error) return run.file_error(s.output, std::strerror(write_error));
     if (read_error) return run.file_error(s.history, read_error_text(read_error));
-    if (int error = output.commit()) {
-        if (!output.to_file()) return exit_file_error;
-        return run.file_error(s.output, std::strerror(error));
-    }
+    std::string reason;
+    if (output.commit(reason))
+        return output.to_file() ? run.file_error(s.output, reason) : exit_file_error;
     return exit_success;
 }
 

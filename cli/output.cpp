@@ -1,15 +1,13 @@
 #include "cli/output.h"
 
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstring>
 
 #include "platform/dos_path.h"
+#include "platform/save_file.h"
 
 namespace vigilor::cli {
 
@@ -48,17 +46,13 @@ int StreamSink::flush() {
 
 namespace {
 
-// The temporary file of a run, removed when a signal ends the program before the rename: only
-// async-signal-safe calls touch it in the handler.
-char pending_temporary[PATH_MAX + 1];
-volatile sig_atomic_t has_pending_temporary = 0;
-
+// A fatal signal during the run removes the temporary output file before it ends the program.
 constexpr int fatal_signals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM, SIGUSR1,
                                  SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU};
 struct sigaction previous_actions[std::size(fatal_signals)];
 
 void remove_temporary_and_reraise(int sig) {
-    if (has_pending_temporary) ::unlink(pending_temporary);
+    platform::undo_saves_in_progress();
     for (std::size_t i = 0; i < std::size(fatal_signals); ++i)
         if (fatal_signals[i] == sig) ::sigaction(sig, &previous_actions[i], nullptr);
     ::raise(sig);
@@ -77,25 +71,6 @@ void install_signal_cleanup() {
         sigemptyset(&sa.sa_mask);
         ::sigaction(fatal_signals[i], &sa, nullptr);
     }
-}
-
-void set_pending_temporary(const fs::path& path) {
-    install_signal_cleanup();
-    has_pending_temporary = 0;
-    std::string text = path.string();
-    if (text.size() > PATH_MAX) return;
-    std::memcpy(pending_temporary, text.c_str(), text.size() + 1);
-    has_pending_temporary = 1;
-}
-
-void clear_pending_temporary() {
-    has_pending_temporary = 0;
-}
-
-mode_t current_umask() {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    return mask;
 }
 
 // The same file, whatever names lead to it (links, letter case through the volume mapping).
@@ -130,19 +105,9 @@ std::string refused_output(const std::string& output, std::initializer_list<fs::
 }
 
 struct CommandOutput::File {
-    fs::path target, temporary;
-    int fd = -1;
+    platform::StreamingSave save;
     FdStreamBuf buffer;
-    bool committed = false;
-
-    File(fs::path t, fs::path tmp, int f)
-        : target(std::move(t)), temporary(std::move(tmp)), fd(f), buffer(f) {}
-    ~File() {
-        if (committed) return;
-        ::close(fd);
-        ::unlink(temporary.c_str());
-        clear_pending_temporary();
-    }
+    explicit File(platform::StreamingSave s) : save(std::move(s)), buffer(save.fd()) {}
 };
 
 std::unique_ptr<CommandOutput> CommandOutput::open(const std::string& name, std::ostream& standard,
@@ -152,32 +117,10 @@ std::unique_ptr<CommandOutput> CommandOutput::open(const std::string& name, std:
         out->stream_ = &standard;
         return out;
     }
-    fs::path target = name;
-    struct stat st {
-    }, lst{};
-    bool exists = ::stat(name.c_str(), &st) == 0;
-    if (!exists && errno != ENOENT) return reason = std::strerror(errno), nullptr;
-    bool is_link = ::lstat(name.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode);
-    // Nothing can be renamed over a FIFO or a device without replacing it by a file, and a link
-    // that leads nowhere would create a file where nobody asked for one.
-    if (exists && !S_ISREG(st.st_mode)) return reason = "not a regular file", nullptr;
-    if (is_link && !exists) return reason = std::strerror(ENOENT), nullptr;
-    if (is_link) {
-        std::error_code ec;
-        target = fs::canonical(name, ec);
-        if (ec) return reason = ec.message(), nullptr;
-    }
-    fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-    std::string pattern = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-    int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0) return reason = std::strerror(errno), nullptr;
-    set_pending_temporary(pattern);
-    out->file_ = std::make_unique<File>(target, pattern, fd);
-    mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~current_umask());
-    if (exists && (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) &&
-        ::fchown(fd, st.st_uid, st.st_gid) != 0)
-        return reason = std::string("its owner cannot be kept: ") + std::strerror(errno), nullptr;
-    if (::fchmod(fd, mode) != 0) return reason = std::strerror(errno), nullptr;
+    auto save = platform::StreamingSave::begin(name);
+    if (!save.ok()) return reason = save.reason(), nullptr;
+    install_signal_cleanup();
+    out->file_ = std::make_unique<File>(std::move(save));
     out->own_stream_ = std::make_unique<std::ostream>(&out->file_->buffer);
     out->stream_ = out->own_stream_.get();
     return out;
@@ -189,22 +132,16 @@ reports::Sink* CommandOutput::file_sink() {
     return file_ ? &file_->buffer.sink() : nullptr;
 }
 
-int CommandOutput::commit() {
+int CommandOutput::commit(std::string& reason) {
     stream_->flush();
-    if (int error = stream_error(*stream_)) return error;
-    if (!file_) return 0;
-    File& f = *file_;
-    if (int error = f.buffer.sink().flush()) return error;
-    if (::fsync(f.fd) != 0) return errno;
-    if (::rename(f.temporary.c_str(), f.target.c_str()) != 0) return errno;
-    f.committed = true;
-    clear_pending_temporary();
-    ::close(f.fd);
-    fs::path dir = f.target.parent_path().empty() ? fs::path(".") : f.target.parent_path();
-    int dir_fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir_fd < 0) return errno;
-    int error = ::fsync(dir_fd) == 0 ? 0 : errno;
-    ::close(dir_fd);
+    int error = stream_error(*stream_);
+    if (!error && file_) {
+        if (auto status = file_->save.commit(); !status) {
+            reason = file_->save.reason();
+            return status.error;
+        }
+    }
+    if (error) reason = std::strerror(error);
     return error;
 }
 

@@ -56,9 +56,11 @@ class StreamSink : public reports::Sink {
 std::string refused_output(const std::string& output,
                            std::initializer_list<std::filesystem::path> read_files);
 
-// The output of one run: "-" is the stream of the caller; any other name is a file written as a
-// temporary file beside it and renamed over it by `commit`. Destroyed without a commit, the
-// temporary file is removed and the named file stays as it was.
+// The output of one run: "-" is the stream of the caller; any other name is a file saved in
+// pieces by the platform's streaming save (a temporary file beside it, renamed over it by
+// `commit`; refused when the rename would lose something of the old file, or when the name is
+// not a regular file). Destroyed without a commit, or ended by a fatal signal, the temporary
+// file is removed and the named file stays as it was.
 class CommandOutput {
   public:
     // Opens the output, or fails with the errno and a reason for the message.
@@ -73,8 +75,8 @@ class CommandOutput {
     // The sink of the file when there is one (the report writer takes it directly).
     reports::Sink* file_sink();
     // Makes the written bytes the output: flushes them and, for a file, renames it into place.
-    // Fails with the errno; the message's reason is strerror of it.
-    int commit();
+    // Fails with the errno and the reason for the message.
+    int commit(std::string& reason);
 
   private:
     struct File;

@@ -186,9 +186,8 @@ int run_report_command(const ReportRequest& request, const ReportContext& c) {
     if (int status = outcome_status(c, outcome, cost_path, writer_request, request.output);
         status >= 0)
         return status;
-    if (int error = output->commit())
-        return output->to_file() ? file_error(c, request.output, std::strerror(error))
-                                 : exit_file_error;
+    if (output->commit(reason))
+        return output->to_file() ? file_error(c, request.output, reason) : exit_file_error;
     return exit_success;
 }
 

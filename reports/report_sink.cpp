@@ -1,11 +1,9 @@
 #include "reports/report_sink.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 
+#include "platform/fd.h"
 #include "platform/file_io.h"
 
 namespace vigilor::reports {
@@ -63,20 +61,12 @@ void FdSink::write(std::string_view bytes) {
 }
 
 int FdSink::flush() {
-    std::size_t done = 0;
-    while (!error_ && done < buffer_.size()) {
-        if (int injected = platform::injected_failure(platform::FileOp::write)) {
-            error_ = injected;
-            break;
-        }
-        ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        // A descriptor that takes no byte would be asked again for ever.
-        if (n <= 0) {
-            error_ = n < 0 ? errno : EIO;
-            break;
-        }
-        done += static_cast<std::size_t>(n);
+    if (!error_ && !buffer_.empty()) {
+        int injected = 0;
+        std::size_t room =
+            platform::injected_write_room(platform::FileOp::write, buffer_.size(), &injected);
+        error_ = platform::write_all(fd_, std::string_view(buffer_).substr(0, room));
+        if (!error_) error_ = injected;
     }
     buffer_.clear();
     return error_;

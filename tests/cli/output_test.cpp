@@ -58,10 +58,10 @@ TEST_F(OutputTest, RefusedDestinationsAreLeftAsTheyWere) {
     } cases[] = {
         {history.string(), "is a file the report reads; choose another output"},
         {(dir / "link.hst").string(), "is a file the report reads; choose another output"},
-        {(dir / "fifo").string(), "not a regular file"},
-        {"/dev/null", "not a regular file"},
-        {(dir / "folder").string(), "not a regular file"},
-        {(dir / "dangling").string(), "No such file or directory"},
+        {(dir / "fifo").string(), "it is not a regular file"},
+        {"/dev/null", "it is not a regular file"},
+        {(dir / "folder").string(), "it is not a regular file"},
+        {(dir / "dangling").string(), "it is a symbolic link to a file that does not exist"},
         {(dir / "missing" / "out.txt").string(), "No such file or directory"},
     };
     std::string history_bytes = read_text(history);
