@@ -1,6 +1,7 @@
 #include "platform/file_io.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,7 +20,9 @@ struct Injection {
     int error;
     int after;             // calls that still succeed
     long long bytes = -1;  // bytes that still go through (writes only), or -1
+    int signal = 0;        // raised instead of failing
 };
+int signal_due = 0;
 // Test seam only: empty in the console.
 std::vector<Injection>& injections() {
     static std::vector<Injection> list;
@@ -34,7 +37,20 @@ void inject_failure(FileOp op, int error, int after_successes) {
 void inject_failure_after_bytes(FileOp op, int error, std::size_t bytes) {
     injections().push_back({op, error, 0, static_cast<long long>(bytes)});
 }
+void inject_signal(FileOp op, int signal, int after_successes) {
+    injections().push_back({op, 0, after_successes, -1, signal});
+}
+void inject_signal_after_bytes(FileOp op, int signal, std::size_t bytes) {
+    injections().push_back({op, 0, 0, static_cast<long long>(bytes), signal});
+}
+void raise_injected_signal() {
+    if (int sig = signal_due) {
+        signal_due = 0;
+        ::raise(sig);
+    }
+}
 void clear_injected_failures() {
+    signal_due = 0;
     injections().clear();
 }
 int injected_failure(FileOp op) {
@@ -46,7 +62,9 @@ int injected_failure(FileOp op) {
             return 0;
         }
         int e = it->error;
+        int sig = it->signal;
         list.erase(it);
+        if (sig) ::raise(sig);
         return e;
     }
     return 0;
@@ -66,6 +84,7 @@ std::size_t injected_write_room(FileOp op, std::size_t n, int* error) {
         }
         auto room = static_cast<std::size_t>(it->bytes);
         *error = it->error;
+        signal_due = it->signal;
         list.erase(it);
         return room;
     }

@@ -69,11 +69,17 @@ enum class FileOp { open_read, create, write, flush, rename, open_write, read, f
 void inject_failure(FileOp op, int error, int after_successes = 0);
 // A write failure that lets `bytes` more bytes through first (a disk filling in mid-write).
 void inject_failure_after_bytes(FileOp op, int error, std::size_t bytes);
+// A signal raised at an operation instead of a failure (a signal arriving mid-save); the
+// operation goes on if the process survives. The byte form raises it part-way through a write.
+void inject_signal(FileOp op, int signal, int after_successes = 0);
+void inject_signal_after_bytes(FileOp op, int signal, std::size_t bytes);
 void clear_injected_failures();
 // Used by the file layer (and by other writers of the console) to consult the seam.
 int injected_failure(FileOp op);
 // For a writer about to write `n` bytes: how many of them may go out; when fewer than `n`, or
 // when a counted failure is due, *error is set to the errno to report after writing them.
+// A signal due after the bytes it allowed is raised by raise_injected_signal().
 std::size_t injected_write_room(FileOp op, std::size_t n, int* error);
+void raise_injected_signal();
 
 }  // namespace vigilor::platform

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/file_io.h"
+#include "platform/signals.h"
 
 namespace vigilor::platform {
 namespace {
@@ -83,7 +84,9 @@ void release_slot(int slot) {
 // ---- Temporary files
 
 // ".NAME.XXXXXX" in the same directory, created exclusively (never through a link).
-Result<Fd> create_temp(int dir_fd, const std::string& name, mode_t mode, std::string& temp) {
+// The slot is marked as soon as the file exists, so that a signal from then on removes it.
+Result<Fd> create_temp(int dir_fd, const std::string& name, mode_t mode, std::string& temp,
+                       int slot) {
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     if (int e = injected_failure(FileOp::create)) return Result<Fd>::failure(e);
     const std::string stem = "." + name.substr(0, NAME_MAX - 8) + ".";
@@ -99,7 +102,10 @@ Result<Fd> create_temp(int dir_fd, const std::string& name, mode_t mode, std::st
         for (unsigned char r : random) temp += letters[r % (sizeof letters - 1)];
         Fd fd(::openat(dir_fd, temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                        mode));
-        if (fd) return Result<Fd>::success(std::move(fd));
+        if (fd) {
+            mark_temp(slot, dir_fd, temp, name);
+            return Result<Fd>::success(std::move(fd));
+        }
         if (errno != EEXIST) return Result<Fd>::failure(errno);
     }
     return Result<Fd>::failure(EEXIST);
@@ -110,7 +116,11 @@ int write_at(int fd, std::span<const std::uint8_t> bytes, off_t offset) {
     int injected = 0;
     std::size_t room = injected_write_room(FileOp::write, bytes.size(), &injected);
     if (int e = pwrite_all(fd, bytes.data(), room, offset)) return e;
-    return injected;
+    if (injected) return injected;
+    raise_injected_signal();
+    if (room == bytes.size()) return 0;
+    return pwrite_all(fd, bytes.data() + room, bytes.size() - room,
+                      offset + static_cast<off_t>(room));
 }
 
 int flush(int fd) {
@@ -205,12 +215,12 @@ Preparation cannot_keep(const char* reason) {
 // A temporary file next to the old one that has all the old one has but its bytes, or why a
 // rename would lose something.
 Preparation prepare_replacement(const WritePath& where, int old_fd, const struct stat& old,
-                                Fd& temp, std::string& temp_name) {
+                                Fd& temp, std::string& temp_name, int slot) {
     const uid_t me = ::geteuid();
     if (me != 0 && me != old.st_uid) return cannot_keep("the file belongs to another user");
     if (old.st_nlink != 1) return cannot_keep("the file has more than one link");
     if (!where.dir_readable) return cannot_keep("its directory cannot be read");
-    auto created = create_temp(where.dir.get(), where.name, 0600, temp_name);
+    auto created = create_temp(where.dir.get(), where.name, 0600, temp_name, slot);
     if (!created) {
         const int e = created.error;
         if (e == EACCES || e == EPERM || e == EROFS)
@@ -221,6 +231,7 @@ Preparation prepare_replacement(const WritePath& where, int old_fd, const struct
     auto give_up = [&](const char* reason) {
         temp.reset();
         ::unlinkat(where.dir.get(), temp_name.c_str(), 0);
+        mark(slot, idle);
         return cannot_keep(reason);
     };
     if (::fchown(temp.get(), old.st_uid, old.st_gid) != 0)
@@ -298,10 +309,12 @@ Status create_file(const WritePath& where, std::span<const std::uint8_t> bytes,
                    mode_t new_file_mode) {
     if (!where.dir_readable) return Status::failure(EACCES);
     std::string temp_name;
-    auto temp = create_temp(where.dir.get(), where.name, new_file_mode & 07777, temp_name);
-    if (!temp) return Status::failure(temp.error);
     const int slot = claim_slot();
-    mark_temp(slot, where.dir.get(), temp_name, where.name);
+    auto temp = create_temp(where.dir.get(), where.name, new_file_mode & 07777, temp_name, slot);
+    if (!temp) {
+        release_slot(slot);
+        return Status::failure(temp.error);
+    }
     int e = write_at(temp.value.get(), bytes, 0);
     if (!e) e = flush(temp.value.get());
     if (!e) e = temp.value.close();
@@ -388,6 +401,7 @@ void undo_saves_in_progress() {
 
 Status save_file(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                  mode_t new_file_mode) {
+    install_fatal_signal_handlers();
     if (int e = injected_failure(FileOp::open_write)) return Status::failure(e);
     auto resolved = resolve_for_write(path);
     if (!resolved) return Status::failure(resolved.error);
@@ -408,13 +422,13 @@ Status save_file(const std::filesystem::path& path, std::span<const std::uint8_t
 
     Fd temp;
     std::string temp_name;
-    Preparation prep = prepare_replacement(where, file.value.get(), old, temp, temp_name);
-    if (prep.outcome == Prepared::failed) return Status::failure(prep.error);
-    if (prep.outcome == Prepared::cannot_keep)
-        return rewrite_in_place(file.value.get(), readable, bytes);
-
     const int slot = claim_slot();
-    mark_temp(slot, where.dir.get(), temp_name, where.name);
+    Preparation prep = prepare_replacement(where, file.value.get(), old, temp, temp_name, slot);
+    if (prep.outcome != Prepared::ok) {
+        release_slot(slot);
+        if (prep.outcome == Prepared::failed) return Status::failure(prep.error);
+        return rewrite_in_place(file.value.get(), readable, bytes);
+    }
     int e = write_at(temp.get(), bytes, 0);
     if (!e) e = flush(temp.get());
     if (!e) e = temp.close();
@@ -431,7 +445,9 @@ Status save_file(const std::filesystem::path& path, std::string_view bytes, mode
 // ---- Streaming
 
 StreamingSave StreamingSave::begin(const std::filesystem::path& path, mode_t new_file_mode) {
+    install_fatal_signal_handlers();
     StreamingSave s;
+    s.slot_ = claim_slot();
     if (int e = injected_failure(FileOp::open_write)) {
         s.fail(e, "");
         return s;
@@ -453,8 +469,8 @@ StreamingSave StreamingSave::begin(const std::filesystem::path& path, mode_t new
             s.fail(EACCES, "its directory cannot be read");
             return s;
         }
-        auto temp =
-            create_temp(s.where_.dir.get(), s.where_.name, new_file_mode & 07777, s.temp_name_);
+        auto temp = create_temp(s.where_.dir.get(), s.where_.name, new_file_mode & 07777,
+                                s.temp_name_, s.slot_);
         if (!temp) {
             s.fail(temp.error, "");
             return s;
@@ -480,7 +496,7 @@ StreamingSave StreamingSave::begin(const std::filesystem::path& path, mode_t new
             return s;
         }
         Preparation prep =
-            prepare_replacement(s.where_, file.value.get(), s.old_, s.temp_, s.temp_name_);
+            prepare_replacement(s.where_, file.value.get(), s.old_, s.temp_, s.temp_name_, s.slot_);
         if (prep.outcome == Prepared::failed) {
             s.fail(prep.error, "");
             return s;
@@ -491,8 +507,6 @@ StreamingSave StreamingSave::begin(const std::filesystem::path& path, mode_t new
         }
         s.replacing_ = true;
     }
-    s.slot_ = claim_slot();
-    mark_temp(s.slot_, s.where_.dir.get(), s.temp_name_, s.where_.name);
     return s;
 }
 

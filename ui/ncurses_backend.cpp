@@ -1,6 +1,7 @@
 #include "ui/ncurses_backend.h"
 // The kit's headers come before curses.h, whose macros (clear, erase, move...) would spoil them.
 #include "platform/cp437.h"
+#include "platform/signals.h"
 #include "ui/keys.h"
 #include "ui/kit.h"
 
@@ -36,9 +37,6 @@ Restore restore_state;
 volatile sig_atomic_t restore_armed = 0;
 int winch_pipe[2] = {-1, -1};
 
-constexpr int handled_signals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,
-                                   SIGABRT, SIGBUS, SIGFPE, SIGILL};
-struct sigaction previous_actions[sizeof handled_signals / sizeof handled_signals[0]];
 struct sigaction previous_winch;
 
 constexpr const char* mouse_on = "\x1b[?1000h\x1b[?1006h";
@@ -51,21 +49,6 @@ void restore_terminal_now() {
     (void)ignored;
     if (restore_state.have_termios)
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &restore_state.saved_termios);
-}
-
-// Gives the terminal back, then lets the signal do what it did before: the earlier handler
-// (a sanitizer's report, say) or the default action.
-void on_fatal_signal(int sig, siginfo_t* info, void*) {
-    const int saved_errno = errno;
-    restore_terminal_now();
-    for (std::size_t i = 0; i < sizeof handled_signals / sizeof handled_signals[0]; ++i) {
-        if (handled_signals[i] == sig) sigaction(sig, &previous_actions[i], nullptr);
-    }
-    // A fault repeats when the handler returns; a signal that was sent is sent again.
-    const bool fault = (sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL) &&
-                       info && info->si_code > 0;
-    if (!fault) raise(sig);
-    errno = saved_errno;
 }
 
 void on_winch(int) {
@@ -85,11 +68,11 @@ void add_sequence(const char* s) {
     restore_state.sequence_length += n;
 }
 
-// The actions from before curses took the signals: curses ends the program with status 1 on
-// SIGTERM, where the default action (or a sanitizer's handler) is what should follow.
+// The platform takes the fatal signals before curses looks at them: curses would end the
+// program with status 1 on SIGTERM, where the default action (or a sanitizer's handler) is what
+// should follow once the terminal is back.
 void remember_signal_actions() {
-    for (std::size_t i = 0; i < sizeof handled_signals / sizeof handled_signals[0]; ++i)
-        sigaction(handled_signals[i], nullptr, &previous_actions[i]);
+    platform::install_fatal_signal_handlers();
     sigaction(SIGWINCH, nullptr, &previous_winch);
 }
 
@@ -102,19 +85,7 @@ void arm_restore(const termios& original) {
     add_sequence(tigetstr(const_cast<char*>("cnorm")));
     add_sequence(tigetstr(const_cast<char*>("rmcup")));
     restore_armed = 1;
-    struct sigaction sa {};
-    sa.sa_sigaction = on_fatal_signal;
-    sa.sa_flags = SA_SIGINFO;
-    sigemptyset(&sa.sa_mask);
-    for (std::size_t i = 0; i < sizeof handled_signals / sizeof handled_signals[0]; ++i) {
-        // A signal the console was started with ignored (SIGHUP under nohup, SIGINT for a job of
-        // a script) stays ignored: a handler would give the terminal back and the console would
-        // run on without it.
-        const int sig = handled_signals[i];
-        const bool sent = sig == SIGTERM || sig == SIGHUP || sig == SIGINT || sig == SIGQUIT;
-        if (sent && previous_actions[i].sa_handler == SIG_IGN) continue;
-        sigaction(sig, &sa, nullptr);
-    }
+    platform::add_fatal_signal_cleanup(restore_terminal_now);
     if (pipe(winch_pipe) == 0) {
         for (int fd : winch_pipe) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
         struct sigaction wa {};
@@ -127,8 +98,7 @@ void arm_restore(const termios& original) {
 
 void disarm_restore() {
     restore_armed = 0;
-    for (std::size_t i = 0; i < sizeof handled_signals / sizeof handled_signals[0]; ++i)
-        sigaction(handled_signals[i], &previous_actions[i], nullptr);
+    platform::remove_fatal_signal_cleanup(restore_terminal_now);
     if (winch_pipe[0] >= 0) {
         sigaction(SIGWINCH, &previous_winch, nullptr);
         close(winch_pipe[0]);

@@ -11,17 +11,13 @@
 #include <sstream>
 
 #include "platform/save_file.h"
+#include "tests/platform/file_text.h"
 #include "tests/platform/temp_dir.h"
 
 namespace vigilor::platform {
 namespace {
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testing::slurp;
 
 mode_t mode_of(const fs::path& p) {
     struct stat st {};

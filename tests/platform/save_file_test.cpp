@@ -12,6 +12,7 @@
 
 #include "platform/file_io.h"
 #include "tests/platform/as_user.h"
+#include "tests/platform/file_text.h"
 #include "tests/platform/temp_dir.h"
 
 namespace vigilor::platform {
@@ -20,18 +21,9 @@ namespace {
 using testing::acl_granting_read_to;
 using testing::nobody_gid;
 using testing::nobody_uid;
+using testing::put;
 using testing::run_as_nobody;
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void put(const fs::path& p, const std::string& bytes) {
-    std::ofstream(p, std::ios::binary) << bytes;
-}
+using testing::slurp;
 
 struct stat lstat_of(const fs::path& p) {
     struct stat st {};

@@ -1,0 +1,134 @@
+#include "platform/signals.h"
+
+#include <signal.h>
+
+#include <cerrno>
+
+#include "platform/save_file.h"
+
+namespace vigilor::platform {
+namespace {
+
+// Every signal whose default action ends the process, SIGPIPE and SIGXFSZ aside; the real-time
+// signals are added when installing (SIGRTMIN is not a constant).
+constexpr int fixed_signals[] = {SIGTERM, SIGHUP, SIGINT,  SIGQUIT,   SIGSEGV, SIGABRT,   SIGBUS,
+                                 SIGFPE,  SIGILL, SIGUSR1, SIGUSR2,   SIGALRM, SIGVTALRM, SIGPROF,
+                                 SIGXCPU, SIGSYS, SIGTRAP, SIGSTKFLT, SIGPWR,  SIGIO};
+constexpr int max_signals = 96;
+
+int taken[max_signals];
+int taken_count = 0;
+struct sigaction previous[NSIG];
+volatile sig_atomic_t installed = 0;
+
+constexpr int max_cleanups = 8;
+FatalSignalCleanup cleanups[max_cleanups];
+volatile sig_atomic_t cleanup_count = 0;
+
+bool is_fault(int sig) {
+    return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL;
+}
+
+void on_fatal_signal(int sig, siginfo_t* info, void*) {
+    const int saved_errno = errno;
+    for (int i = cleanup_count - 1; i >= 0; --i) {
+        if (cleanups[i]) cleanups[i]();
+    }
+    undo_saves_in_progress();
+    if (sig > 0 && sig < NSIG) sigaction(sig, &previous[sig], nullptr);
+    // A fault repeats when the handler returns; a signal that was sent is sent again, and stays
+    // pending until the handler returns with the earlier action in place.
+    if (!(is_fault(sig) && info && info->si_code > 0)) raise(sig);
+    errno = saved_errno;
+}
+
+void take(int sig, const struct sigaction& handler) {
+    if (sig <= 0 || sig >= NSIG || taken_count >= max_signals) return;
+    if (sigaction(sig, nullptr, &previous[sig]) != 0) return;
+    // A signal the program was started with ignored (SIGHUP under nohup, SIGINT for a job of a
+    // script) stays ignored: a handler would clean up and the program would run on regardless.
+    // An ignored fault cannot be ignored, so it is taken all the same.
+    if (previous[sig].sa_handler == SIG_IGN && !is_fault(sig)) return;
+    if (sigaction(sig, &handler, nullptr) != 0) return;
+    taken[taken_count++] = sig;
+}
+
+// The table changes with every signal held back, so that a handler never sees it half-changed.
+class SignalsHeld {
+  public:
+    SignalsHeld() {
+        sigset_t all;
+        sigfillset(&all);
+        sigprocmask(SIG_BLOCK, &all, &old_);
+    }
+    ~SignalsHeld() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+  private:
+    sigset_t old_;
+};
+
+}  // namespace
+
+void install_fatal_signal_handlers() {
+    if (installed) return;
+    installed = 1;
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, nullptr);
+    sigaction(SIGXFSZ, &ignore, nullptr);
+
+    struct sigaction sa {};
+    sa.sa_sigaction = on_fatal_signal;
+    sa.sa_flags = SA_SIGINFO;
+    // One cleanup at a time: a second signal waits for the first one's handler.
+    sigfillset(&sa.sa_mask);
+    for (int sig : fixed_signals) take(sig, sa);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) take(sig, sa);
+}
+
+bool add_fatal_signal_cleanup(FatalSignalCleanup cleanup) {
+    install_fatal_signal_handlers();
+    SignalsHeld held;
+    if (cleanup_count >= max_cleanups) return false;
+    cleanups[cleanup_count] = cleanup;
+    cleanup_count = cleanup_count + 1;
+    return true;
+}
+
+void remove_fatal_signal_cleanup(FatalSignalCleanup cleanup) {
+    SignalsHeld held;
+    for (int i = 0; i < cleanup_count; ++i) {
+        if (cleanups[i] != cleanup) continue;
+        for (int j = i; j + 1 < cleanup_count; ++j) cleanups[j] = cleanups[j + 1];
+        cleanup_count = cleanup_count - 1;
+        cleanups[cleanup_count] = nullptr;
+        return;
+    }
+}
+
+void reset_signals_for_exec() {
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    for (int i = 0; i < taken_count; ++i) {
+        const int sig = taken[i];
+        if (previous[sig].sa_handler == SIG_IGN)
+            sigaction(sig, &previous[sig], nullptr);
+        else
+            sigaction(sig, &dfl, nullptr);
+    }
+    sigaction(SIGPIPE, &dfl, nullptr);
+    sigaction(SIGXFSZ, &dfl, nullptr);
+}
+
+int fatal_signal_count() {
+    return taken_count;
+}
+int fatal_signal(int n) {
+    return n >= 0 && n < taken_count ? taken[n] : 0;
+}
+
+}  // namespace vigilor::platform
