@@ -17,9 +17,11 @@ deps:
 build: deps
 	@cmake -S . -B build/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DVIGILOR_TESTS=OFF >/dev/null
 	@cmake --build build/release -j $(JOBS) --target vigilor vigilor-report vigilor_help tools_all
-	@cp build/release/shell/vigilor build/vigilor
-	@cp build/release/cli/vigilor-report build/vigilor-report
-	@cp build/release/tools/VIGILOR.HLP build/VIGILOR.HLP
+	@# install unlinks the old file and writes a new one instead of writing into it, so a console
+	@# started from build/ keeps running its copy instead of failing the build with "Text file busy".
+	@install -m 0755 build/release/shell/vigilor build/vigilor
+	@install -m 0755 build/release/cli/vigilor-report build/vigilor-report
+	@install -m 0644 build/release/tools/VIGILOR.HLP build/VIGILOR.HLP
 
 test: deps format-check
 	@cmake -S . -B build/asan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVIGILOR_SANITIZE=ON -DVIGILOR_BENCH=OFF >/dev/null
@@ -46,7 +48,11 @@ install: build
 	install -m 0644 build/VIGILOR.HLP $(DESTDIR)$(PREFIX)/share/vigilor/VIGILOR.HLP
 	install -m 0755 build/vigilor-report $(DESTDIR)$(PREFIX)/bin/vigilor-report
 	install -d $(DESTDIR)$(PREFIX)/share/man/man1
+	install -m 0644 man/vigilor.1 $(DESTDIR)$(PREFIX)/share/man/man1/vigilor.1
 	install -m 0644 man/vigilor-report.1 $(DESTDIR)$(PREFIX)/share/man/man1/vigilor-report.1
+	install -d $(DESTDIR)$(PREFIX)/share/bash-completion/completions
+	install -m 0644 share/bash-completion/completions/vigilor-report \
+	  $(DESTDIR)$(PREFIX)/share/bash-completion/completions/vigilor-report
 
 bench: deps
 	@cmake -S . -B build/bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DVIGILOR_TESTS=OFF -DVIGILOR_BENCH=ON >/dev/null

@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev
   tmux procps
+  man-db groff-base
   clang libclang-rt-14-dev
   dialog
   clang-tidy clang-format gcovr

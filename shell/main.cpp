@@ -3,11 +3,21 @@
 #include <clocale>
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "shell/arguments.h"
 #include "shell/console.h"
 #include "ui/ncurses_backend.h"
 
-int main() {
+int main(int argc, char** argv) {
+    // Answered before the terminal is touched, so they work in a pipe or over a dumb line.
+    if (auto answer = vigilor::shell::command_line_answer(
+            std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc))) {
+        bool written = std::fputs(answer->c_str(), stdout) >= 0;
+        if (std::fflush(stdout) == 0 && written) return 0;
+        std::fprintf(stderr, "vigilor: standard output: write failed\n");
+        return 1;
+    }
     // The terminal's character set for drawing; every date text stays in the C locale.
     std::setlocale(LC_CTYPE, "");
     std::string error;

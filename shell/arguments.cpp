@@ -1,0 +1,35 @@
+#include "shell/arguments.h"
+
+#include "platform/product.h"
+
+namespace vigilor::shell {
+
+namespace {
+
+constexpr const char* help_text =
+    "usage: vigilor [--help | --version]\n"
+    "The Vigilor console: a full-screen 80x25 text console that browses the ABEND history of a\n"
+    "file server, shows its details, writes reports and edits the site configuration, cost\n"
+    "categories, unload password and paging setup. It takes no arguments; other arguments are\n"
+    "ignored. Run it in the directory that holds VIGILOR.CFG and VIGILOR.CST, on a terminal of\n"
+    "at least 80x25. F1 shows the help of every screen.\n"
+    "\n"
+    "  --help     print this text and exit\n"
+    "  --version  print the version and exit\n"
+    "\n"
+    "Environment: VIGILOR_VOLUME_<NAME> (directory of the volume NAME:, e.g. VIGILOR_VOLUME_SYS),\n"
+    "VIGILOR_LPT1, TZ, NO_COLOR, VIGILOR_SCRAMBLE_ADDEND. See vigilor(1) and vigilor-report(1).\n";
+
+}  // namespace
+
+std::optional<std::string> command_line_answer(const std::vector<std::string>& args) {
+    for (const auto& a : args) {
+        if (a == "--help") return std::string(help_text);
+        if (a == "--version")
+            return std::string("vigilor ") + platform::product_version + "\n" +
+                   platform::copyright_line + "\n";
+    }
+    return std::nullopt;
+}
+
+}  // namespace vigilor::shell

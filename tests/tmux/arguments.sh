@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# --help and --version print and end without taking the terminal: no alternate screen, the
+# terminal modes as they were, status 0; any other argument still starts the console.
+source "$(dirname "$0")/lib.sh"
+console=$1
+site=$TMUX_WORK/demo
+make_site "$site"
+
+for case in "--help|usage: vigilor [--help | --version]" "--version|vigilor v5.10"; do
+  arg=${case%%|*} text=${case#*|}
+  printf '#!/usr/bin/env bash\nexec %q %q\n' "$console" "$arg" >"$TMUX_WORK/with_arg"
+  chmod +x "$TMUX_WORK/with_arg"
+  rm -f "$TMUX_WORK/status"
+  tmux_start "$site/site" "$TMUX_WORK/with_arg" "VIGILOR_VOLUME_SYS=$site/sys"
+  expect_exit 0
+  wait_for "$text"
+  tmux_cmd kill-server
+done
+
+# Without a terminal at all they still answer (the kit could not start there).
+out=$(TERM= "$console" --version </dev/null 2>&1) || fail "--version without a terminal: $out"
+[ "$out" = "vigilor v5.10
+Copyright (C) 1994-2026 Vigilor Systems. All rights reserved." ] || fail "--version printed: $out"
+if "$console" --help >/dev/full 2>"$TMUX_WORK/err"; then fail "--help into a full device succeeded"; fi
+grep -qF "vigilor: standard output: write failed" "$TMUX_WORK/err" || fail "no write error message"
+
+# Another argument is ignored: the console starts as without it.
+printf '#!/usr/bin/env bash\nexec %q --history /nowhere\n' "$console" >"$TMUX_WORK/with_arg"
+rm -f "$TMUX_WORK/status"
+tmux_start "$site/site" "$TMUX_WORK/with_arg" "VIGILOR_VOLUME_SYS=$site/sys"
+wait_for "Available Topics"
+send Escape
+wait_for "Exit ABEND History Viewer ?"
+send Enter
+expect_exit 0
+echo "arguments: ok"
