@@ -14,6 +14,7 @@
 #include "cli/history_scan.h"
 #include "cli/list_output.h"
 #include "cli/messages.h"
+#include "cli/metrics.h"
 #include "cli/output.h"
 #include "cli/report_command.h"
 #include "cli/screen_dump.h"
@@ -33,13 +34,14 @@ const char* const usage_text =
     "  vigilor-report availability [--since DATE] [--until DATE] [--format text|csv|json]\n"
     "                      [--output FILE|-]\n"
     "  vigilor-report screen INDEX [--name NAME] [--ansi]\n"
+    "  vigilor-report metrics [--since DATE] [--output FILE|-]\n"
     "  vigilor-report --help | --version\n"
-    "DATE is YYYY-MM-DD[THH:MM[:SS]] in local time; LIST is like 0,3,5-9.\n";
+    "DATE is YYYY-MM-DD[THH:MM[:SS]] (or \"YYYY-MM-DD HH:MM\"), YYYY-MM, today, yesterday,\n"
+    "now, -7d, -12h or -30min, in local time; LIST is like 0,3,5-9.\n";
 
 namespace {
 
 constexpr const char* program = "vigilor-report";
-constexpr const char* date_form = "YYYY-MM-DD[THH:MM[:SS]]";
 
 struct Settings {
     std::string history = "SYS:\\VIGILOR\\ABEND.HST";
@@ -68,16 +70,18 @@ struct Dates {
     std::int64_t now = 0;
 };
 
-// The dates of the options and the clock; a usage error sets `status`.
+// The dates of the options and the clock; a usage error sets `status`. A date that is none of
+// the forms gets one line naming the option and the forms, not the whole usage.
 std::optional<Dates> read_dates(Run& run, const Settings& s, int& status) {
     Dates d;
-    auto parse = [&](const char* option, const std::string& text, DayEdge edge,
+    auto parse = [&](const char* option, const std::string& text, DayEdge edge, std::int64_t now,
                      std::optional<std::int64_t>& into) {
         if (text.empty()) return true;
-        into = parse_local_date(text, edge);
+        into = parse_date_option(text, edge, now);
         if (into) return true;
-        status = run.usage(std::string(option) + ": \"" + text + "\" is not a date of the form " +
-                           date_form);
+        run.err << program << ": " << option << ": \"" << text << "\" is not a date; it takes "
+                << date_forms << "\n";
+        status = exit_usage_error;
         return false;
     };
     std::string now_text = s.now;
@@ -87,11 +91,11 @@ std::optional<Dates> read_dates(Run& run, const Settings& s, int& status) {
         if (env && *env) now_text = env, now_option = now_variable;
     }
     std::optional<std::int64_t> now;
-    if (!parse("--since", s.since, DayEdge::start, d.since) ||
-        !parse("--until", s.until, DayEdge::end, d.until) ||
-        !parse(now_option, now_text, DayEdge::start, now))
-        return std::nullopt;
+    if (!parse(now_option, now_text, DayEdge::start, std::time(nullptr), now)) return std::nullopt;
     d.now = now ? *now : static_cast<std::int64_t>(std::time(nullptr));
+    if (!parse("--since", s.since, DayEdge::start, d.now, d.since) ||
+        !parse("--until", s.until, DayEdge::end, d.now, d.until))
+        return std::nullopt;
     if (d.since && d.until && *d.since > *d.until) {
         status = run.usage("--since " + s.since + " is after --until " + s.until);
         return std::nullopt;
@@ -228,6 +232,21 @@ int run_screen(Run& run, const Settings& s) {
     return exit_success;
 }
 
+int run_metrics(Run& run, Settings s) {
+    if (s.since.empty()) s.since = "-30d";
+    int status = exit_success;
+    auto walk = start_walk(run, s, status);
+    if (!walk) return status;
+    std::vector<MetricsTally> tallies;
+    tallies.emplace_back(s.history, *walk->dates.since, walk->dates.now);
+    int read_error = walk->scan.each([&](const HistoryEntry& e) {
+        tallies.back().add(e);
+        return true;
+    });
+    if (!read_error) walk->output->stream() << format_metrics(tallies);
+    return finish_walk(run, s, *walk, read_error);
+}
+
 // What stood where the command should: an unknown word, or nothing.
 std::string missing_command(const std::vector<std::string>& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -235,10 +254,10 @@ std::string missing_command(const std::vector<std::string>& args) {
             ++i;
         } else if (args[i].empty() || args[i][0] != '-') {
             return "unknown command \"" + args[i] +
-                   "\": the commands are list, report, availability and screen";
+                   "\": the commands are list, report, availability, screen and metrics";
         }
     }
-    return "a command is required: list, report, availability or screen";
+    return "a command is required: list, report, availability, screen or metrics";
 }
 
 void add_dates(CLI::App& command, Settings& s) {
@@ -304,6 +323,14 @@ int run_vigilor_report(const std::vector<std::string>& args, std::ostream& out, 
         ->type_name("NAME");
     screen->add_flag("--ansi", s.ansi, "colours of the attribute bytes as ANSI sequences");
 
+    auto* metrics = app.add_subcommand(
+        "metrics", "Prometheus text format for node_exporter's textfile collector or a scraper");
+    metrics
+        ->add_option("--since", s.since,
+                     "start of the window of the availability, MTTR and MTBF gauges (default -30d)")
+        ->type_name("DATE");
+    add_output(*metrics, s);
+
     std::vector<const char*> argv = {program};
     for (const auto& a : args) argv.push_back(a.c_str());
     try {
@@ -318,8 +345,8 @@ int run_vigilor_report(const std::vector<std::string>& args, std::ostream& out, 
         out << e.what() << "\n";
         return exit_success;
     } catch (const CLI::ParseError& e) {
-        bool no_command =
-            !list->parsed() && !report->parsed() && !availability->parsed() && !screen->parsed();
+        bool no_command = !list->parsed() && !report->parsed() && !availability->parsed() &&
+                          !screen->parsed() && !metrics->parsed();
         std::string message = e.what();
         if (no_command && e.get_name() == "RequiredError") message = missing_command(args);
         for (char& c : message)
@@ -330,6 +357,7 @@ int run_vigilor_report(const std::vector<std::string>& args, std::ostream& out, 
     if (list->parsed()) return run_list(run, s);
     if (availability->parsed()) return run_availability(run, s);
     if (screen->parsed()) return run_screen(run, s);
+    if (metrics->parsed()) return run_metrics(run, s);
     int status = exit_success;
     auto dates = read_dates(run, s, status);
     if (!dates) return status;

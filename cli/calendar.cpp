@@ -27,7 +27,86 @@ int days_in_month(int year, int month) {
     return month == 2 && is_leap(year) ? 29 : days[month - 1];
 }
 
+// The calendar time of a local date and time; the day may lie outside its month (mktime
+// carries it over), which is how "yesterday" and the end of a month are found.
+std::optional<std::int64_t> local_time_of(int year, int month, int day, int hour, int minute,
+                                          int second) {
+    std::tm tm{};
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_mday = day;
+    tm.tm_hour = hour;
+    tm.tm_min = minute;
+    tm.tm_sec = second;
+    tm.tm_isdst = -1;  // the zone rules decide, as they do for the times shown
+    std::time_t t = std::mktime(&tm);
+    if (t == static_cast<std::time_t>(-1) && tm.tm_year != 69) return std::nullopt;
+    return static_cast<std::int64_t>(t);
+}
+
+// The first or last second of a local day.
+std::optional<std::int64_t> day_edge(int year, int month, int day, DayEdge edge) {
+    if (edge == DayEdge::start) return local_time_of(year, month, day, 0, 0, 0);
+    // The last second is the one before the next day starts: a day of a DST change is 23 or 25
+    // hours long, and a zone may skip midnight itself.
+    auto next = local_time_of(year, month, day + 1, 0, 0, 0);
+    if (!next) return std::nullopt;
+    return *next - 1;
+}
+
+// -7d, -12h, -30min: at most nine digits, so the span cannot overflow.
+std::optional<std::int64_t> span_back(std::string_view text, std::int64_t now) {
+    if (text.size() < 3 || text[0] != '-') return std::nullopt;
+    std::size_t i = 1;
+    std::int64_t count = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9' && i <= 9)
+        count = count * 10 + (text[i++] - '0');
+    if (i == 1) return std::nullopt;
+    std::string_view unit = text.substr(i);
+    std::int64_t seconds = 0;
+    if (unit == "d")
+        seconds = 86400;
+    else if (unit == "h")
+        seconds = 3600;
+    else if (unit == "min")
+        seconds = 60;
+    else
+        return std::nullopt;
+    return now - count * seconds;
+}
+
 }  // namespace
+
+const char* const date_forms =
+    "YYYY-MM-DD, YYYY-MM-DDTHH:MM[:SS] (or a blank for the T, quoted), YYYY-MM, today, "
+    "yesterday, now, -Nd, -Nh, -Nmin";
+
+std::optional<std::int64_t> parse_date_option(std::string_view text, DayEdge edge,
+                                              std::int64_t now) {
+    if (text == "now") return now;
+    if (text == "today" || text == "yesterday") {
+        std::time_t t = static_cast<std::time_t>(now);
+        std::tm tm{};
+        if (!localtime_r(&t, &tm)) return std::nullopt;
+        int back = text == "yesterday" ? 1 : 0;
+        return day_edge(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday - back, edge);
+    }
+    if (!text.empty() && text[0] == '-') return span_back(text, now);
+    if (text.size() == 7) {
+        auto year = digits(text, 0, 4);
+        auto month = digits(text, 5, 2);
+        if (!year || !month || text[4] != '-' || *year < 1900 || *month < 1 || *month > 12)
+            return std::nullopt;
+        if (edge == DayEdge::start) return local_time_of(*year, *month, 1, 0, 0, 0);
+        return day_edge(*year, *month, days_in_month(*year, *month), edge);
+    }
+    if (text.size() > 10 && text[10] == ' ') {
+        std::string with_t(text);
+        with_t[10] = 'T';
+        return parse_local_date(with_t, edge);
+    }
+    return parse_local_date(text, edge);
+}
 
 std::optional<std::int64_t> parse_local_date(std::string_view text, DayEdge edge) {
     if (text.size() != 10 && text.size() != 16 && text.size() != 19) return std::nullopt;
@@ -41,7 +120,7 @@ std::optional<std::int64_t> parse_local_date(std::string_view text, DayEdge edge
 
     int hour = 0, minute = 0, second = 0;
     if (text.size() == 10) {
-        if (edge == DayEdge::end) hour = 23, minute = 59, second = 59;
+        if (edge == DayEdge::end) return day_edge(*year, *month, *day, edge);
     } else {
         auto h = digits(text, 11, 2);
         auto m = digits(text, 14, 2);
@@ -57,17 +136,7 @@ std::optional<std::int64_t> parse_local_date(std::string_view text, DayEdge edge
         }
     }
 
-    std::tm tm{};
-    tm.tm_year = *year - 1900;
-    tm.tm_mon = *month - 1;
-    tm.tm_mday = *day;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    tm.tm_sec = second;
-    tm.tm_isdst = -1;  // the zone rules decide, as they do for the times shown
-    std::time_t t = std::mktime(&tm);
-    if (t == static_cast<std::time_t>(-1) && tm.tm_year != 69) return std::nullopt;
-    return static_cast<std::int64_t>(t);
+    return local_time_of(*year, *month, *day, hour, minute, second);
 }
 
 std::string iso8601_local(std::int64_t calendar_time) {

@@ -1,5 +1,7 @@
-// Dates of the command line: the YYYY-MM-DD[THH:MM[:SS]] form read in local time (TZ), and
-// calendar times written in ISO 8601 with their UTC offset.
+// Dates of the command line, read in local time (TZ): the YYYY-MM-DD[THH:MM[:SS]] form (a blank
+// may stand for the T), a whole month YYYY-MM, the words today, yesterday and now, and spans back
+// from the run's clock (-7d, -12h, -30min); and calendar times written in ISO 8601 with their
+// UTC offset.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +19,15 @@ enum class DayEdge { start, end };
 // real day or time (2026-02-30, 24:00). Times outside the 32-bit range of the history file are
 // still given, so a period may reach past 2038.
 std::optional<std::int64_t> parse_local_date(std::string_view text, DayEdge edge);
+
+// Every form above. A day or a month without a time stands for its first or last second as
+// `edge` says; "now" and the spans count from `now`, "today" and "yesterday" are the local days
+// of `now`. Nothing when the text is none of the forms.
+std::optional<std::int64_t> parse_date_option(std::string_view text, DayEdge edge,
+                                              std::int64_t now);
+
+// The forms a date option takes, for the one-line message of a date that is none of them.
+extern const char* const date_forms;
 
 // 2026-12-23T04:21:39+00:00, in local time.
 std::string iso8601_local(std::int64_t calendar_time);

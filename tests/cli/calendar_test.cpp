@@ -72,6 +72,93 @@ TEST(ParseLocalDate, ReadsTheLocalTimeOfTheZone) {
     EXPECT_EQ(parse_local_date("2026-07-01T00:00", DayEdge::start), 1782864000 + 4 * 3600);
 }
 
+struct OptionCase {
+    const char* text;
+    DayEdge edge;
+    std::optional<std::int64_t> expected;
+};
+
+// The run's clock of these cases: Wednesday 2026-12-23 04:21:39 UTC.
+constexpr std::int64_t clock_now = 1797999699;
+constexpr std::int64_t today_utc = 1797984000;
+
+TEST(ParseDateOption, WordsSpansMonthsAndTheBlankFormInUtc) {
+    ZoneGuard zone("UTC0");
+    const OptionCase cases[] = {
+        {"now", DayEdge::start, clock_now},
+        {"now", DayEdge::end, clock_now},
+        {"today", DayEdge::start, today_utc},
+        {"today", DayEdge::end, today_utc + 86399},
+        {"yesterday", DayEdge::start, today_utc - 86400},
+        {"yesterday", DayEdge::end, today_utc - 1},
+        {"-7d", DayEdge::start, clock_now - 7 * 86400},
+        {"-7d", DayEdge::end, clock_now - 7 * 86400},  // a span is a second, not a day
+        {"-12h", DayEdge::start, clock_now - 12 * 3600},
+        {"-30min", DayEdge::end, clock_now - 1800},
+        {"-0d", DayEdge::start, clock_now},
+        {"-999999999min", DayEdge::start, clock_now - 999999999LL * 60},
+        {"2026-12", DayEdge::start, 1796083200},
+        {"2026-12", DayEdge::end, 1798761599},
+        {"2024-02", DayEdge::end, 1709251199},  // a leap February
+        {"2024-02", DayEdge::start, 1706745600},
+        {"2026-12-23 04:21", DayEdge::start, 1797999660},
+        {"2026-12-23 04:21", DayEdge::end, 1797999719},
+        {"2026-12-23 04:21:39", DayEdge::start, clock_now},
+        {"2026-12-23", DayEdge::end, today_utc + 86399},  // the older forms still read so
+        {"2026-12-23T04:21:39", DayEdge::start, clock_now},
+        {"-7", DayEdge::start, std::nullopt},
+        {"-d", DayEdge::start, std::nullopt},
+        {"-7m", DayEdge::start, std::nullopt},
+        {"-7D", DayEdge::start, std::nullopt},
+        {"-7days", DayEdge::start, std::nullopt},
+        {"7d", DayEdge::start, std::nullopt},
+        {"--7d", DayEdge::start, std::nullopt},
+        {"-1234567890d", DayEdge::start, std::nullopt},
+        {"- 7d", DayEdge::start, std::nullopt},
+        {"2026-1", DayEdge::start, std::nullopt},
+        {"2026-00", DayEdge::start, std::nullopt},
+        {"2026-13", DayEdge::end, std::nullopt},
+        {"2026/12", DayEdge::start, std::nullopt},
+        {"Today", DayEdge::start, std::nullopt},
+        {"now ", DayEdge::start, std::nullopt},
+        {"tomorrow", DayEdge::start, std::nullopt},
+        {"2026-12-23 ", DayEdge::start, std::nullopt},
+        {"2026-12-23  04:21", DayEdge::start, std::nullopt},
+        {"2026-12-23\t04:21", DayEdge::start, std::nullopt},
+        {"2026-12-23 24:00", DayEdge::start, std::nullopt},
+        {"", DayEdge::start, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parse_date_option(c.text, c.edge, clock_now), c.expected)
+            << c.text << (c.edge == DayEdge::end ? " (end)" : " (start)");
+}
+
+// In a zone with summer time the local days of a change are 23 and 25 hours long; today,
+// yesterday and a month end where the zone's own midnight falls.
+TEST(ParseDateOption, LocalDaysAcrossASummerTimeChange) {
+    ZoneGuard zone("CET-1CEST,M3.5.0,M10.5.0/3");
+    struct Case {
+        const char* text;
+        std::int64_t now;
+        DayEdge edge;
+        std::int64_t expected;
+    };
+    const std::int64_t march_29_noon = 1774778400;  // 12:00 CEST, the day of the change
+    const Case cases[] = {
+        {"today", march_29_noon, DayEdge::start, 1774738800},  // 00:00 CET
+        {"today", march_29_noon, DayEdge::end, 1774821599},    // 23 hours later, less a second
+        {"yesterday", march_29_noon + 86400, DayEdge::start, 1774738800},
+        {"yesterday", march_29_noon + 86400, DayEdge::end, 1774821599},
+        {"today", 1792929600, DayEdge::start, 1792929600 - 14 * 3600},    // 25 Oct, 00:00 CEST
+        {"today", 1792929600, DayEdge::end, 1792929600 + 11 * 3600 - 1},  // 25 hours later
+        {"-1d", march_29_noon, DayEdge::start, march_29_noon - 86400},    // 24 hours, not a day
+        {"2026-10", 0, DayEdge::start, 1790805600},                       // 00:00 CEST on 1 October
+        {"2026-10", 0, DayEdge::end, 1793487599},  // 23:59:59 CET on 31 October
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parse_date_option(c.text, c.edge, c.now), c.expected) << c.text << " " << c.now;
+}
+
 TEST(Iso8601Local, WritesTheOffsetOfTheZone) {
     struct Case {
         const char* tz;

@@ -2,6 +2,8 @@
 // the 740-byte record and the 4080-byte saved screen, and an in-process run of the tool.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -102,6 +104,15 @@ inline CliResult run_cli(const std::vector<std::string>& args) {
 inline std::filesystem::path golden_path(const std::string& name) {
     const char* root = std::getenv("VIGILOR_TEST_DATA");
     return std::filesystem::path(root ? root : "tests/data") / "cli" / name;
+}
+
+// The golden files were reviewed by eye when made; VIGILOR_UPDATE_GOLDEN=1 rewrites them.
+inline void expect_golden(const std::string& actual, const std::string& name) {
+    if (std::getenv("VIGILOR_UPDATE_GOLDEN")) {
+        std::ofstream(golden_path(name), std::ios::binary) << actual;
+        return;
+    }
+    EXPECT_EQ(actual, read_text(golden_path(name))) << name;
 }
 
 }  // namespace vigilor::cli::testing

@@ -26,15 +26,6 @@ class ListTest : public ::testing::Test {
     std::filesystem::path history = dir / "ABEND.HST";
 };
 
-// The golden files were reviewed by eye when made; VIGILOR_UPDATE_GOLDEN=1 rewrites them.
-void expect_golden(const std::string& actual, const std::string& name) {
-    if (std::getenv("VIGILOR_UPDATE_GOLDEN")) {
-        std::ofstream(golden_path(name), std::ios::binary) << actual;
-        return;
-    }
-    EXPECT_EQ(actual, read_text(golden_path(name))) << name;
-}
-
 TEST_F(ListTest, EveryFormatMatchesItsGoldenFile) {
     for (const char* format : {"text", "csv", "json", "jsonl"}) {
         auto r = list({"--format", format});

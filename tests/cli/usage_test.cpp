@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "cli/calendar.h"
 #include "tests/cli/cli_fixture.h"
 #include "tests/platform/temp_dir.h"
 
@@ -37,12 +38,9 @@ TEST_F(UsageTest, UsageErrorsExitTwoWithOneLineAndTheUsage) {
         {{"frobnicate"}, "unknown command \"frobnicate\""},
         {{"list", "--format", "xml"}, "xml"},
         {{"availability", "--format", "jsonl"}, "jsonl"},
-        {{"list", "--since", "2026-13-01"}, "--since: \"2026-13-01\" is not a date of the form"},
-        {{"list", "--until", "tomorrow"}, "--until"},
         {{"list", "--since", "2026-12-02", "--until", "2026-12-01"}, "is after --until"},
         {{"list", "--bogus"}, "--bogus"},
         {{"list", "extra"}, "extra"},
-        {{"--now", "soon", "list"}, "--now"},
         {{"screen"}, "INDEX"},
         {{"screen", "-1"}, "INDEX: \"-1\" is not an entry index"},
         {{"screen", "2147483648"}, "INDEX"},
@@ -68,6 +66,36 @@ TEST_F(UsageTest, UsageErrorsExitTwoWithOneLineAndTheUsage) {
         EXPECT_EQ(line.rfind("vigilor-report: ", 0), 0u) << line;
         EXPECT_NE(line.find(c.message), std::string::npos) << line;
         EXPECT_EQ(r.err.substr(line.size() + 1), usage_text) << ::testing::PrintToString(c.args);
+    }
+}
+
+// A date that is none of the forms is answered in one line that names the option and the
+// forms, without the whole usage: the user's mistake is in one word.
+TEST_F(UsageTest, ABadDateIsOneLineNamingTheOptionAndTheForms) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* option;
+    };
+    const Case cases[] = {
+        {{"list", "--since", "2026-13-01"}, "--since: \"2026-13-01\""},
+        {{"list", "--until", "tomorrow"}, "--until: \"tomorrow\""},
+        {{"--now", "soon", "list"}, "--now: \"soon\""},
+        {{"availability", "--since", "-7"}, "--since: \"-7\""},
+        {{"list", "--since", "-7w"}, "--since: \"-7w\""},
+        {{"list", "--since", "2026-12-01  10:00"}, "--since"},
+        {{"list", "--until", "2026-13"}, "--until: \"2026-13\""},
+        {{"report", "--option", "cost", "--since", "Today"}, "--since: \"Today\""},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), {"--history", history.string()});
+        auto r = run_cli(args);
+        EXPECT_EQ(r.status, 2) << ::testing::PrintToString(c.args) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.rfind(std::string("vigilor-report: ") + c.option, 0), 0u) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+        EXPECT_NE(r.err.find(std::string("it takes ") + date_forms + "\n"), std::string::npos)
+            << r.err;
     }
 }
 

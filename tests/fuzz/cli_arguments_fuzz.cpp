@@ -1,6 +1,7 @@
 // The command line's own parsers over any text: entry lists select ascending, distinct indexes
 // below the entry count however wide their ranges; a date that parses is written back in
-// ISO 8601 and reads back as the same second.
+// ISO 8601 and reads back as the same second; a date option's span back never lies after the
+// run's clock, and the end of a day or month never before its start.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -32,5 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (parse_local_date(std::string_view(iso).substr(0, 19), DayEdge::start) != t)
             std::abort();
     }
+
+    const std::int64_t now = 1797999699;
+    auto start = parse_date_option(text, DayEdge::start, now);
+    auto end = parse_date_option(text, DayEdge::end, now);
+    if (start.has_value() != end.has_value()) std::abort();
+    if (start && *end < *start) std::abort();
+    if (start && !text.empty() && text[0] == '-' && *start > now) std::abort();
     return 0;
 }
