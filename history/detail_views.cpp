@@ -33,12 +33,14 @@ std::optional<HistoryReader> open_selected_entry(ui::Kit& kit, HistorySession& s
         return std::nullopt;
     }
     kit.show_busy();
-    bool found = reader.value.walk_to(session.selected_index);
-    if (reader.value.current_index() >= 0) session.current = reader.value.record();
-    if (!found) {
+    const EntryCheck check = reader.value.read_entry(session.selected_row);
+    if (check != EntryCheck::same) {
         kit.hide_busy();
+        ui::show_message(kit, check == EntryCheck::changed ? history_changed_message
+                                                           : std::string_view("Cannot Open File"));
         return std::nullopt;
     }
+    session.current = reader.value.record();
     return std::move(reader.value);
 }
 

@@ -1,6 +1,7 @@
 // The views of one ABEND, reached from the browser for the selected entry: the options menu,
 // the halt message, the saved screens and the registers. Each view opens the history file
-// anew, walks to the entry and closes the file before it shows anything.
+// anew, reads the selected row's record at its offset (and the screens after it) and closes
+// the file before it shows anything.
 #pragma once
 
 #include <optional>
@@ -23,10 +24,12 @@ int run_register_window(ui::Kit& kit, HistorySession& session);
 // whole screen until a key is pressed; nothing when the entry no longer has it.
 int show_saved_screen(ui::Kit& kit, HistorySession& session, std::string_view screen_name);
 
-// Opens the history file and walks to the selected entry, with the busy notice up; the session's
-// record then holds the entry. "Cannot Open File" when the file cannot be opened. An index the
-// file no longer reaches (it was replaced or cut short) gives nothing, silently: another
-// entry's record must not be shown in its place.
+// Opens the history file and reads the selected row's record at its offset, with the busy
+// notice up; the session's record then holds the entry and the reader stands at its first
+// saved screen. Nothing, after its message, when the file cannot be opened or its record read
+// ("Cannot Open File") or when the record is not the listed one ("History File Has Changed":
+// the file was replaced, cut short or rewritten since the list was built, and another entry's
+// record must never be shown in its place).
 std::optional<HistoryReader> open_selected_entry(ui::Kit& kit, HistorySession& session);
 
 }  // namespace vigilor::history

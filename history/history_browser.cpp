@@ -16,8 +16,9 @@ constexpr int help_list = 1;
 
 int on_list_event(ui::Kit& kit, HistorySession& session, int result, ui::ListEntry* row) {
     if (result == ui::result_enter) {
-        if (const auto* index = row ? std::any_cast<std::int64_t>(&row->data) : nullptr) {
-            session.selected_index = *index;
+        if (const auto* entry = row ? std::any_cast<EntryRow>(&row->data) : nullptr) {
+            session.selected_index = entry->index;
+            session.selected_row = *entry;
             run_options_menu(kit, session);
         }
         return ui::keep_open;
@@ -54,13 +55,19 @@ int run_history_browser(ui::Kit& kit, HistorySession& session) {
     kit.push_list();
     kit.list().set_order(ui::List::Order::insertion);
     kit.show_busy();
-    reader.value.list_entries([&](std::int64_t index, const RecordBytes& record) {
+    HistoryReader& walk = reader.value;
+    walk.list_entries([&](std::int64_t, const RecordBytes& record) {
         // A row that cannot be had is left out; the others are still listed.
         if (!kit.take_alloc_failure(ui::Kit::Alloc::row))
-            kit.list().append(format_row_text(record), std::any(index));
+            kit.list().append(format_row_text(record), std::any(walk.current_row()));
         return true;
     });
+    const bool read_whole = walk.error() == 0;
     reader.value = HistoryReader();  // closed before the user gets control
+    if (!read_whole) {
+        kit.hide_busy();
+        ui::show_message(kit, history_unreadable_message);
+    }
 
     ui::PickListSpec spec;
     spec.title = "Recorded ABEND Entries";

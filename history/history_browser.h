@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
+#include "history/history_file.h"
 #include "history/history_record.h"
 #include "ui/kit.h"
 
@@ -15,11 +17,17 @@ namespace vigilor::history {
 struct HistorySession {
     std::string history_path = "SYS:\\VIGILOR\\ABEND.HST";  // at most 127 characters
     std::int64_t selected_index = 0;
-    AbendRecord current;  // the record of the last walk
+    // The row of the selected entry: the views read its record at its offset.
+    EntryRow selected_row;
+    AbendRecord current;  // the record of the last read
     // F3 on the list. It runs while the browser's list is the kit's current list: its rows hold
-    // their marks and, as data, the entry index (std::int64_t).
+    // their marks and, as data, their EntryRow.
     std::function<void(ui::Kit&)> run_report;
 };
+
+// Shown before the list when a read failed during the listing walk: the list then holds the
+// entries read before it, which are not the whole history.
+constexpr std::string_view history_unreadable_message = "History File Could Not Be Read To Its End";
 
 constexpr std::size_t history_path_limit = 127;
 

@@ -39,28 +39,74 @@ void HistoryReader::rewind() {
     next_index_ = 0;
     ended_ = false;
     on_entry_ = false;
+    error_ = 0;
 }
 
-long long HistoryReader::read_record() {
-    if (ended_) return 0;
-    // Read into the spare buffer so that a failed read leaves the last record in place.
+// Read into the spare buffer, so that a failed read leaves the last record in place.
+long long HistoryReader::read_into_spare(std::uint64_t offset, bool with_name) {
     auto spare = buffers_[current_ ^ 1].mutable_bytes();
-    long long n = file_.read_at(position_, spare.data(), spare.size());
-    if (n <= 0) {
-        ended_ = true;
-        return n;
-    }
+    first_name_length_ = 0;
+    if (!with_name) return file_.read_at(offset, spare.data(), spare.size());
+    std::array<std::uint8_t, record_size + screen_name_size> both;
+    long long n = file_.read_at(offset, both.data(), both.size());
+    if (n <= 0) return n;
+    const auto got = static_cast<std::size_t>(n);
+    std::copy_n(both.begin(), std::min(got, record_size), spare.begin());
+    if (got <= record_size) return n;
+    first_name_length_ = got - record_size;
+    std::copy_n(both.begin() + record_size, first_name_length_, first_name_.begin());
+    return static_cast<long long>(record_size);
+}
+
+void HistoryReader::take_spare(std::uint64_t offset, long long n, std::int64_t index) {
+    auto spare = buffers_[current_ ^ 1].mutable_bytes();
     std::fill(spare.begin() + n, spare.end(), std::uint8_t{0});
     current_ ^= 1;
-    record_offset_ = position_;
+    record_offset_ = offset;
+    record_length_ = static_cast<std::uint32_t>(n);
     position_ = first_screen_offset();
-    index_ = next_index_++;
+    index_ = index;
+    next_index_ = index + 1;
     screens_read_ = 0;
     on_entry_ = true;
     // Whatever the server module writes after a fragment belongs to the fragment's own entry,
     // not to a record of its own.
-    if (static_cast<std::size_t>(n) < record_size) ended_ = true;
+    ended_ = static_cast<std::size_t>(n) < record_size;
+}
+
+long long HistoryReader::read_record() {
+    if (ended_) return 0;
+    long long n = read_into_spare(position_, name_with_record_);
+    if (n <= 0) {
+        ended_ = true;
+        if (n < 0) error_ = static_cast<int>(-n);
+        return n;
+    }
+    take_spare(position_, n, next_index_);
     return n;
+}
+
+EntryRow HistoryReader::current_row() const {
+    if (index_ < 0) return {};
+    return EntryRow{index_, record_offset_,
+                    record_digest(record_bytes().bytes().first(record_length_)), record_length_};
+}
+
+EntryCheck HistoryReader::read_entry(const EntryRow& row) {
+    error_ = 0;
+    long long n = read_into_spare(row.offset, true);
+    if (n < 0) {
+        error_ = static_cast<int>(-n);
+        return EntryCheck::failed;
+    }
+    const auto spare = buffers_[current_ ^ 1].bytes();
+    if (row.length == 0 || row.length > record_size || n < static_cast<long long>(row.length) ||
+        record_digest(spare.first(row.length)) != row.digest) {
+        first_name_length_ = 0;  // the name read belongs to no record the reader holds
+        return EntryCheck::changed;
+    }
+    take_spare(row.offset, n, row.index);
+    return EntryCheck::same;
 }
 
 void HistoryReader::skip_screens() {
@@ -84,6 +130,7 @@ long long HistoryReader::read_next_screen(std::uint8_t* buf, std::size_t n, std:
     long long got = file_.read_at(offset, buf, n);
     if (got <= 0) {
         screens_read_ = count;
+        if (got < 0) error_ = static_cast<int>(-got);
         return got;
     }
     ++screens_read_;
@@ -102,6 +149,13 @@ long long HistoryReader::read_screen(SavedScreen& out) {
 
 // A cut-off image ends the entry at the next read, as it does for read_screen.
 long long HistoryReader::read_screen_name(std::string& name) {
+    if (screens_read_ == 0 && first_name_length_ == screen_name_size && index_ >= 0 &&
+        record_bytes().screen_count() > 0) {
+        screens_read_ = 1;
+        position_ = first_screen_offset() + screen_name_size;
+        name = platform::get_text(first_name_, 0, screen_name_size);
+        return 1;
+    }
     std::array<std::uint8_t, screen_name_size> buf{};
     long long n = read_next_screen(buf.data(), buf.size(), screen_name_size);
     if (n <= 0) return n;

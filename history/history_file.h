@@ -1,9 +1,11 @@
-// Reading ABEND.HST: the one walk every reader makes through the file. The file is opened for
-// reading only (the console never writes it, and a read-write open would shut out everyone who
-// may only read the server's file); every read is a pread at a computed offset, so skipping an
-// entry's saved screens costs nothing and no screen byte is read unless asked for.
+// Reading ABEND.HST: the one walk every reader makes through the file, and the reading of one
+// listed entry again at its offset. The file is opened for reading only (the console never
+// writes it, and a read-write open would shut out everyone who may only read the server's
+// file); every read is a pread at a computed offset, so skipping an entry's saved screens costs
+// nothing and no screen byte is read unless asked for.
 //
-// Damaged and growing files, each read the same way by every reader:
+// Damaged and growing files, each read the same way by every reader (the listing walk, the walk
+// to an entry and the reading of a listed entry at its offset all go through the same steps):
 // - a text without its NUL ends at the end of its field;
 // - a final fragment shorter than a record (the server module is still writing it) is delivered
 //   with its missing part cleared, and the walk ends after it;
@@ -11,7 +13,8 @@
 //   it: nothing says where the next entry would begin, and no skip ever moves backwards;
 // - a `screen_count` that runs past the end of the file skips to the end, so the walk ends; the
 //   screens that are there can still be read, a cut-off last one with its missing part cleared;
-// - a read error ends the walk as the end of the file does.
+// - a failed read ends the walk too, but it is not the end of the file: error() keeps its errno,
+//   so that no reader takes what it read so far for the whole history.
 // Screen skips are computed in 64 bits, so no count can wrap the position backwards. Entry
 // indexes are 64-bit: a file of more than 32767 entries is walked without wrapping.
 #pragma once
@@ -29,6 +32,30 @@
 
 namespace vigilor::history {
 
+// What a listed row keeps of its entry: where its record stands and a digest of the bytes that
+// were read there, so that a view or a report reads that record again with one read and knows
+// whether it is still the one that was listed. The server module only appends to the file, so
+// its writing never changes a listed record; a file replaced or rewritten under the list does.
+struct EntryRow {
+    std::int64_t index = -1;   // its place in the listing walk, from 0
+    std::uint64_t offset = 0;  // of its record
+    std::uint64_t digest = 0;  // record_digest of the `length` bytes read there
+    // The bytes the listing read: 740, or fewer for a final fragment that the server module was
+    // still writing (the rest it writes later changes nothing of what was listed).
+    std::uint32_t length = 0;
+    bool operator==(const EntryRow&) const = default;
+};
+
+// The console's message when a listed row's record is no longer the one listed.
+constexpr std::string_view history_changed_message = "History File Has Changed";
+
+// What reading a listed entry again found.
+enum class EntryCheck {
+    same,     // the record is the one listed; the record buffer holds it
+    changed,  // other bytes stand at its offset, or none: the file is not the one listed
+    failed,   // the read failed (error() has its errno)
+};
+
 class HistoryReader {
   public:
     // A reader of no file: every read ends at once.
@@ -40,6 +67,10 @@ class HistoryReader {
 
     // Back to the start of the file, before entry 0.
     void rewind();
+
+    // Reads each record together with the name of its first saved screen (one read instead of
+    // two for a reader that lists the names, as the report does).
+    void read_first_screen_name_with_record(bool on) { name_with_record_ = on; }
 
     // Reads the record at the current position into the record buffer: the bytes read (up to
     // 740), 0 at the end of the walk, -errno on a read error (which also ends it). The position
@@ -60,9 +91,17 @@ class HistoryReader {
     bool walk_to(std::int64_t index);
 
     // The listing walk: from the start, `visit` gets every entry's index and record until the
-    // walk ends or `visit` returns false. Returns the number of entries visited.
+    // walk ends or `visit` returns false. Returns the number of entries visited; error() then
+    // tells a walk cut short by a failed read from one that reached the end of the file.
     using Visitor = std::function<bool(std::int64_t index, const RecordBytes& record)>;
     std::int64_t list_entries(const Visitor& visit);
+
+    // The row of the record just read (its digest is computed here, when asked for).
+    EntryRow current_row() const;
+    // Reads the record of a listed row at its offset, with one read, and checks it against
+    // the row. On `same` the reader stands as after a walk to that entry: the record buffer
+    // holds it, its saved screens can be read, and a walk onwards goes on from it.
+    EntryCheck read_entry(const EntryRow& row);
 
     // After walk_to: the entry's first saved screen whose name matches `name` ignoring the
     // case of a-z (a later screen of the same name is never reached).
@@ -76,11 +115,19 @@ class HistoryReader {
     std::int64_t next_index() const { return next_index_; }
     std::uint64_t position() const { return position_; }
     bool at_end() const { return ended_; }
+    // The errno of the read that failed, 0 while none did. A reader whose walk ended with an
+    // error has not seen the whole file.
+    int error() const { return error_; }
 
   private:
     explicit HistoryReader(platform::ReadFile file) : file_(std::move(file)) {}
     std::uint64_t first_screen_offset() const { return record_offset_ + record_size; }
     long long read_next_screen(std::uint8_t* buf, std::size_t n, std::size_t whole);
+    // Reads up to a record (and the first screen's name when asked) at `offset` into the spare
+    // buffer: the bytes of the record read, or -errno.
+    long long read_into_spare(std::uint64_t offset, bool with_name);
+    // Makes the spare buffer, holding `n` record bytes read at `offset`, the current record.
+    void take_spare(std::uint64_t offset, long long n, std::int64_t index);
 
     platform::ReadFile file_;
     std::array<RecordBytes, 2> buffers_;
@@ -90,7 +137,13 @@ class HistoryReader {
     std::int64_t index_ = -1;
     std::int64_t next_index_ = 0;
     std::int32_t screens_read_ = 0;
+    std::uint32_t record_length_ = 0;
     bool ended_ = false;
+    int error_ = 0;
+    bool name_with_record_ = false;
+    // The first screen's name as read with its record (`first_name_length_` bytes of it).
+    std::array<std::uint8_t, screen_name_size> first_name_{};
+    std::size_t first_name_length_ = 0;
     // A record was read and its screens not yet skipped: a walk onwards starts by skipping them.
     bool on_entry_ = false;
 };

@@ -57,7 +57,44 @@ constexpr Text text_fields[] = {
     {&AbendRecord::running_process, field::running_process, field::running_process_width},
 };
 
+// The digest's mixing: four lanes of 8 bytes a step, each multiplied and rotated, folded
+// together at the end with the length (the constants are large odd primes).
+constexpr std::uint64_t prime_1 = 0x9E3779B185EBCA87ull;
+constexpr std::uint64_t prime_2 = 0xC2B2AE3D27D4EB4Full;
+constexpr std::uint64_t prime_3 = 0x165667B19E3779F9ull;
+constexpr std::uint64_t prime_4 = 0x85EBCA77C2B2AE63ull;
+
+constexpr std::uint64_t rotl(std::uint64_t v, int n) {
+    return (v << n) | (v >> (64 - n));
+}
+constexpr std::uint64_t round(std::uint64_t lane, std::uint64_t word) {
+    return rotl(lane + word * prime_2, 31) * prime_1;
+}
+std::uint64_t word_at(const std::uint8_t* p) {
+    std::uint64_t w = 0;
+    for (int i = 7; i >= 0; --i) w = (w << 8) | p[i];
+    return w;
+}
+
 }  // namespace
+
+std::uint64_t record_digest(std::span<const std::uint8_t> bytes) {
+    const std::uint8_t* p = bytes.data();
+    std::size_t n = bytes.size();
+    std::uint64_t lane[4] = {prime_1 + prime_2, prime_2, 0, 0 - prime_1};
+    for (; n >= 32; p += 32, n -= 32)
+        for (int i = 0; i < 4; ++i) lane[i] = round(lane[i], word_at(p + 8 * i));
+    std::uint64_t h = rotl(lane[0], 1) + rotl(lane[1], 7) + rotl(lane[2], 12) + rotl(lane[3], 18);
+    for (std::uint64_t l : lane) h = (h ^ round(0, l)) * prime_1 + prime_4;
+    h += bytes.size();
+    for (; n >= 8; p += 8, n -= 8) h = rotl(h ^ round(0, word_at(p)), 27) * prime_1 + prime_4;
+    for (; n > 0; ++p, --n) h = rotl(h ^ (*p * prime_3), 11) * prime_1;
+    h ^= h >> 33;
+    h *= prime_2;
+    h ^= h >> 29;
+    h *= prime_3;
+    return h ^ (h >> 32);
+}
 
 RecordBytes::RecordBytes(std::span<const std::uint8_t> bytes) {
     std::copy_n(bytes.begin(), std::min(bytes.size(), record_size), bytes_.begin());

@@ -111,4 +111,9 @@ std::int32_t downtime(const AbendRecord& record);
 // Screen names compare equal when they differ only in the case of the letters a-z.
 bool screen_name_matches(std::string_view a, std::string_view b);
 
+// A 64-bit digest of a record's bytes as read: a listed row keeps it to know, when it reads its
+// record again, that the bytes at its offset are still the record it listed. Not a secret: it
+// tells a replaced or rewritten file from the one that was listed, nothing more.
+std::uint64_t record_digest(std::span<const std::uint8_t> bytes);
+
 }  // namespace vigilor::history

@@ -1,6 +1,7 @@
 // The screen list of one entry and the full-screen display of one saved screen.
 #include "history/detail_views.h"
 #include "ui/keys.h"
+#include "ui/messages.h"
 
 namespace vigilor::history {
 
@@ -15,8 +16,12 @@ int run_screen_list(ui::Kit& kit, HistorySession& session) {
     kit.list().set_order(ui::List::Order::insertion);
     SavedScreen screen;
     while (reader->read_screen(screen) > 0) kit.list().append(screen.screen_name);
+    const bool read_all = reader->error() == 0;
     reader.reset();
     kit.hide_busy();
+    // The screens read before a failed read are listed, after the message that they may not
+    // be all of them.
+    if (!read_all) ui::show_message(kit, history_unreadable_message);
     ui::PickListSpec spec;
     spec.title = "Available Screens";
     spec.centre_row = 9;
@@ -44,8 +49,13 @@ int show_saved_screen(ui::Kit& kit, HistorySession& session, std::string_view sc
         auto reader = open_selected_entry(kit, session);
         if (!reader) return -1;
         bool found = reader->find_screen(screen_name, screen);
+        const bool failed = !found && reader->error() != 0;
         reader.reset();
         kit.hide_busy();
+        if (failed) {
+            ui::show_message(kit, history_unreadable_message);
+            return -1;
+        }
         if (!found) return 0;
     }
     ui::Screen& live = kit.screen();

@@ -121,6 +121,25 @@ std::vector<std::filesystem::path> protected_files(const std::string& history_pa
     return paths;
 }
 
+// The message of a run that could not be completed. A report the history could not be read for
+// is a report that could not be written whole.
+std::string_view failure_message(ReportFailure failure) {
+    switch (failure) {
+        case ReportFailure::none:
+            break;
+        case ReportFailure::history_open:
+            return history_message;
+        case ReportFailure::cost_file:
+            return cost_file_message;
+        case ReportFailure::history_changed:
+            return history::history_changed_message;
+        case ReportFailure::write_error:
+        case ReportFailure::read_error:
+            return output_message;
+    }
+    return {};
+}
+
 // False when the viewer's buffer could not be had (the message was shown).
 bool show_report(ui::Kit& kit, const OutputFile& file) {
     if (kit.take_alloc_failure(ui::Kit::Alloc::viewer)) {
@@ -147,13 +166,13 @@ bool show_report(ui::Kit& kit, const OutputFile& file) {
 
 }  // namespace
 
-std::vector<std::int64_t> marked_entry_indexes(const ui::List& list) {
-    std::vector<std::int64_t> indexes;
+std::vector<history::EntryRow> marked_entry_rows(const ui::List& list) {
+    std::vector<history::EntryRow> rows;
     for (const ui::ListEntry& entry : list.entries()) {
         if (!entry.mark) continue;
-        if (const auto* index = std::any_cast<std::int64_t>(&entry.data)) indexes.push_back(*index);
+        if (const auto* row = std::any_cast<history::EntryRow>(&entry.data)) rows.push_back(*row);
     }
-    return indexes;
+    return rows;
 }
 
 int run_report(ui::Kit& kit, const std::string& history_path, siteconfig::SiteConfig& site_buffer,
@@ -170,12 +189,19 @@ int run_report(ui::Kit& kit, const std::string& history_path, siteconfig::SiteCo
         destination = ask_destination(kit);
         if (!destination) return -1;
     }
-    const std::vector<std::int64_t> indexes = marked_entry_indexes(kit.list());
+    const std::vector<history::EntryRow> rows = marked_entry_rows(kit.list());
 
     siteconfig::LoadResult loaded =
         siteconfig::load_site_config(environment.files.site_config, site_buffer);
     if (loaded.outcome != siteconfig::LoadOutcome::loaded) {
         ui::show_message(kit, config_message);
+        return -1;
+    }
+
+    // A marked entry whose record is no longer the one listed stops the run before the
+    // destination is opened, so that nothing is written.
+    if (const ReportOutcome checked = check_entry_rows(history_path, rows); !checked.ok()) {
+        ui::show_message(kit, failure_message(checked.failure));
         return -1;
     }
 
@@ -192,7 +218,7 @@ int run_report(ui::Kit& kit, const std::string& history_path, siteconfig::SiteCo
     }
 
     ReportRequest request;
-    request.entry_indexes = indexes;
+    request.entry_rows = rows;
     request.option = *option;
     request.site = &site_buffer;
     if (has_cost_analysis(*option))
@@ -209,26 +235,20 @@ int run_report(ui::Kit& kit, const std::string& history_path, siteconfig::SiteCo
     Sink& out = to_printer ? static_cast<Sink&>(printed) : static_cast<Sink&>(*disk);
     ReportOutcome outcome = write_report(request, page_state, out, environment.shared);
 
-    // The printer gets what was written, as a file keeps it, also when the run stops early.
-    if (to_printer && outcome.failure != ReportFailure::history_open &&
+    // The printer gets what was written, as a file keeps it, also when the run stops early;
+    // but not a report the history could not be read for, which would pass for a whole one.
+    const bool cut_short = outcome.failure == ReportFailure::read_error ||
+                           outcome.failure == ReportFailure::history_changed;
+    if (to_printer && outcome.failure != ReportFailure::history_open && !cut_short &&
         !platform::print_bytes(std::span<const std::uint8_t>(
             reinterpret_cast<const std::uint8_t*>(printed.bytes().data()),
             printed.bytes().size()))) {
         ui::show_message(kit, printer_message);
         return -1;
     }
-    switch (outcome.failure) {
-        case ReportFailure::none:
-            break;
-        case ReportFailure::history_open:
-            ui::show_message(kit, history_message);
-            return -1;
-        case ReportFailure::cost_file:
-            ui::show_message(kit, cost_file_message);
-            return -1;
-        case ReportFailure::write_error:
-            ui::show_message(kit, output_message);
-            return -1;
+    if (!outcome.ok()) {
+        ui::show_message(kit, failure_message(outcome.failure));
+        return -1;
     }
     if (to_printer) return 0;
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "history/history_file.h"
 #include "reports/page_model.h"
 #include "reports/report_writer.h"
 #include "siteconfig/site_config.h"
@@ -35,12 +36,14 @@ struct ReportEnvironment {
 };
 
 // Runs while the browser's list is the kit's current list: its rows with their mark set carry
-// std::int64_t entry indexes. The list and its marks are left as they were. Returns 0 when the
-// run reached its end, -1 after a cancelled dialog or a message.
+// their history::EntryRow. Every marked row's record is checked before the destination is
+// opened: when one is no longer the record listed, "History File Has Changed" and nothing is
+// written. The list and its marks are left as they were. Returns 0 when the run reached its
+// end, -1 after a cancelled dialog or a message.
 int run_report(ui::Kit& kit, const std::string& history_path, siteconfig::SiteConfig& site_buffer,
                ReportPageState& page_state, const ReportEnvironment& environment = {});
 
-// The entry indexes of the marked rows of a list, in list order.
-std::vector<std::int64_t> marked_entry_indexes(const ui::List& list);
+// The entries of the marked rows of a list, in list order.
+std::vector<history::EntryRow> marked_entry_rows(const ui::List& list);
 
 }  // namespace vigilor::reports

@@ -51,79 +51,217 @@ class EntryWalk {
     bool read_any_ = false;
 };
 
+// One run's pass over its entries and the sections after it.
+class ReportRun {
+  public:
+    ReportRun(const ReportRequest& request, ReportPageState& page_state, Sink& out,
+              ReportShared shared, history::HistoryReader& reader)
+        : request_(request),
+          site_(request.site ? *request.site : no_site()),
+          page_state_(page_state),
+          shared_(shared),
+          reader_(reader),
+          page_(out, page_state, footer_text(site_.company_name(), site_.administrator_name()),
+                request.banner),
+          out_(out),
+          technical_(has_technical_sections(request.option)),
+          with_cost_(has_cost_analysis(request.option)) {
+        last_read_ = shared.current_record ? *shared.current_record : history::AbendRecord{};
+        page_.set_server_name(last_read_.server_name);
+        if (technical_ && with_cost_) itemized_.emplace();
+        // The sections list the screens' names: the first comes with its record.
+        reader_.read_first_screen_name_with_record(technical_);
+    }
+
+    ReportOutcome run(std::int32_t now) {
+        const bool passed = !request_.entry_rows.empty() ? pass_over_rows()
+                            : request_.take              ? pass_taking()
+                                                         : pass_over_indexes();
+        if (shared_.current_record) *shared_.current_record = last_read_;
+        if (!passed) return finish();
+        if (itemized_) write_summary_section(*itemized_, page_);
+        if (with_cost_) {
+            write_cost_overview(page_, totals_, last_read_, now);
+            for (CostClass c : {CostClass::peak, CostClass::nonpeak}) {
+                const std::int32_t count =
+                    c == CostClass::peak ? totals_.peak_count : totals_.nonpeak_count;
+                if (count != 0 &&
+                    !write_cost_section(page_, c, totals_, site_, request_.categories)) {
+                    outcome_.failure = ReportFailure::cost_file;
+                    return finish();
+                }
+            }
+        }
+        return finish();
+    }
+
+  private:
+    static const siteconfig::SiteConfig& no_site() {
+        static const siteconfig::SiteConfig site{};
+        return site;
+    }
+
+    bool fail(ReportFailure failure, int error) {
+        outcome_.failure = failure;
+        outcome_.error = error;
+        return false;
+    }
+
+    // The reader stands on an entry at index `index`, read as the pass reads every entry.
+    void arrive(std::int64_t index) {
+        page_state_.lines_on_page = -1;
+        if (shared_.selected_index) *shared_.selected_index = index;
+        last_read_ = reader_.record();
+        page_.set_server_name(last_read_.server_name);
+    }
+
+    // Adds the entry the reader stands on to the report; false when one of its screens could
+    // not be read.
+    bool report_entry() {
+        ++outcome_.reported_count;
+        const std::tm abend_local = platform::local_tm(last_read_.abend_time);
+        add_to_report_totals(totals_, last_read_, site_, abend_local);
+        if (itemized_) write_itemized_entry(*itemized_, last_read_, abend_local);
+        if (technical_ && !write_abend_section(page_, last_read_, reader_, abend_local))
+            return fail(ReportFailure::read_error, reader_.error());
+        return true;
+    }
+
+    // Each row's record at its offset: no walk, and nothing else is read.
+    bool pass_over_rows() {
+        for (const history::EntryRow& row : request_.entry_rows) {
+            switch (reader_.read_entry(row)) {
+                case history::EntryCheck::same:
+                    break;
+                case history::EntryCheck::changed:
+                    return fail(ReportFailure::history_changed, 0);
+                case history::EntryCheck::failed:
+                    return fail(ReportFailure::read_error, reader_.error());
+            }
+            arrive(row.index);
+            if (!report_entry()) return false;
+        }
+        return true;
+    }
+
+    // One walk from the start, up to `last_index`.
+    bool pass_taking() {
+        reader_.rewind();
+        while (reader_.next_index() <= request_.last_index) {
+            long long n = reader_.read_record();
+            if (n < 0) return fail(ReportFailure::read_error, reader_.error());
+            if (n == 0) {
+                outcome_.entries_in_file = reader_.next_index();
+                // An entry named beyond the end: the pass walked to the end of the file for it
+                // and holds the file's last record, as a walk to an entry that is not there does.
+                if (request_.last_index != std::numeric_limits<std::int64_t>::max()) {
+                    page_state_.lines_on_page = -1;
+                    if (shared_.selected_index) *shared_.selected_index = request_.last_index;
+                    if (reader_.current_index() >= 0) {
+                        last_read_ = reader_.record();
+                        page_.set_server_name(last_read_.server_name);
+                    }
+                }
+                return true;
+            }
+            const std::int64_t index = reader_.current_index();
+            if (request_.take(index, reader_.record_bytes())) {
+                arrive(index);
+                if (!report_entry()) return false;
+            }
+            reader_.skip_screens();
+        }
+        return true;
+    }
+
+    bool pass_over_indexes() {
+        EntryWalk walk(reader_, request_.walk);
+        for (std::int64_t index : request_.entry_indexes) {
+            page_state_.lines_on_page = -1;
+            if (shared_.selected_index) *shared_.selected_index = index;
+            bool found = walk.seek(index);
+            if (reader_.error()) return fail(ReportFailure::read_error, reader_.error());
+            if (walk.read_any()) {
+                last_read_ = reader_.record();
+                page_.set_server_name(last_read_.server_name);
+            }
+            if (!found) {
+                if (reader_.at_end()) outcome_.entries_in_file = reader_.next_index();
+                continue;
+            }
+            if (!report_entry()) return false;
+        }
+        return true;
+    }
+
+    ReportOutcome finish() {
+        out_.flush();
+        if (outcome_.failure == ReportFailure::none &&
+            (out_.error() || (itemized_ && itemized_->error()))) {
+            outcome_.failure = ReportFailure::write_error;
+            outcome_.error = out_.error() ? out_.error() : itemized_->error();
+        }
+        outcome_.bytes_written = out_.bytes_written();
+        return outcome_;
+    }
+
+    const ReportRequest& request_;
+    const siteconfig::SiteConfig& site_;
+    ReportPageState& page_state_;
+    ReportShared shared_;
+    history::HistoryReader& reader_;
+    ReportPage page_;
+    Sink& out_;
+    const bool technical_, with_cost_;
+    std::optional<ItemizedList> itemized_;
+    history::AbendRecord last_read_;
+    ReportTotals totals_;
+    ReportOutcome outcome_;
+};
+
 }  // namespace
 
 ReportOutcome write_report(const ReportRequest& request, ReportPageState& page_state, Sink& out,
                            ReportShared shared) {
-    static const siteconfig::SiteConfig no_site{};
-    const siteconfig::SiteConfig& site = request.site ? *request.site : no_site;
     auto now = [&request] { return request.clock ? request.clock() : platform::now32(); };
-    ReportOutcome outcome;
-
     page_state.page_number = 1;
     page_state.lines_on_page = -1;
     stamp_report_date(page_state, now());
 
     auto opened = history::HistoryReader::open(request.history_path);
     if (!opened) {
+        ReportOutcome outcome;
         outcome.failure = ReportFailure::history_open;
         outcome.error = opened.error;
         return outcome;
     }
-    history::HistoryReader& reader = opened.value;
+    ReportRun run(request, page_state, out, shared, opened.value);
+    return run.run(now());
+}
 
-    ReportPage page(out, page_state, footer_text(site.company_name(), site.administrator_name()),
-                    request.banner);
-    history::AbendRecord last_read =
-        shared.current_record ? *shared.current_record : history::AbendRecord{};
-    page.set_server_name(last_read.server_name);
-
-    const bool technical = has_technical_sections(request.option);
-    const bool with_cost = has_cost_analysis(request.option);
-    std::optional<ItemizedList> itemized;
-    if (technical && with_cost) itemized.emplace();
-
-    ReportTotals totals;
-    EntryWalk walk(reader, request.walk);
-    for (std::int64_t index : request.entry_indexes) {
-        page_state.lines_on_page = -1;
-        if (shared.selected_index) *shared.selected_index = index;
-        bool found = walk.seek(index);
-        if (walk.read_any()) {
-            last_read = reader.record();
-            page.set_server_name(last_read.server_name);
-        }
-        if (!found) continue;
-        ++outcome.reported_count;
-        const std::tm abend_local = platform::local_tm(last_read.abend_time);
-        add_to_report_totals(totals, last_read, site, abend_local);
-        if (itemized) write_itemized_entry(*itemized, last_read, abend_local);
-        if (technical) write_abend_section(page, last_read, reader, abend_local);
-    }
-    if (shared.current_record) *shared.current_record = last_read;
-
-    auto finish = [&](ReportFailure failure) {
-        outcome.failure = failure;
-        out.flush();
-        if (failure == ReportFailure::none && (out.error() || (itemized && itemized->error()))) {
-            outcome.failure = ReportFailure::write_error;
-            outcome.error = out.error() ? out.error() : itemized->error();
-        }
-        outcome.bytes_written = out.bytes_written();
+ReportOutcome check_entry_rows(std::string_view history_path,
+                               std::span<const history::EntryRow> rows) {
+    ReportOutcome outcome;
+    auto opened = history::HistoryReader::open(history_path);
+    if (!opened) {
+        outcome.failure = ReportFailure::history_open;
+        outcome.error = opened.error;
         return outcome;
-    };
-
-    if (itemized) write_summary_section(*itemized, page);
-    if (with_cost) {
-        write_cost_overview(page, totals, last_read, now());
-        if (totals.peak_count != 0 &&
-            !write_cost_section(page, CostClass::peak, totals, site, request.categories))
-            return finish(ReportFailure::cost_file);
-        if (totals.nonpeak_count != 0 &&
-            !write_cost_section(page, CostClass::nonpeak, totals, site, request.categories))
-            return finish(ReportFailure::cost_file);
     }
-    return finish(ReportFailure::none);
+    for (const history::EntryRow& row : rows) {
+        switch (opened.value.read_entry(row)) {
+            case history::EntryCheck::same:
+                continue;
+            case history::EntryCheck::changed:
+                outcome.failure = ReportFailure::history_changed;
+                return outcome;
+            case history::EntryCheck::failed:
+                outcome.failure = ReportFailure::read_error;
+                outcome.error = opened.value.error();
+                return outcome;
+        }
+    }
+    return outcome;
 }
 
 }  // namespace vigilor::reports

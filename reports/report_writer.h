@@ -5,10 +5,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "history/history_file.h"
 #include "history/history_record.h"
 #include "platform/product.h"
 #include "reports/cost_analysis.h"
@@ -34,7 +36,18 @@ bool has_cost_analysis(ReportOption option);
 enum class WalkMode { forward, from_start };
 
 struct ReportRequest {
-    std::span<const std::int64_t> entry_indexes;  // in list order
+    // The entries to report, in file order, named in one of three ways (the first one given is
+    // used):
+    // - the console's marked rows: each record is read at its row's offset and must still be
+    //   the one listed, or the run ends as history_changed;
+    // - `take`: one walk from the start of the file, up to the entry `last_index`, reports every
+    //   entry `take` accepts (it sees the record as read, before anything is decoded);
+    // - entry indexes in list order, each found by the walk (see WalkMode); an index the file
+    //   does not reach is skipped.
+    std::span<const history::EntryRow> entry_rows;
+    std::function<bool(std::int64_t index, const history::RecordBytes& record)> take;
+    std::int64_t last_index = std::numeric_limits<std::int64_t>::max();
+    std::span<const std::int64_t> entry_indexes;
     ReportOption option = ReportOption::technical_only;
     const siteconfig::SiteConfig* site = nullptr;
     // Only read when a cost section is written.
@@ -53,22 +66,34 @@ struct ReportShared {
 
 enum class ReportFailure {
     none,
-    history_open,  // "Cannot Open History File"
-    cost_file,     // "Cannot Open Cost Code File. Please Configure First."
-    write_error,   // the destination refused bytes (full disk, I/O error)
+    history_open,     // "Cannot Open History File"
+    cost_file,        // "Cannot Open Cost Code File. Please Configure First."
+    write_error,      // the destination refused bytes (full disk, I/O error)
+    read_error,       // a read of the history failed: the report would lack what it holds
+    history_changed,  // a row's record is no longer the one listed ("History File Has Changed")
 };
 
 struct ReportOutcome {
     ReportFailure failure = ReportFailure::none;
-    int error = 0;  // errno of a history open or write failure
+    int error = 0;  // errno of a history open, history read or write failure
     std::uint64_t bytes_written = 0;
     std::int64_t reported_count = 0;
+    // When the walk reached the end of the file: the number of entries the file holds (what a
+    // caller needs to say that entries it named lie beyond the end). -1 when it did not.
+    std::int64_t entries_in_file = -1;
     bool ok() const { return failure == ReportFailure::none; }
 };
 
 // Resets and stamps the page state, then writes the report into `out`. What was written before
-// a failure stays written.
+// a failure stays written; a failed read of the history ends the run (read_error) rather than
+// leave out what could not be read.
 ReportOutcome write_report(const ReportRequest& request, ReportPageState& page_state, Sink& out,
                            ReportShared shared = {});
+
+// Reads every row's record at its offset and checks that it is still the one listed, before a
+// caller opens its destination: none (all are), history_open, history_changed or read_error
+// (with its errno). Nothing is written.
+ReportOutcome check_entry_rows(std::string_view history_path,
+                               std::span<const history::EntryRow> rows);
 
 }  // namespace vigilor::reports

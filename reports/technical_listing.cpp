@@ -105,12 +105,12 @@ void ItemizedList::close() {
     memory_.clear();
 }
 
-void write_abend_section(ReportPage& page, const history::AbendRecord& record,
+bool write_abend_section(ReportPage& page, const history::AbendRecord& record,
                          history::HistoryReader& reader) {
-    write_abend_section(page, record, reader, platform::local_tm(record.abend_time));
+    return write_abend_section(page, record, reader, platform::local_tm(record.abend_time));
 }
 
-void write_abend_section(ReportPage& page, const history::AbendRecord& record,
+bool write_abend_section(ReportPage& page, const history::AbendRecord& record,
                          history::HistoryReader& reader, const std::tm& abend_local) {
     Section section(page, listing_title);
     section.start();
@@ -157,7 +157,9 @@ void write_abend_section(ReportPage& page, const history::AbendRecord& record,
     section.line("====> Active Screens At Time Of ABEND <====\r\n");
     std::string name;
     for (std::int32_t i = 0; i < record.screen_count; ++i) {
-        if (reader.read_screen_name(name) <= 0) break;
+        const long long got = reader.read_screen_name(name);
+        if (got < 0) return false;
+        if (got == 0) break;
         name += "\r\n";
         section.line(name);
     }
@@ -165,6 +167,7 @@ void write_abend_section(ReportPage& page, const history::AbendRecord& record,
     section.line("====> Total Downtime, This ABEND <====\r\n");
     print_duration(page, history::downtime(record));
     section.eject();
+    return true;
 }
 
 void write_itemized_entry(Sink& itemized, const history::AbendRecord& record) {

@@ -1,6 +1,7 @@
 // ABEND.HST reader: any file is walked to its end in a bounded number of steps, every step
-// moving forward; every listed entry can be walked to again, and its texts, registers and saved
-// screens are made without reading outside their fields.
+// moving forward; every listed entry can be walked to again and read again by its row (the same
+// record, the same screens), and its texts, registers and saved screens are made without reading
+// outside their fields.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -20,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Every step of the walk moves at least one record forward.
     const std::int64_t most = static_cast<std::int64_t>(size / record_size) + 1;
     std::vector<std::int64_t> indexes;
+    std::vector<EntryRow> rows;
     std::uint64_t last_position = 0;
     reader.list_entries([&](std::int64_t index, const RecordBytes& record) {
         if (index != static_cast<std::int64_t>(indexes.size()) || index >= most) std::abort();
@@ -27,8 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         last_position = reader.position();
         if (format_row_text(record).size() > row_text_limit) std::abort();
         indexes.push_back(index);
+        rows.push_back(reader.current_row());
         return true;
     });
+    if (reader.error() != 0) std::abort();
 
     for (std::int64_t index : indexes) {
         if (!reader.walk_to(index) || reader.current_index() != index) std::abort();
@@ -48,6 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             reader.walk_to(index);
             if (!reader.find_screen(first_name, screen)) std::abort();
         }
+        const EntryRow& row = rows[static_cast<std::size_t>(index)];
+        if (reader.read_entry(row) != EntryCheck::same || reader.record() != record) std::abort();
+        int again = 0;
+        while (reader.read_screen(screen) > 0) ++again;
+        if (again != screens) std::abort();
     }
     if (reader.walk_to(static_cast<std::int64_t>(indexes.size()))) std::abort();
     return 0;

@@ -246,6 +246,110 @@ TEST_F(HistoryFile, HugeScreenCountsNeverWrapTheSkip) {
     }
 }
 
+// The rows of the listing walk, as the browser keeps them.
+std::vector<EntryRow> listed_rows(HistoryReader& reader) {
+    std::vector<EntryRow> rows;
+    reader.list_entries([&](std::int64_t index, const RecordBytes&) {
+        rows.push_back(reader.current_row());
+        EXPECT_EQ(rows.back().index, index);
+        return true;
+    });
+    return rows;
+}
+
+TEST_F(HistoryFile, ARowReadsItsOwnRecordAtItsOffset) {
+    HistoryBytes file;
+    file.entry(make_record("A", 2), {make_screen("A1", '1'), make_screen("A2", '2')});
+    file.entry_with_screens("B", 0);
+    file.entry(make_record("C", 1), {make_screen("C1", '3')});
+    HistoryReader reader = open(file);
+    const std::vector<EntryRow> rows = listed_rows(reader);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1].offset, 740u + 2 * 4080);
+    EXPECT_EQ(rows[2].offset, 2 * 740u + 2 * 4080);
+    EXPECT_EQ(rows[2].length, 740u);
+
+    // Appended entries change no row; the rows are read in any order.
+    file.entry_with_screens("D", 1);
+    HistoryReader grown = open(file);
+    for (std::size_t i : {2u, 0u, 1u}) {
+        ASSERT_EQ(grown.read_entry(rows[i]), EntryCheck::same) << i;
+        EXPECT_EQ(grown.record().abend_reason, std::string(1, static_cast<char>('A' + i)));
+        EXPECT_EQ(grown.current_index(), rows[i].index);
+    }
+    SavedScreen s;
+    EXPECT_EQ(grown.read_screen(s), 0);  // B has none: C's record is not read as a screen
+    ASSERT_EQ(grown.read_entry(rows[2]), EntryCheck::same);
+    ASSERT_EQ(grown.read_screen(s), 1);
+    EXPECT_EQ(s.screen_name, "C1");
+    EXPECT_EQ(grown.read_screen(s), 0);
+    // A walk onwards goes on from the row's entry.
+    ASSERT_TRUE(grown.walk_to(3));
+    EXPECT_EQ(grown.record().abend_reason, "D");
+
+    // Any other byte at the offset, or none, is another file.
+    for (std::size_t at : {0u, 48u, 100u, 684u, 739u}) {
+        HistoryBytes changed = file;
+        changed.bytes[rows[2].offset + at] ^= 0x20;
+        HistoryReader other = open(changed);
+        EXPECT_EQ(other.read_entry(rows[2]), EntryCheck::changed) << at;
+        EXPECT_EQ(other.read_entry(rows[1]), EntryCheck::same) << at;
+    }
+    HistoryReader shorter = open(HistoryBytes(file).cut_to(rows[2].offset + 739));
+    EXPECT_EQ(shorter.read_entry(rows[2]), EntryCheck::changed);
+    HistoryReader empty = open(HistoryBytes{});
+    EXPECT_EQ(empty.read_entry(rows[0]), EntryCheck::changed);
+    EXPECT_EQ(empty.read_entry(EntryRow{}), EntryCheck::changed);
+}
+
+// A last record the server module was still writing is listed from what was there; the rest it
+// writes afterwards leaves the row its record, now whole, and the screens that follow it.
+TEST_F(HistoryFile, AFragmentsRowStaysItsRecordOnceTheServerHasWrittenTheRest) {
+    HistoryBytes whole;
+    whole.entry_with_screens("A", 0);
+    AbendRecord last = make_record("Fragment", 1);
+    last.eflags = 99;
+    whole.entry(last, {make_screen("S1", 's')});
+    HistoryReader cut = open(HistoryBytes(whole).cut_to(740 + 300));
+    const std::vector<EntryRow> rows = listed_rows(cut);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].length, 300u);
+
+    HistoryReader reader = open(whole);
+    ASSERT_EQ(reader.read_entry(rows[1]), EntryCheck::same);
+    EXPECT_EQ(reader.record().eflags, 99);
+    SavedScreen s;
+    ASSERT_EQ(reader.read_screen(s), 1);
+    EXPECT_EQ(s.screen_name, "S1");
+
+    HistoryBytes rewritten = whole;
+    rewritten.bytes[740 + 299] ^= 1;
+    HistoryReader other = open(rewritten);
+    EXPECT_EQ(other.read_entry(rows[1]), EntryCheck::changed);
+}
+
+// The views read an entry's screens by the same rule as the walk skips them.
+TEST_F(HistoryFile, ARowsScreensFollowTheWalksRuleForADamagedCount) {
+    HistoryBytes file;
+    file.entry(make_record("Negative", -1), {make_screen("Hidden")});
+    HistoryReader negative = open(file);
+    auto rows = listed_rows(negative);
+    ASSERT_EQ(rows.size(), 1u);
+    ASSERT_EQ(negative.read_entry(rows[0]), EntryCheck::same);
+    SavedScreen s;
+    EXPECT_EQ(negative.read_screen(s), 0);
+
+    HistoryBytes past_end;
+    past_end.entry(make_record("Short", 3), {make_screen("ONE", '1')});
+    HistoryReader reader = open(past_end);
+    rows = listed_rows(reader);
+    ASSERT_EQ(reader.read_entry(rows[0]), EntryCheck::same);
+    std::string name;
+    ASSERT_EQ(reader.read_screen_name(name), 1);
+    EXPECT_EQ(name, "ONE");
+    EXPECT_EQ(reader.read_screen_name(name), 0);
+}
+
 TEST_F(HistoryFile, FindScreenTakesTheFirstMatchIgnoringTheCaseOfLettersOnly) {
     HistoryBytes file;
     file.entry(make_record("A", 5), {make_screen("Console", '1'), make_screen("MONITOR", '2'),

@@ -35,10 +35,12 @@ class HistoryScreens : public ui::testing::KitTest {
     void SetUp() override { session.history_path = (dir / "ABEND.HST").string(); }
     void write(const HistoryBytes& file) { file.write(dir / "ABEND.HST"); }
     // Three entries of 2, 0 and 1 screens, reasons R0, R1, R2, an hour apart.
-    void write_three() {
+    void write_three() { write(three()); }
+    static HistoryBytes three(const std::string& reason = "R") {
         HistoryBytes file;
         for (int i = 0; i < 3; ++i) {
-            AbendRecord r = make_record("R" + std::to_string(i), 0, march_2_1994_2005 + i * 3600);
+            AbendRecord r =
+                make_record(reason + std::to_string(i), 0, march_2_1994_2005 + i * 3600);
             r.exception_number = 13 + i;
             r.error_code = i;
             std::vector<SavedScreen> screens;
@@ -48,7 +50,15 @@ class HistoryScreens : public ui::testing::KitTest {
             r.screen_count = static_cast<std::int32_t>(screens.size());
             file.entry(r, screens);
         }
-        write(file);
+        return file;
+    }
+    // What the browser does on Enter: the views then read this entry's row.
+    void select(std::int64_t index) {
+        auto reader = HistoryReader::open(session.history_path);
+        ASSERT_TRUE(reader.ok());
+        ASSERT_TRUE(reader.value.walk_to(index));
+        session.selected_index = index;
+        session.selected_row = reader.value.current_row();
     }
     void check(std::function<void(const ui::Screen&)> step) { backend.check(std::move(step)); }
     void expect_shows(const std::string& text) {
@@ -62,7 +72,7 @@ class HistoryScreens : public ui::testing::KitTest {
         session.run_report = [this](ui::Kit& kit) {
             std::vector<RowSeen> rows;
             for (const auto& e : kit.list().entries())
-                rows.push_back({e.text, std::any_cast<std::int64_t>(e.data), e.mark});
+                rows.push_back({e.text, std::any_cast<EntryRow>(e.data).index, e.mark});
             reports.push_back(rows);
         };
     }
@@ -250,7 +260,7 @@ TEST_F(SavedScreenDisplay, ReplacesTheWholeScreenUntilOneKeyAndTakesTheFirstOfIt
                {make_screen("Monitor", 'm'), first, make_screen("CONSOLE", 'b')});
     write(file);
     ui::Kit& kit = start_discarding();
-    session.selected_index = 0;
+    select(0);
     const auto before = kit.screen().image();
     discarding.check([&](const ui::Screen& s) {
         // Waiting for the key: every cell is the saved screen's, header and all.
@@ -272,7 +282,7 @@ TEST_F(SavedScreenDisplay, AMissingNameShowsNothing) {
     file.entry_with_screens("A", 2);
     write(file);
     ui::Kit& kit = start_discarding();
-    session.selected_index = 0;
+    select(0);
     EXPECT_EQ(show_saved_screen(kit, session, "Gone"), 0);
     EXPECT_TRUE(discarding.shown_at_discard.empty());
 }
@@ -299,7 +309,7 @@ TEST_F(HistoryScreens, ScreenListShowsEachNameAndBringsTheListBackAfterAScreen) 
 
 TEST_F(HistoryScreens, EntryWithoutScreensGivesAnEmptyScreenList) {
     write_three();
-    session.selected_index = 1;
+    select(1);
     backend.key(k::key_enter);
     expect_shows("Available Screens");
     backend.key(k::key_escape);
@@ -308,27 +318,81 @@ TEST_F(HistoryScreens, EntryWithoutScreensGivesAnEmptyScreenList) {
 
 TEST_F(HistoryScreens, ViewsOfAFileGoneSinceTheListWasBuilt) {
     write_three();
-    session.selected_index = 2;
+    select(2);
     std::filesystem::remove(dir / "ABEND.HST");
     expect_shows("Cannot Open File");
     backend.key(k::key_escape);
     EXPECT_EQ(run_abend_message_viewer(kit(), session), -1);
+}
 
-    // Cut short: the entry is no longer there, and no other entry is shown in its place.
-    HistoryBytes file;
-    file.entry_with_screens("Only", 0);
-    write(file);
-    session.current = AbendRecord{};
-    EXPECT_EQ(run_register_window(kit(), session), -1);
-    EXPECT_EQ(run_abend_message_viewer(kit(), session), -1);
-    EXPECT_EQ(run_screen_list(kit(), session), -1);
-    EXPECT_EQ(backend.keys_left(), 0u);
-    EXPECT_FALSE(screen_shows(backend.shown(), "Only"));
+// The list was built from the three-entry file, then the file was replaced or grew. A view
+// shows the listed entry's own record, or the message and nothing else: never the record of
+// another entry that now stands where the listed one stood.
+TEST_F(HistoryScreens, ViewsAfterTheFileChangedUnderTheList) {
+    const std::function<int()> views[] = {
+        [&] { return run_abend_message_viewer(kit(), session); },
+        [&] { return run_register_window(kit(), session); },
+        [&] { return run_screen_list(kit(), session); },
+        [&] { return show_saved_screen(kit(), session, "System Console"); },
+    };
+    HistoryBytes shorter;
+    shorter.entry_with_screens("Only", 0);
+    HistoryBytes reversed;  // the same size, the same records in another order
+    {
+        auto r2 = make_record("R2", 1), r1 = make_record("R1", 0), r0 = make_record("R0", 2);
+        reversed.entry(r2, {make_screen("System Console", 'z')}).entry(r1);
+        reversed.entry(r0, {make_screen("System Console", 'c'), make_screen("Monitor Screen")});
+    }
+    const struct {
+        const char* name;
+        HistoryBytes file;
+    } changed[] = {
+        {"cut short", shorter},
+        {"same size, another record at the offset", three("X")},
+        {"same size, records moved", reversed},
+    };
+    for (const auto& c : changed) {
+        SCOPED_TRACE(c.name);
+        write_three();
+        select(2);
+        write(c.file);
+        for (const auto& view : views) {
+            session.current = AbendRecord{};
+            expect_shows("History File Has Changed");
+            backend.key(k::key_escape);
+            EXPECT_EQ(view(), -1);
+            EXPECT_EQ(backend.keys_left(), 0u);
+            EXPECT_EQ(session.current, AbendRecord{});
+        }
+    }
+
+    // Appends by the server module, and the same bytes written anew, leave the row its record.
+    HistoryBytes appended = three();
+    appended.entry_with_screens("Appended", 1);
+    for (const HistoryBytes& file : {appended, three()}) {
+        write_three();
+        select(2);
+        write(file);
+        expect_shows("Abend: R2 Processor Exception (Error code 00000002)");
+        backend.key(k::key_escape);
+        EXPECT_EQ(views[0](), 0);
+        expect_shows("Exception Number     00000015");
+        backend.key(k::key_escape);
+        EXPECT_EQ(views[1](), 0);
+        expect_shows("System Console");
+        backend.key(k::key_escape);
+        EXPECT_EQ(views[2](), 0);
+        check([](const ui::Screen& s) { EXPECT_EQ(s.row_text(12), std::string(80, 'z')); });
+        backend.key(k::key_space);
+        EXPECT_EQ(views[3](), 0);
+        EXPECT_EQ(backend.keys_left(), 0u);
+        EXPECT_EQ(session.current.abend_reason, "R2");
+    }
 }
 
 TEST_F(HistoryScreens, ViewerBufferThatCannotBeHadIsReported) {
     write_three();
-    session.selected_index = 0;
+    select(0);
     kit().inject_alloc_failure(ui::Kit::Alloc::viewer);
     expect_shows("Unable To Allocate Memory For Viewer");
     backend.key(k::key_escape);

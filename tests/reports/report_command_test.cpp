@@ -41,7 +41,8 @@ class ReportCommand : public ui::testing::KitTest {
         // The browser's list: three rows, the first two marked.
         auto& list = kit().list();
         list.set_order(ui::List::Order::insertion);
-        for (std::int64_t i = 0; i < 3; ++i) list.append("row " + std::to_string(i), i);
+        const auto rows = testing::listed_rows(history);
+        for (std::size_t i = 0; i < 3; ++i) list.append("row " + std::to_string(i), rows.at(i));
         list.at(0).mark = true;
         list.at(1).mark = true;
     }
@@ -87,6 +88,12 @@ class ReportCommand : public ui::testing::KitTest {
     ReportEnvironment env;
     siteconfig::SiteConfig site_buffer;
     ReportPageState page_state;
+};
+
+class PrinterFile {
+  public:
+    explicit PrinterFile(const fs::path& path) { ::setenv("VIGILOR_LPT1", path.c_str(), 1); }
+    ~PrinterFile() { ::unsetenv("VIGILOR_LPT1"); }
 };
 
 TEST_F(ReportCommand, EscapeOrAnEmptyNameEndsTheRunBeforeAnyFileIsTouched) {
@@ -217,6 +224,57 @@ TEST_F(ReportCommand, FailureMessages) {
     }
 }
 
+// The marks were set on the listed file, which was then replaced. Every marked entry is checked
+// before the destination is opened: the message, the old report file as it was, no new file,
+// nothing printed. Appends by the server module change nothing of what was listed.
+TEST_F(ReportCommand, MarksOnAReplacedHistoryWriteNothing) {
+    const std::string listed = read_file(history);
+    const struct {
+        const char* name;
+        std::string history;
+    } replaced[] = {
+        {"cut short", listed.substr(0, 740 + 3 * 4080)},
+        {"same size, other records",
+         testing::history_bytes({make_entry(wednesday + 11 * 3600, 3725, {"A", "B", "C"}),
+                                 make_entry(saturday + 4 * 3600, 0),
+                                 make_entry(saturday + 5 * 3600, 9)})},
+        {"the first entry rewritten",
+         [&] {
+             std::string bytes = listed;
+             bytes[100] ^= 1;
+             return bytes;
+         }()},
+    };
+    const fs::path old_report = dir / "old.txt", new_report = dir / "new.txt";
+    const fs::path printer = dir / "printer.out";
+    PrinterFile lpt1(printer);
+    for (const auto& c : replaced) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(c.history.size() == listed.size(), std::string(c.name) != "cut short");
+        write_file(history, c.history);
+        write_file(old_report, "the last report");
+        for (const fs::path& out : {old_report, new_report}) {
+            to_disk_file(2, out.string());
+            expect_message("History File Has Changed");
+            EXPECT_EQ(run(), -1);
+        }
+        backend.keys({ui::key_enter, ui::key_down, ui::key_enter});
+        expect_message("History File Has Changed");
+        EXPECT_EQ(run(), -1);
+        EXPECT_EQ(backend.keys_left(), 0u);
+        EXPECT_EQ(read_file(old_report), "the last report");
+        EXPECT_FALSE(fs::exists(new_report));
+        EXPECT_FALSE(fs::exists(printer));
+        expect_browser_list_intact();
+    }
+
+    write_file(history, listed + testing::history_bytes({make_entry(saturday, 60, {"S"})}));
+    to_disk_file(0, new_report.string());
+    backend.key('N');
+    EXPECT_EQ(run(), 0);
+    testing::expect_golden("technical_only", read_file(new_report));
+}
+
 TEST_F(ReportCommand, NoConfigurationMeansNoReportFile) {
     fs::remove(env.files.site_config);
     to_disk_file(0, (dir / "r.txt").string());
@@ -234,12 +292,6 @@ TEST_F(ReportCommand, ShortConfigurationReadsItsMissingFieldsAsZero) {
     EXPECT_EQ(site_buffer.company_name(), "Short Co");
     EXPECT_EQ(site_buffer.offsite_response_hours(), 0);
 }
-
-class PrinterFile {
-  public:
-    explicit PrinterFile(const fs::path& path) { ::setenv("VIGILOR_LPT1", path.c_str(), 1); }
-    ~PrinterFile() { ::unsetenv("VIGILOR_LPT1"); }
-};
 
 TEST_F(ReportCommand, PrinterAndATypedLpt1GetTheReportAndNoViewerQuestion) {
     const fs::path printer = dir / "printer.out";
@@ -295,8 +347,12 @@ TEST_F(ReportCommand, ViewerShowsTheFirst59000BytesOfALongerReport) {
     std::vector<testing::Entry> entries;
     for (int i = 0; i < 40; ++i) entries.push_back(make_entry(wednesday + i * 600, 60, {"S"}));
     write_file(history, testing::history_bytes(entries));
-    for (auto& e : kit().list().entries()) e.mark = true;
-    for (std::int64_t i = 3; i < 40; ++i) kit().list().append("row", i).mark = true;
+    const auto rows = testing::listed_rows(history);
+    for (std::size_t i = 0; i < 3; ++i) {
+        kit().list().at(static_cast<int>(i)).data = rows.at(i);
+        kit().list().at(static_cast<int>(i)).mark = true;
+    }
+    for (std::size_t i = 3; i < 40; ++i) kit().list().append("row", rows.at(i)).mark = true;
     const fs::path out = dir / "long.txt";
     to_disk_file(0, out.string());
     backend.keys({ui::key_enter, ui::key_end});
@@ -321,14 +377,15 @@ TEST_F(ReportCommand, ViewerShowsTheFirst59000BytesOfALongerReport) {
     EXPECT_EQ(read_file(out), whole);
 }
 
-TEST(MarkedEntryIndexes, TakesMarkedRowsInListOrder) {
+TEST(MarkedEntryRows, TakesMarkedRowsInListOrder) {
     ui::List list;
     list.set_order(ui::List::Order::insertion);
-    list.append("a", std::int64_t{4}).mark = true;
-    list.append("b", std::int64_t{5});
-    list.append("c", std::int64_t{70000}).mark = true;
-    list.append("d").mark = true;  // no index: not an entry
-    EXPECT_EQ(marked_entry_indexes(list), (std::vector<std::int64_t>{4, 70000}));
+    const history::EntryRow a{4, 2960, 11, 740}, b{5, 3700, 12, 740}, c{70000, 51800000, 13, 740};
+    list.append("a", a).mark = true;
+    list.append("b", b);
+    list.append("c", c).mark = true;
+    list.append("d").mark = true;  // no entry
+    EXPECT_EQ(marked_entry_rows(list), (std::vector<history::EntryRow>{a, c}));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "costs/cost_file.h"
+#include "history/history_file.h"
 #include "history/history_record.h"
 #include "reports/report_writer.h"
 #include "siteconfig/site_config.h"
@@ -86,6 +87,18 @@ inline void write_file(const fs::path& path, const std::string& bytes) {
 inline std::string read_file(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The rows the history browser lists for a history file, in file order.
+inline std::vector<history::EntryRow> listed_rows(const fs::path& path) {
+    std::vector<history::EntryRow> rows;
+    auto reader = history::HistoryReader::open_file(path);
+    if (!reader) return rows;
+    reader.value.list_entries([&](std::int64_t, const history::RecordBytes&) {
+        rows.push_back(reader.value.current_row());
+        return true;
+    });
+    return rows;
 }
 
 // Peak 8:00 to 17:00, Monday to Friday, on-site 30 minutes, off-site 12 hours.
