@@ -43,6 +43,27 @@ constexpr std::array<char32_t, 256> glyphs = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8
 };
 
+// Stand-ins for terminals without the glyphs, one per code: the nearest ASCII look, so that a
+// frame still reads as a frame and a name as a name (0xA8, the inverted question mark, is the
+// only code besides '?' itself that becomes '?').
+constexpr char ascii_stand_ins[257] =
+    " oO****.#o#oodd*"   // 00 smiley ... sun
+    "><|!PS-|^v><L-^v"   // 10 triangles, arrows, pilcrow, section
+    " !\"#$%&'()*+,-./"  // 20 ASCII as it is
+    "0123456789:;<=>?"   // 30
+    "@ABCDEFGHIJKLMNO"   // 40
+    "PQRSTUVWXYZ[\\]^_"  // 50
+    "`abcdefghijklmno"   // 60
+    "pqrstuvwxyz{|}~^"   // 70, and the house
+    "CueaaaaceeeiiiAA"   // 80
+    "EaAooouuyOUcLYPf"   // 90
+    "aiounNao?--24!<>"   // A0
+    ".:#|++++++|+++++"   // B0
+    "++++-++++++++=++"   // C0
+    "+++++++++++#_[]~"   // D0
+    "aBGpSsutFOOd8fen"   // E0
+    "=+><()/~o..vn2# ";  // F0
+
 const std::unordered_map<char32_t, std::uint8_t>& reverse_map() {
     static const auto* map = [] {
         auto* m = new std::unordered_map<char32_t, std::uint8_t>();
@@ -64,6 +85,10 @@ const std::unordered_map<char32_t, std::uint8_t>& reverse_map() {
 
 char32_t cp437_to_unicode(std::uint8_t code) {
     return glyphs[code];
+}
+
+char cp437_to_ascii(std::uint8_t code) {
+    return ascii_stand_ins[code];
 }
 
 std::optional<std::uint8_t> unicode_to_cp437(char32_t ch) {

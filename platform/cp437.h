@@ -13,6 +13,12 @@ namespace vigilor::platform {
 // 0x00 gives a blank.
 char32_t cp437_to_unicode(std::uint8_t code);
 
+// The printable ASCII character that stands for a CP437 code on a terminal that can show
+// nothing else: every code has one of its own look (a blank for 0x00 and 0xFF, 'v' for the
+// check mark 0xFB, '+' for corners and crossings, 'e' for the accented e's), so no character of
+// the code page is ever shown as an unknown.
+char cp437_to_ascii(std::uint8_t code);
+
 // The CP437 code of a Unicode character, if it has one (graphic glyphs of 0x01-0x1F and 0x7F
 // included; ASCII control characters map to themselves).
 std::optional<std::uint8_t> unicode_to_cp437(char32_t ch);

@@ -32,6 +32,9 @@ class Backend {
     // Mouse reports from the terminal, on only while a dialog takes a click: with them on, the
     // terminal's own text selection (to copy a halt message, say) does not work.
     virtual void set_mouse_reporting(bool) {}
+    // True while the terminal is smaller than the screen: it shows a notice in place of the
+    // screen, and the kit takes no key but the exit question's.
+    virtual bool too_small() const { return false; }
 };
 
 }  // namespace vigilor::ui

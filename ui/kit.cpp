@@ -105,6 +105,8 @@ int Kit::get_key() {
     for (;;) {
         refresh();
         const int key = backend_.read_key(clock_tick_ms);
+        // Nothing is done that the user cannot see.
+        if (backend_.too_small() && key != key_alt_f10 && !in_exit_question_) continue;
         switch (key) {
             case key_none:
             case key_resize:

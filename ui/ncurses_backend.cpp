@@ -4,6 +4,7 @@
 #include "platform/signals.h"
 #include "ui/keys.h"
 #include "ui/kit.h"
+#include "ui/word_wrap.h"
 
 #ifndef _XOPEN_SOURCE_EXTENDED
 #define _XOPEN_SOURCE_EXTENDED 1
@@ -17,10 +18,13 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace vigilor::ui {
 namespace {
@@ -111,8 +115,9 @@ void disarm_restore() {
 constexpr short cga_to_curses[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                     COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
-// Pair numbers: with 16 colours one pair per foreground (16) and background (8); with 8, pair
-// 0 (the terminal's white on black) stands for grey on black, so 64 pairs are enough.
+// Pair numbers: with 16 colours one pair per foreground (16) and background (8, or 16 where
+// bright backgrounds stand for blinking); with 8, pair 0 (the terminal's white on black) stands
+// for grey on black, so 64 pairs are enough.
 short pair_for(int fg, int bg, bool sixteen) {
     if (sixteen) return static_cast<short>(1 + bg * 16 + fg);
     return static_cast<short>(bg * 8 + (7 - (fg & 7)));
@@ -129,34 +134,53 @@ void write_all(const char* s) {
     }
 }
 
-// Glyphs of a terminal without UTF-8: lines and corners as ASCII, the rest as '?'.
-wchar_t ascii_glyph(std::uint8_t ch) {
-    if (ch >= 0x20 && ch < 0x7F) return ch;
+// The frame characters of the kit's windows and lists as the letters of the terminal's
+// line-drawing set (single and double lines alike: the set has single ones only); 0 for any
+// other code. The mixed single/double corners and tees are left to their ASCII stand-ins.
+char line_drawing_letter(std::uint8_t ch) {
     switch (ch) {
         case 0xC4:
         case 0xCD:
-            return L'-';
+            return 'q';
         case 0xB3:
         case 0xBA:
-            return L'|';
-        case 0xC9:
-        case 0xBB:
-        case 0xC8:
-        case 0xBC:
+            return 'x';
         case 0xDA:
+        case 0xC9:
+            return 'l';
         case 0xBF:
+        case 0xBB:
+            return 'k';
         case 0xC0:
+        case 0xC8:
+            return 'm';
         case 0xD9:
-            return L'+';
-        case 0x18:
-            return L'^';
-        case 0x19:
-            return L'v';
-        case 0x00:
-            return L' ';
+        case 0xBC:
+            return 'j';
+        case 0xC3:
+        case 0xCC:
+            return 't';
+        case 0xB4:
+        case 0xB9:
+            return 'u';
+        case 0xC1:
+        case 0xCA:
+            return 'v';
+        case 0xC2:
+        case 0xCB:
+            return 'w';
+        case 0xC5:
+        case 0xCE:
+            return 'n';
         default:
-            return L'?';
+            return 0;
     }
+}
+
+// The words of the start-up refusal, which the notice of a terminal shrunk during a run repeats.
+std::string too_small_text(int cols, int rows) {
+    return "Vigilor Console needs a terminal of at least 80 columns and 25 rows; this one has " +
+           std::to_string(cols) + " columns and " + std::to_string(rows) + " rows.";
 }
 
 }  // namespace
@@ -169,9 +193,7 @@ std::unique_ptr<NcursesBackend> NcursesBackend::start(std::string& error) {
     winsize ws{};
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 &&
         (ws.ws_row < screen_rows || ws.ws_col < screen_cols)) {
-        error =
-            "Vigilor Console needs a terminal of at least 80 columns and 25 rows; this one has " +
-            std::to_string(ws.ws_col) + " columns and " + std::to_string(ws.ws_row) + " rows.";
+        error = too_small_text(ws.ws_col, ws.ws_row);
         return nullptr;
     }
     termios original{};
@@ -186,9 +208,7 @@ std::unique_ptr<NcursesBackend> NcursesBackend::start(std::string& error) {
     }
     set_term(scr);
     if (LINES < screen_rows || COLS < screen_cols) {
-        error =
-            "Vigilor Console needs a terminal of at least 80 columns and 25 rows; this one has " +
-            std::to_string(COLS) + " columns and " + std::to_string(LINES) + " rows.";
+        error = too_small_text(COLS, LINES);
         endwin();
         delscreen(scr);
         return nullptr;
@@ -204,15 +224,20 @@ std::unique_ptr<NcursesBackend> NcursesBackend::start(std::string& error) {
     typeahead(-1);
     const char* no_color = std::getenv("NO_COLOR");
     b->monochrome_ = (no_color && *no_color) || !has_colors();
+    // Bit 7 of an attribute is blink, as on the adapter the server screens were saved from; a
+    // terminal without blink shows it as the adapter's other setting, a bright background.
+    b->blink_ = (termattrs() & A_BLINK) != 0;
     if (!b->monochrome_) {
         start_color();
         b->sixteen_colours_ = COLORS >= 16 && COLOR_PAIRS >= 129;
-        for (int bg = 0; bg < 8; ++bg) {
+        b->bright_backgrounds_ = !b->blink_ && COLORS >= 16 && COLOR_PAIRS >= 257;
+        for (int bg = 0; bg < (b->bright_backgrounds_ ? 16 : 8); ++bg) {
             for (int fg = 0; fg < (b->sixteen_colours_ ? 16 : 8); ++fg) {
                 const short pair = pair_for(fg, bg, b->sixteen_colours_);
                 if (pair == 0 || pair >= COLOR_PAIRS) continue;
                 const short f = static_cast<short>(cga_to_curses[fg & 7] + (fg & 8 ? 8 : 0));
-                init_pair(pair, f, cga_to_curses[bg]);
+                const short g = static_cast<short>(cga_to_curses[bg & 7] + (bg & 8 ? 8 : 0));
+                init_pair(pair, f, g);
             }
         }
     }
@@ -251,15 +276,27 @@ void NcursesBackend::shut_down() {
 void NcursesBackend::draw_cell(int row, int col, const Cell& cell) {
     if (row >= LINES || col >= COLS) return;
     wchar_t text[2] = {0, 0};
+    attr_t a = A_NORMAL;
     if (utf8_) {
         const char32_t u = platform::cp437_to_unicode(cell.ch);
         text[0] = u == 0 ? L' ' : static_cast<wchar_t>(u);
+    } else if (const char letter = line_drawing_letter(cell.ch);
+               letter != 0 && (NCURSES_ACS(letter) & A_ALTCHARSET) != 0) {
+        // The terminal's description has this line character: curses draws it in the
+        // alternate character set.
+        text[0] = static_cast<wchar_t>(letter);
+        a |= A_ALTCHARSET;
     } else {
-        text[0] = ascii_glyph(cell.ch);
+        text[0] = static_cast<wchar_t>(platform::cp437_to_ascii(cell.ch));
     }
     const int fg = cell.attr & 0x0F;
-    const int bg = (cell.attr >> 4) & 0x07;
-    attr_t a = A_NORMAL;
+    int bg = (cell.attr >> 4) & 0x07;
+    if (cell.attr & 0x80) {
+        if (blink_)
+            a |= A_BLINK;
+        else if (bright_backgrounds_)
+            bg |= 8;
+    }
     short pair = 0;
     if (monochrome_) {
         if (bg != 0) a |= A_REVERSE;
@@ -275,6 +312,10 @@ void NcursesBackend::draw_cell(int row, int col, const Cell& cell) {
 
 void NcursesBackend::present(const Screen& screen) {
     if (!active_) return;
+    if (too_small_) {
+        draw_too_small_notice();
+        return;
+    }
     for (int r = 0; r < screen_rows; ++r)
         for (int c = 0; c < screen_cols; ++c)
             if (!shown_valid_ || !(screen.at(r, c) == shown_.at(r, c)))
@@ -294,10 +335,30 @@ void NcursesBackend::resize() {
     winsize ws{};
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
         resizeterm(ws.ws_row, ws.ws_col);
+    // A cropped screen would hide the key-help row and the right-hand column without a word.
+    too_small_ = LINES < screen_rows || COLS < screen_cols;
     // Everything is drawn again: a larger terminal shows the 80x25 screen at its top left.
     erase();
     clearok(stdscr, TRUE);
     shown_valid_ = false;
+}
+
+// The notice stands alone, centred, in place of the whole screen; the next present after the
+// terminal has grown again draws every cell.
+void NcursesBackend::draw_too_small_notice() {
+    erase();
+    std::vector<std::string> lines = word_wrap(too_small_text(COLS, LINES), std::max(COLS, 1));
+    if (static_cast<int>(lines.size()) > LINES) lines.resize(static_cast<std::size_t>(LINES));
+    const int top = (LINES - static_cast<int>(lines.size())) / 2;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const int col = std::max((COLS - static_cast<int>(lines[i].size())) / 2, 0);
+        mvaddnstr(top + static_cast<int>(i), col, lines[i].c_str(), COLS - col);
+    }
+    if (cursor_visible_ != 0) {
+        curs_set(0);
+        cursor_visible_ = 0;
+    }
+    refresh();
 }
 
 // Waits for input bytes or a resize; true when a resize came.

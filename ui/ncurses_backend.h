@@ -28,12 +28,14 @@ class NcursesBackend : public Backend {
     std::time_t now() override;
     void shut_down() override;
     bool monochrome() const override { return monochrome_; }
+    bool too_small() const override { return too_small_; }
     void set_mouse_reporting(bool on) override;
 
   private:
     NcursesBackend() = default;
     void draw_cell(int row, int col, const Cell& cell);
     void resize();
+    void draw_too_small_notice();
     bool read_input(int timeout_ms);
 
     Screen shown_;
@@ -43,6 +45,9 @@ class NcursesBackend : public Backend {
     bool monochrome_ = false;
     bool utf8_ = true;
     bool sixteen_colours_ = false;
+    bool blink_ = false;
+    bool bright_backgrounds_ = false;
+    bool too_small_ = false;
     int cursor_visible_ = -1;
     KeyDecoder decoder_;
 };

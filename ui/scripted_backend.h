@@ -49,6 +49,8 @@ class ScriptedBackend : public Backend {
     void set_now(std::time_t t) { now_ = t; }
     void set_monotonic_ms(std::int64_t ms) { monotonic_ms_ = ms; }
     void set_monochrome(bool on) { monochrome_ = on; }
+    bool too_small() const override { return too_small_; }
+    void set_too_small(bool on) { too_small_ = on; }
 
   private:
     struct Step {
@@ -63,6 +65,7 @@ class ScriptedBackend : public Backend {
     std::int64_t monotonic_ms_ = 0;
     bool monochrome_ = false;
     bool mouse_reporting_ = false;
+    bool too_small_ = false;
 };
 
 }  // namespace vigilor::ui

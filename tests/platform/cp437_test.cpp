@@ -22,6 +22,28 @@ TEST(Cp437, GlyphsOfTheControlRangeAndBoxDrawing) {
     for (auto c : cases) EXPECT_EQ(cp437_to_unicode(c.code), c.glyph) << int(c.code);
 }
 
+// A terminal without the glyphs shows each code as printable ASCII of a like look: never '?'
+// for a code the page defines (the inverted question mark is the one that looks like it).
+TEST(Cp437, EveryCodeHasAnAsciiStandIn) {
+    for (int code = 0; code < 256; ++code) {
+        const char ch = cp437_to_ascii(static_cast<std::uint8_t>(code));
+        EXPECT_TRUE(ch >= 0x20 && ch < 0x7F) << code;
+        if (code >= 0x20 && code < 0x7F) {
+            EXPECT_EQ(ch, code) << code;
+        }
+        if (code != '?' && code != 0xA8) {
+            EXPECT_NE(ch, '?') << code;
+        }
+    }
+    const struct {
+        std::uint8_t code;
+        char shown;
+    } cases[] = {{0x00, ' '}, {0xFB, 'v'}, {0xD5, '+'}, {0xB8, '+'}, {0xD4, '+'}, {0xBE, '+'},
+                 {0x82, 'e'}, {0x8A, 'e'}, {0x90, 'E'}, {0xC4, '-'}, {0xCD, '='}, {0xB3, '|'},
+                 {0xBA, '|'}, {0xC9, '+'}, {0x18, '^'}, {0x19, 'v'}, {0xFF, ' '}, {0xA8, '?'}};
+    for (auto c : cases) EXPECT_EQ(cp437_to_ascii(c.code), c.shown) << int(c.code);
+}
+
 TEST(Cp437, TypingEntersPrintableCodesOnly) {
     struct Case {
         char32_t typed;

@@ -83,6 +83,25 @@ TEST_F(KitTest, AltF10AsksTheExitQuestionFromAnyDialog) {
     EXPECT_THROW(kit().ask_yes_no("Inner ?", false), ExitRequest);
 }
 
+// While the terminal is too small to show the screen, a key would act unseen: only Alt+F10
+// is taken, and its exit question can be answered.
+TEST_F(KitTest, TooSmallTerminalTakesNoKeyButAltF10) {
+    backend.set_too_small(true);
+    backend.keys({'a', key_enter, key_escape, key_alt_f10});
+    backend.check([](const Screen& s) { EXPECT_TRUE(screen_shows(s, "Exit VIGILOR ?")); });
+    backend.key(key_escape);  // No
+    backend.check([this](const Screen& s) {
+        EXPECT_FALSE(screen_shows(s, "Exit VIGILOR ?"));
+        backend.set_too_small(false);
+    });
+    backend.keys({'b', key_enter});
+    InputSpec spec;
+    spec.label = "Name : ";
+    std::string buffer;
+    EXPECT_EQ(kit().input_line(spec, buffer), input_enter | input_changed);
+    EXPECT_EQ(buffer, "b");
+}
+
 TEST_F(KitTest, MessageBoxWaitsForEscapeRingsAndCloses) {
     const auto before = kit().screen().image();
     backend.check([](const Screen& s) {
