@@ -6,6 +6,7 @@
 #include "costs/cost_manager.h"
 #include "ui/form.h"
 #include "ui/messages.h"
+#include "ui/screen_scope.h"
 
 namespace vigilor::costs {
 namespace {
@@ -53,22 +54,11 @@ int run_cost_form(ui::Form& form, std::string& text, std::any& data) {
     return 0;
 }
 
-// The form's own lists must not disturb the category list under it.
-class SavedList {
-  public:
-    explicit SavedList(ui::Kit& kit) : kit_(kit) { kit_.push_list(); }
-    ~SavedList() { kit_.pop_list(); }
-    SavedList(const SavedList&) = delete;
-    SavedList& operator=(const SavedList&) = delete;
-
-  private:
-    ui::Kit& kit_;
-};
-
 }  // namespace
 
 int add_cost_row(ui::Kit& kit, std::string& text, std::any& data) {
-    SavedList saved(kit);
+    // The form's own lists must not disturb the category list under it.
+    ui::ScreenScope scope(kit, {.fresh_list = true});
     auto form = build_cost_form(kit);
     if (!form) {
         ui::show_message(kit, "Could Not Create Form");

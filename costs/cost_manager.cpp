@@ -7,13 +7,12 @@
 #include "costs/cost_form.h"
 #include "platform/file_io.h"
 #include "ui/messages.h"
+#include "ui/screen_scope.h"
 
 namespace vigilor::costs {
 namespace {
 
 constexpr int cost_list_help_topic = 8;
-constexpr int key_help_cost_list = 2;
-constexpr int key_help_plain = 0;
 
 std::string with_errno(const char* format, int error) {
     char text[96];
@@ -74,35 +73,35 @@ int run_cost_manager(ui::Kit& kit) {
 }
 
 int run_cost_manager(ui::Kit& kit, const std::filesystem::path& file) {
-    kit.push_list();
-    auto loaded = load_for_editing(file);
-    if (!loaded) {
-        ui::show_message(kit, with_errno("Cannot Open Cost Database (%d)", loaded.error));
-        kit.pop_list();
-        return -1;
+    std::vector<CostCategory> records;
+    {
+        ui::ScreenScope list_scope(kit, {.fresh_list = true});
+        auto loaded = load_for_editing(file);
+        if (!loaded) {
+            ui::show_message(kit, with_errno("Cannot Open Cost Database (%d)", loaded.error));
+            return -1;
+        }
+        ui::List& list = kit.list();
+        for (auto& record : loaded.value) list.append(cost_row_text(record), record);
+        list.sort();
+        list.current = list.empty() ? -1 : 0;
+        {
+            ui::ScreenScope scope(
+                kit, {.help = cost_list_help_topic, .key_help = ui::KeyHelp::list_edit});
+            ui::PickListSpec spec;
+            spec.title = "Available Cost Categories";
+            spec.rows = 10;
+            spec.min_width = 50;
+            spec.text_width = 27;
+            spec.accept =
+                ui::result_escape | ui::result_insert | ui::result_delete | ui::result_enter;
+            kit.run_pick_list(
+                spec, [&](int result, ui::ListEntry*) { return handle_cost_list(kit, result); });
+        }
+        // Every normal way out rewrites the file from the list; an Alt+F10 exit unwinds past
+        // this and leaves the file as it was.
+        records = records_of(kit.list());
     }
-    ui::List& list = kit.list();
-    for (auto& record : loaded.value) list.append(cost_row_text(record), record);
-    list.sort();
-    list.current = list.empty() ? -1 : 0;
-
-    kit.push_help(cost_list_help_topic);
-    ui::show_key_help(kit, key_help_cost_list);
-    ui::PickListSpec spec;
-    spec.title = "Available Cost Categories";
-    spec.rows = 10;
-    spec.min_width = 50;
-    spec.text_width = 27;
-    spec.accept = ui::result_escape | ui::result_insert | ui::result_delete | ui::result_enter;
-    kit.run_pick_list(spec,
-                      [&](int result, ui::ListEntry*) { return handle_cost_list(kit, result); });
-    kit.pop_help();
-    ui::show_key_help(kit, key_help_plain);
-
-    // Every normal way out rewrites the file from the list; an Alt+F10 exit unwinds past this
-    // and leaves the file as it was.
-    const auto records = records_of(kit.list());
-    kit.pop_list();
     if (auto st = store_cost_file(file, records); !st) {
         ui::show_message(kit, with_errno("Could Not Create Cost Database (%d)", st.error));
         return -1;

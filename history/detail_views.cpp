@@ -2,6 +2,7 @@
 
 #include "history/abend_text.h"
 #include "ui/messages.h"
+#include "ui/screen_scope.h"
 
 namespace vigilor::history {
 
@@ -12,11 +13,7 @@ constexpr int help_registers = 3;
 constexpr int help_options = 5;
 
 int on_option(ui::Kit& kit, HistorySession& session, int result, ui::ListEntry* row) {
-    if (result != ui::result_enter || !row) {
-        ui::show_key_help(kit, 1);
-        return 0;
-    }
-    ui::show_key_help(kit, 0);
+    if (result != ui::result_enter || !row) return 0;
     const std::string text = row->text;  // the views push lists of their own
     if (text.find("ABEND") != std::string::npos) run_abend_message_viewer(kit, session);
     if (text.find("Screens") != std::string::npos) run_screen_list(kit, session);
@@ -45,7 +42,7 @@ std::optional<HistoryReader> open_selected_entry(ui::Kit& kit, HistorySession& s
 }
 
 void run_options_menu(ui::Kit& kit, HistorySession& session) {
-    kit.push_list();
+    ui::ScreenScope list_scope(kit, {.fresh_list = true});
     kit.list().append("View ABEND Message");
     kit.list().append("View Server Screens");
     kit.list().append("View Register Contents");
@@ -55,13 +52,9 @@ void run_options_menu(ui::Kit& kit, HistorySession& session) {
     spec.rows = 3;
     spec.min_width = 35;
     kit.list().title = spec.title;
-    kit.push_help(help_options);
-    ui::show_key_help(kit, 0);
+    ui::ScreenScope scope(kit, {.help = help_options, .key_help = ui::KeyHelp::plain});
     kit.run_pick_list(
         spec, [&](int result, ui::ListEntry* row) { return on_option(kit, session, result, row); });
-    ui::show_key_help(kit, 1);
-    kit.pop_list();
-    kit.pop_help();
 }
 
 int run_abend_message_viewer(ui::Kit& kit, HistorySession& session) {
@@ -76,17 +69,16 @@ int run_abend_message_viewer(ui::Kit& kit, HistorySession& session) {
         }
     }
     const std::string text = format_abend_message(session.current);
-    kit.push_help(help_message);
+    ui::ScreenScope scope(kit, {.help = help_message});
     kit.hide_busy();
     kit.view_text("ABEND Message", text, 14, 70);
-    kit.pop_help();
     return 0;
 }
 
 int run_register_window(ui::Kit& kit, HistorySession& session) {
     if (!open_selected_entry(kit, session)) return -1;
     kit.hide_busy();
-    kit.push_list();
+    ui::ScreenScope list_scope(kit, {.fresh_list = true});
     kit.list().set_order(ui::List::Order::insertion);
     for (auto& row : format_register_rows(session.current)) kit.list().append(std::move(row));
     ui::PickListSpec spec;
@@ -97,10 +89,8 @@ int run_register_window(ui::Kit& kit, HistorySession& session) {
     spec.min_width = 35;
     spec.text_width = 19;
     kit.list().title = spec.title;
-    kit.push_help(help_registers);
+    ui::ScreenScope scope(kit, {.help = help_registers});
     kit.run_pick_list(spec);
-    kit.pop_list();
-    kit.pop_help();
     return 0;
 }
 

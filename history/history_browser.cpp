@@ -6,6 +6,7 @@
 #include "history/detail_views.h"
 #include "history/history_file.h"
 #include "ui/messages.h"
+#include "ui/screen_scope.h"
 
 namespace vigilor::history {
 
@@ -39,9 +40,11 @@ int run_history_browser(ui::Kit& kit, HistorySession& session) {
     prompt.max_length = static_cast<int>(history_path_limit);
     prompt.upper_case = true;
     std::string path = session.history_path;
-    kit.push_help(help_prompt);
-    int typed = kit.input_line(prompt, path);
-    kit.pop_help();
+    int typed;
+    {
+        ui::ScreenScope scope(kit, {.help = help_prompt});
+        typed = kit.input_line(prompt, path);
+    }
     if (typed & ui::input_escape) return 0;
     if (path.size() > history_path_limit) path.resize(history_path_limit);
     session.history_path = path;
@@ -52,7 +55,7 @@ int run_history_browser(ui::Kit& kit, HistorySession& session) {
         ui::show_message(kit, "Cannot Open File");
         return -1;
     }
-    kit.push_list();
+    ui::ScreenScope list_scope(kit, {.fresh_list = true});
     kit.list().set_order(ui::List::Order::insertion);
     kit.show_busy();
     HistoryReader& walk = reader.value;
@@ -76,15 +79,11 @@ int run_history_browser(ui::Kit& kit, HistorySession& session) {
     spec.accept = ui::result_escape | ui::result_f3 | ui::result_enter;
     spec.marking = true;
     kit.list().title = spec.title;
-    kit.push_help(help_list);
+    ui::ScreenScope scope(kit, {.help = help_list, .key_help = ui::KeyHelp::report});
     kit.hide_busy();
-    ui::show_key_help(kit, 1);
     kit.run_pick_list(spec, [&](int result, ui::ListEntry* row) {
         return on_list_event(kit, session, result, row);
     });
-    kit.pop_list();
-    kit.pop_help();
-    ui::show_key_help(kit, 0);
     return 0;
 }
 

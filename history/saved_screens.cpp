@@ -2,6 +2,7 @@
 #include "history/detail_views.h"
 #include "ui/keys.h"
 #include "ui/messages.h"
+#include "ui/screen_scope.h"
 
 namespace vigilor::history {
 
@@ -12,7 +13,7 @@ constexpr int help_screens = 4;
 int run_screen_list(ui::Kit& kit, HistorySession& session) {
     auto reader = open_selected_entry(kit, session);
     if (!reader) return -1;
-    kit.push_list();
+    ui::ScreenScope list_scope(kit, {.fresh_list = true});
     kit.list().set_order(ui::List::Order::insertion);
     SavedScreen screen;
     while (reader->read_screen(screen) > 0) kit.list().append(screen.screen_name);
@@ -29,7 +30,7 @@ int run_screen_list(ui::Kit& kit, HistorySession& session) {
     spec.rows = 5;
     spec.min_width = 35;
     kit.list().title = spec.title;
-    kit.push_help(help_screens);
+    ui::ScreenScope scope(kit, {.help = help_screens});
     kit.run_pick_list(spec, [&](int result, ui::ListEntry* row) {
         if (result != ui::result_enter) return 0;
         if (row) {
@@ -38,8 +39,6 @@ int run_screen_list(ui::Kit& kit, HistorySession& session) {
         }
         return ui::keep_open;
     });
-    kit.pop_help();
-    kit.pop_list();
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include "paging/form_fields.h"
 #include "paging/profile.h"
 #include "ui/messages.h"
+#include "ui/screen_scope.h"
 
 namespace vigilor::paging {
 namespace {
@@ -110,13 +111,13 @@ int pick_available_day(ui::Kit& kit, std::string& row_text, std::any& data) {
     for (std::string_view day : weekday_names) {
         if (day_in_list(kit.list(), day) == 0) available.emplace_back(day);
     }
-    kit.push_list();
+    ui::ScreenScope list_scope(kit, {.fresh_list = true});
     ui::List& list = kit.list();
     list.set_order(ui::List::Order::insertion);
     for (const std::string& day : available) list.append(day);
     list.current = list.empty() ? -1 : 0;
 
-    kit.push_help(available_days_help_topic);
+    ui::ScreenScope scope(kit, {.help = available_days_help_topic});
     ui::PickListSpec spec;
     spec.title = "Available Days";
     spec.rows = std::max(list.count(), 1);
@@ -127,8 +128,6 @@ int pick_available_day(ui::Kit& kit, std::string& row_text, std::any& data) {
         if (code == ui::result_enter && current != nullptr) chosen = current->text;
         return code;
     });
-    kit.pop_help();
-    kit.pop_list();
 
     if (result != ui::result_enter || chosen.empty()) return -1;
     row_text = chosen;

@@ -6,6 +6,7 @@
 #include "platform/dos_path.h"
 #include "platform/file_io.h"
 #include "ui/messages.h"
+#include "ui/screen_scope.h"
 
 namespace vigilor::paging {
 namespace {
@@ -20,9 +21,11 @@ int run_paging_setup(ui::Kit& kit, const std::string& paging_file_path) {
     prompt.label = "Enter Path For VGPAGE.INI File : ";
     prompt.width = 75;
     prompt.max_length = path_room;
-    kit.push_help(path_prompt_help_topic);
-    const int typed = kit.input_line(prompt, path);
-    kit.pop_help();
+    int typed;
+    {
+        ui::ScreenScope scope(kit, {.help = path_prompt_help_topic});
+        typed = kit.input_line(prompt, path);
+    }
     if ((typed & ui::input_escape) != 0 || path.empty()) return 0;
 
     auto form = build_paging_parameters_form(kit);

@@ -5,6 +5,7 @@
 #include "password/password_file.h"
 #include "platform/dos_path.h"
 #include "ui/messages.h"
+#include "ui/screen_scope.h"
 
 namespace vigilor::password {
 namespace {
@@ -38,9 +39,8 @@ bool ask(ui::Kit& kit, int help_topic, const char* question, std::string& buffer
     spec.max_length = static_cast<int>(max_password_length);
     spec.upper_case = true;
     spec.hidden = true;
-    kit.push_help(help_topic);
+    ui::ScreenScope scope(kit, {.help = help_topic});
     const int result = kit.input_line(spec, buffer);
-    kit.pop_help();
     return (result & ui::input_escape) == 0;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/printer.h"
 #include "reports/report_destination.h"
 #include "ui/messages.h"
+#include "ui/screen_scope.h"
 
 namespace vigilor::reports {
 
@@ -26,38 +27,6 @@ constexpr const char* output_message = "Could Not Open File For Report Output";
 constexpr const char* history_message = "Cannot Open History File";
 constexpr const char* viewer_message = "Unable To Allocate Memory For Viewer";
 constexpr const char* printer_message = "Could Not Print Report";
-
-// The dialog list lives on the kit's list stack for the dialogs only; the browser's list is
-// the current one again on every way out.
-class DialogList {
-  public:
-    explicit DialogList(ui::Kit& kit) : kit_(kit) {
-        kit_.push_list();
-        kit_.list().set_order(ui::List::Order::insertion);
-    }
-    ~DialogList() { release(); }
-    DialogList(const DialogList&) = delete;
-    DialogList& operator=(const DialogList&) = delete;
-    void release() {
-        if (active_) kit_.pop_list();
-        active_ = false;
-    }
-
-  private:
-    ui::Kit& kit_;
-    bool active_ = true;
-};
-
-class HelpTopic {
-  public:
-    HelpTopic(ui::Kit& kit, int topic) : kit_(kit) { kit_.push_help(topic); }
-    ~HelpTopic() { kit_.pop_help(); }
-    HelpTopic(const HelpTopic&) = delete;
-    HelpTopic& operator=(const HelpTopic&) = delete;
-
-  private:
-    ui::Kit& kit_;
-};
 
 // The text of the entry chosen with Enter, or nothing after Escape.
 std::optional<std::string> choose(ui::Kit& kit, std::string title, int rows, int min_width) {
@@ -97,12 +66,12 @@ std::optional<std::string> ask_destination(ui::Kit& kit) {
     kit.list().append("Printer");
     std::optional<std::string> chosen;
     {
-        HelpTopic help(kit, help_destination);
+        ui::ScreenScope scope(kit, {.help = help_destination});
         chosen = choose(kit, "Report Output Destination", 2, 30);
     }
     if (!chosen) return std::nullopt;
     if (!contains(*chosen, "Disk")) return std::string("LPT1");
-    HelpTopic help(kit, help_file_name);
+    ui::ScreenScope scope(kit, {.help = help_file_name});
     ui::InputSpec spec;
     spec.label = "Report Output File Name: ";
     spec.width = 75;
@@ -155,12 +124,11 @@ bool show_report(ui::Kit& kit, const OutputFile& file) {
         got += static_cast<std::size_t>(n);
     }
     buffer.resize(got);
-    ui::show_key_help(kit, 0);
     {
-        HelpTopic help(kit, help_viewer);
+        ui::ScreenScope keys(kit, {.key_help = ui::KeyHelp::plain});
+        ui::ScreenScope scope(kit, {.help = help_viewer});
         kit.view_text("Report Output", buffer, 17, 78);
     }
-    ui::show_key_help(kit, 1);
     return true;
 }
 
@@ -183,7 +151,9 @@ int run_report(ui::Kit& kit, const std::string& history_path, siteconfig::SiteCo
     std::optional<ReportOption> option;
     std::optional<std::string> destination;
     {
-        DialogList dialog(kit);
+        // The dialogs' list is the current one for them only; the browser's list comes back.
+        ui::ScreenScope dialog(kit, {.fresh_list = true});
+        kit.list().set_order(ui::List::Order::insertion);
         option = ask_option(kit);
         if (!option) return -1;
         destination = ask_destination(kit);
@@ -254,7 +224,7 @@ int run_report(ui::Kit& kit, const std::string& history_path, siteconfig::SiteCo
 
     int answer;
     {
-        HelpTopic help(kit, help_view_question);
+        ui::ScreenScope scope(kit, {.help = help_view_question});
         answer = kit.ask_yes_no("View Report Output ?", true);
     }
     if (answer == 1 && !show_report(kit, file)) return -1;

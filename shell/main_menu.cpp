@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "ui/messages.h"
+#include "ui/screen_scope.h"
 
 namespace vigilor::shell {
 namespace {
@@ -34,18 +35,18 @@ int handle_main_menu(ui::Kit& kit, const MenuActions& actions, int result,
         }
         return ui::keep_open;
     }
-    show_key_help(kit, 0);
+    ui::show_key_help(kit, ui::KeyHelp::plain);
     return kit.ask_yes_no("Exit ABEND History Viewer ?", true) == 1 ? 0 : ui::keep_open;
 }
 
 void run_main_menu(ui::Kit& kit, const MenuActions& actions) {
     kit.show_busy();
-    kit.push_list();
+    ui::ScreenScope list_scope(kit, {.fresh_list = true});
     kit.list().set_order(ui::List::Order::insertion);
     for (auto text : menu_entries) kit.list().append(std::string(text));
     kit.list().current = 0;
-    show_key_help(kit, 0);
-    kit.push_help(menu_help_topic);
+    ui::show_key_help(kit, ui::KeyHelp::plain);
+    ui::ScreenScope scope(kit, {.help = menu_help_topic});
     ui::PickListSpec spec;
     spec.title = "Available Topics";
     spec.centre_row = 9;
@@ -57,8 +58,6 @@ void run_main_menu(ui::Kit& kit, const MenuActions& actions) {
     kit.run_pick_list(spec, [&](int result, ui::ListEntry* entry) {
         return handle_main_menu(kit, actions, result, entry);
     });
-    kit.pop_help();
-    kit.pop_list();
 }
 
 }  // namespace vigilor::shell

@@ -3,6 +3,7 @@
 
 #include "ui/frame.h"
 #include "ui/kit.h"
+#include "ui/scoped_value.h"
 #include "ui/word_wrap.h"
 
 namespace vigilor::ui {
@@ -142,11 +143,7 @@ void Kit::notice(std::string_view text) {
     screen_.cursor_row = -1;
     // Any key closes the notice, F1 too: a notice never calls up help or another notice.
     {
-        struct NoticeKey {
-            bool& flag;
-            explicit NoticeKey(bool& f) : flag(f) { flag = true; }
-            ~NoticeKey() { flag = false; }
-        } key(in_notice_);
+        ScopedValue in_notice(in_notice_, true);
         get_key();
     }
     close_window(w);

@@ -2,30 +2,10 @@
 #include <utility>
 
 #include "ui/form_impl.h"
+#include "ui/screen_scope.h"
 
 namespace vigilor::ui {
 namespace {
-
-// While a field's list is worked on, it is the kit's current list, so that the kit's list
-// operations called by the field's action find it; the list below is saved and comes back on
-// every way out, the exit request's unwinding included.
-class ListInKit {
-  public:
-    ListInKit(Kit& kit, List& list) : kit_(kit), list_(list) {
-        kit_.push_list();
-        std::swap(kit_.list(), list_);
-    }
-    ~ListInKit() {
-        std::swap(kit_.list(), list_);
-        kit_.pop_list();
-    }
-    ListInKit(const ListInKit&) = delete;
-    ListInKit& operator=(const ListInKit&) = delete;
-
-  private:
-    Kit& kit_;
-    List& list_;
-};
 
 int clamped_current(const List& list, int index) {
     if (list.empty()) return -1;
@@ -89,7 +69,9 @@ void run_choice_popup(FormState& form, Field& field) {
     const int before = field.list.current;
     int result = result_escape;
     {
-        ListInKit in_kit(form.kit, field.list);
+        // The field's list is the kit's current one while its action runs, so that the kit's
+        // list operations find it.
+        ScreenScope in_kit(form.kit, {.own_list = &field.list});
         List& list = form.kit.list();
         list.current = clamped_current(list, list.current);
         PickListSpec pick;
@@ -116,7 +98,9 @@ int run_list_action(FormState& form, Field& field, int result) {
     field.changed = true;
     int value = keep_open;
     if ((default_accept(field.spec) & result) != 0 && field.spec.action) {
-        ListInKit in_kit(form.kit, field.list);
+        // The field's list is the kit's current one while its action runs, so that the kit's
+        // list operations find it.
+        ScreenScope in_kit(form.kit, {.own_list = &field.list});
         ListEntry* current = highlighted(form.kit.list());
         // As in a pick list, Delete and Enter need a highlighted row.
         if (current != nullptr || result == result_insert)

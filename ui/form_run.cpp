@@ -1,6 +1,7 @@
 #include <optional>
 
 #include "ui/form_impl.h"
+#include "ui/screen_scope.h"
 
 namespace vigilor::ui {
 namespace {
@@ -14,26 +15,31 @@ class RunScope {
         window_ = form.kit.open_window(outer, form.title, form_colour_set);
         form.data = Rect{outer.row + 1, outer.col + 1, std::max(outer.rows - 2, 0),
                          std::max(outer.cols - 2, 0)};
-        form.kit.push_help(form.help_of(form.current));
+        // After the window: a warning about the topic shows over the form.
+        screen_.emplace(form.kit, ScreenSetup{.help = form.help_of(form.current)});
     }
     ~RunScope() {
         form_.editing = false;
-        form_.kit.pop_help();
         form_.kit.close_window(window_);
         form_.kit.screen().cursor_row = -1;
     }
     RunScope(const RunScope&) = delete;
     RunScope& operator=(const RunScope&) = delete;
 
+    // The help topic follows the current field.
+    void help_for(int field) { screen_->set_help(form_.help_of(field)); }
+
   private:
     FormState& form_;
     Window window_;
+    std::optional<ScreenScope> screen_;
 };
 
 class Runner {
   public:
-    Runner(Form& form, FormState& impl, const std::function<int(Form&)>& exit_handler)
-        : form_(form), f_(impl), exit_handler_(exit_handler) {}
+    Runner(Form& form, FormState& impl, RunScope& scope,
+           const std::function<int(Form&)>& exit_handler)
+        : form_(form), f_(impl), scope_(scope), exit_handler_(exit_handler) {}
 
     // The value that closes the form, or nothing while it stays open.
     std::optional<int> key(int key) {
@@ -53,8 +59,7 @@ class Runner {
     void move_to(int target) {
         if (!f_.is_input(target) || target == f_.current) return;
         f_.current = target;
-        f_.kit.pop_help();
-        f_.kit.push_help(f_.help_of(target));
+        scope_.help_for(target);
     }
 
     // The link a navigation key follows; false for any other key.
@@ -242,6 +247,7 @@ class Runner {
 
     Form& form_;
     FormState& f_;
+    RunScope& scope_;
     const std::function<int(Form&)>& exit_handler_;
 };
 
@@ -258,7 +264,7 @@ int Form::run(const std::function<int(Form&)>& exit_handler) {
         }
     }
     RunScope scope(f);
-    Runner runner(*this, f, exit_handler);
+    Runner runner(*this, f, scope, exit_handler);
     for (;;) {
         draw_form(f);
         f.kit.refresh();

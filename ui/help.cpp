@@ -5,6 +5,7 @@
 #include "ui/frame.h"
 #include "ui/help_file.h"
 #include "ui/kit.h"
+#include "ui/scoped_value.h"
 
 namespace vigilor::ui {
 namespace {
@@ -59,14 +60,8 @@ void Kit::show_help() {
         notice("No Help Is Available For This Topic");
         return;
     }
-    in_help_ = true;
-    try {
-        show_help_page(first);
-    } catch (...) {
-        in_help_ = false;
-        throw;
-    }
-    in_help_ = false;
+    ScopedValue in_help(in_help_, true);
+    show_help_page(first);
 }
 
 void Kit::show_help_page(std::uint32_t first_page) {

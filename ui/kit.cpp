@@ -11,6 +11,7 @@
 #include "ui/colours.h"
 #include "ui/frame.h"
 #include "ui/help_file.h"
+#include "ui/scoped_value.h"
 
 namespace vigilor::ui {
 namespace {
@@ -129,12 +130,13 @@ int Kit::get_key() {
 
 void Kit::exit_question() {
     if (in_exit_question_) return;
-    in_exit_question_ = true;
-    // F1 on the question over a notice is no key of the notice's.
-    const bool notice_below = std::exchange(in_notice_, false);
-    const int answer = ask_yes_no("Exit " + identity_.short_name + " ?", true);
-    in_notice_ = notice_below;
-    in_exit_question_ = false;
+    int answer;
+    {
+        ScopedValue asking(in_exit_question_, true);
+        // F1 on the question over a notice is no key of the notice's.
+        ScopedValue no_notice(in_notice_, false);
+        answer = ask_yes_no("Exit " + identity_.short_name + " ?", true);
+    }
     if (answer == 1) throw ExitRequest{};
 }
 

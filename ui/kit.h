@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ui/backend.h"
+#include "ui/key_help.h"
 #include "ui/keys.h"
 #include "ui/list.h"
 #include "ui/screen.h"
@@ -51,6 +52,13 @@ enum class Role {
 };
 constexpr int role_count = 10;
 using ColourSet = std::array<std::uint8_t, role_count>;
+
+// The colour sets, by what they draw (ui/colours.cpp holds their attributes).
+constexpr int colours_default = 0;
+constexpr int colours_key_help = 1;
+constexpr int colours_message = 2;
+constexpr int colours_pick_list = 3;
+constexpr int colours_form = 4;
 
 // An open window: a frame with a title, drawn over the screen with its save-under.
 struct Window {
@@ -117,7 +125,7 @@ class Kit {
     // F1 and Alt+F10 are consumed; the returned key is any other key.
     int get_key();
 
-    // Colour sets (0 default, 1 key-help line, 2 message box, 3 pick lists, 4 forms).
+    // Colour sets (the colours_* names above).
     int colour_set() const { return colour_set_; }
     void select_colour_set(int set);
     std::uint8_t attr(Role role) const;
@@ -129,6 +137,10 @@ class Kit {
     // The rectangle of a window of the given outer size under the placement convention.
     Rect place(int centre_row, int centre_col, int rows, int cols) const;
 
+    // The key-help line over the bottom row, and the variant it shows (plain before any).
+    void show_key_help(KeyHelp variant);
+    KeyHelp key_help() const { return key_help_; }
+
     // Busy notice: shown until the next window opens or hide_busy().
     void show_busy();
     void hide_busy();
@@ -138,7 +150,8 @@ class Kit {
     void busy_progress(std::uint64_t done, std::uint64_t total);
 
     // Help topics: a stack of 25. A topic the help file does not hold is pushed as -1 (with a
-    // warning when the file is present).
+    // warning when the file is present). Screens push and pop topics and lists through a
+    // ScreenScope (ui/screen_scope.h), which pairs them on every way out.
     void push_help(int topic);
     void pop_help();
     void show_help();  // F1: the topic on top of the stack
@@ -215,7 +228,8 @@ class Kit {
     Backend& backend_;
     Identity identity_;
     Screen screen_;
-    int colour_set_ = 0;
+    int colour_set_ = colours_default;
+    KeyHelp key_help_ = KeyHelp::plain;
     std::vector<ColourSet> colour_sets_;
     std::vector<int> help_stack_;
     std::unique_ptr<HelpFile> help_;

@@ -13,8 +13,8 @@ namespace vigilor::ui {
 // acknowledged it (-1), without it leaves the box open.
 int show_message(ui::Kit& kit, std::string_view text, bool wait = true);
 
-// Draws key-help line variant 0, 1 or 2 over the whole bottom row.
-void show_key_help(ui::Kit& kit, int variant);
+// Draws a key-help line variant over the whole bottom row.
+void show_key_help(ui::Kit& kit, KeyHelp variant);
 
 // The exit handler of every form: 8 nothing changed, 1 No, 128 Yes, -1 Escape.
 constexpr int save_unchanged = 8;

@@ -13,12 +13,12 @@ class Messages : public ui::testing::KitTest {};
 
 TEST_F(Messages, KeyHelpLinesCoverTheWholeBottomRow) {
     struct Case {
-        int variant;
+        KeyHelp variant;
         std::vector<std::pair<const char*, int>> words;
     } cases[] = {
-        {0, {{"F1-Help", 2}, {"ESC-Exit", 68}}},
-        {1, {{"F1-Help", 2}, {"F3-Report", 30}, {"F5-Mark", 42}, {"ESC-Exit", 68}}},
-        {2,
+        {KeyHelp::plain, {{"F1-Help", 2}, {"ESC-Exit", 68}}},
+        {KeyHelp::report, {{"F1-Help", 2}, {"F3-Report", 30}, {"F5-Mark", 42}, {"ESC-Exit", 68}}},
+        {KeyHelp::list_edit,
          {{"F1-Help", 2},
           {"INS-Add", 20},
           {"DEL-Remove", 31},
@@ -30,7 +30,7 @@ TEST_F(Messages, KeyHelpLinesCoverTheWholeBottomRow) {
         kit().screen().put_text(24, 0, std::string(80, 'X'), 0x07);
         show_key_help(kit(), c.variant);
         std::string row = kit().screen().row_text(24);
-        EXPECT_EQ(row.find('X'), std::string::npos) << c.variant;
+        EXPECT_EQ(row.find('X'), std::string::npos) << static_cast<int>(c.variant);
         for (auto [word, col] : c.words) EXPECT_EQ(row.find(word), std::size_t(col)) << word;
         auto attrs = kit().screen().row_attrs(24);
         for (int col = 0; col < 80; ++col)
