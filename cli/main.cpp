@@ -1,4 +1,3 @@
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,12 +8,12 @@
 
 #include "cli/app.h"
 #include "cli/output.h"
+#include "platform/signals.h"
 
 int main(int argc, char** argv) {
-    // A closed pipe or a full file system is a failed write with its errno, not a death by a
-    // signal, so the run ends with its own status and the temporary output is removed.
-    ::signal(SIGPIPE, SIG_IGN);
-    ::signal(SIGXFSZ, SIG_IGN);
+    // A closed pipe or a file-size limit is a failed write with its errno, not a death by a
+    // signal, so the run ends with its own status; a fatal signal removes a temporary output.
+    vigilor::platform::install_fatal_signal_handlers();
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     int status = vigilor::cli::exit_success;
     int error = 0;

@@ -1,6 +1,5 @@
 #include "cli/output.h"
 
-#include <signal.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -45,33 +44,6 @@ int StreamSink::flush() {
 }
 
 namespace {
-
-// A fatal signal during the run removes the temporary output file before it ends the program.
-constexpr int fatal_signals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM, SIGUSR1,
-                                 SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU};
-struct sigaction previous_actions[std::size(fatal_signals)];
-
-void remove_temporary_and_reraise(int sig) {
-    platform::undo_saves_in_progress();
-    for (std::size_t i = 0; i < std::size(fatal_signals); ++i)
-        if (fatal_signals[i] == sig) ::sigaction(sig, &previous_actions[i], nullptr);
-    ::raise(sig);
-}
-
-void install_signal_cleanup() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-    for (std::size_t i = 0; i < std::size(fatal_signals); ++i) {
-        ::sigaction(fatal_signals[i], nullptr, &previous_actions[i]);
-        // A signal ignored when the program started stays ignored.
-        if (previous_actions[i].sa_handler == SIG_IGN) continue;
-        struct sigaction sa {};
-        sa.sa_handler = remove_temporary_and_reraise;
-        sigemptyset(&sa.sa_mask);
-        ::sigaction(fatal_signals[i], &sa, nullptr);
-    }
-}
 
 // The same file, whatever names lead to it (links, letter case through the volume mapping).
 // Two names of which neither exists yet are the same file when they lead to the same place:
@@ -119,7 +91,6 @@ std::unique_ptr<CommandOutput> CommandOutput::open(const std::string& name, std:
     }
     auto save = platform::StreamingSave::begin(name);
     if (!save.ok()) return reason = save.reason(), nullptr;
-    install_signal_cleanup();
     out->file_ = std::make_unique<File>(std::move(save));
     out->own_stream_ = std::make_unique<std::ostream>(&out->file_->buffer);
     out->stream_ = out->own_stream_.get();
