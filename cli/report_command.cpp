@@ -32,17 +32,6 @@ int file_error(const ReportContext& c, const std::string& name, const std::strin
     return cli::file_error(c.err, name, reason);
 }
 
-// The site configuration as the console reads it: the first 142 bytes, a short file leaving
-// zeros. The tool only reads it, so a file the user may read but not write still serves.
-platform::Status read_site_config(const fs::path& path, siteconfig::SiteConfig& site) {
-    site.clear();
-    if (int error = special_file_error(path)) return platform::Status::failure(error);
-    auto file = platform::ReadFile::open(path);
-    if (!file) return platform::Status::failure(file.error);
-    long long n = file.value.read_at(0, site.bytes.data(), site.bytes.size());
-    return n < 0 ? platform::Status::failure(static_cast<int>(-n)) : platform::Status::success();
-}
-
 // The entries of the history that the report takes, from one walk over the records alone (no
 // saved screen is read): the number of entries, and with a period the indexes of its ABENDs.
 struct Selection {
@@ -135,7 +124,7 @@ int run_report_command(const ReportRequest& request, const ReportContext& c) {
     }
 
     siteconfig::SiteConfig site;
-    if (auto status = read_site_config(config_path, site); !status)
+    if (auto status = siteconfig::read_site_config(config_path, site); !status)
         return file_error(c, config_path.string(), read_error_text(status.error));
     auto selection = select_history(*history_path, c, by_period);
     if (!selection) return file_error(c, c.history, read_error_text(selection.error));

@@ -77,6 +77,22 @@ void SiteConfig::set_offsite_response_hours(std::int16_t hours) {
     platform::put_i16(bytes, offsite_response_hours_offset, hours);
 }
 
+namespace {
+
+// The first 142 bytes of a file known to be regular; a short file leaves zeros.
+platform::Status read_bytes(const std::filesystem::path& path, SiteConfig& buffer) {
+    auto file = platform::ReadFile::open(path);
+    if (!file) return platform::Status::failure(file.error);
+    long long n = file.value.read_at(0, buffer.bytes.data(), buffer.bytes.size());
+    if (n < 0) {
+        buffer.clear();
+        return platform::Status::failure(static_cast<int>(-n));
+    }
+    return platform::Status::success();
+}
+
+}  // namespace
+
 LoadResult load_site_config(const std::filesystem::path& path, SiteConfig& buffer) {
     buffer.clear();
     if (!platform::file_exists(path)) return {LoadOutcome::no_file, 0};
@@ -88,14 +104,19 @@ LoadResult load_site_config(const std::filesystem::path& path, SiteConfig& buffe
     if (!std::filesystem::is_regular_file(path, ec)) {
         return {LoadOutcome::open_failed, ec ? ec.value() : EISDIR};
     }
-    auto file = platform::ReadFile::open(path);
-    if (!file) return {LoadOutcome::open_failed, file.error};
-    long long n = file.value.read_at(0, buffer.bytes.data(), buffer.bytes.size());
-    if (n < 0) {
-        buffer.clear();
-        return {LoadOutcome::open_failed, static_cast<int>(-n)};
-    }
+    if (auto st = read_bytes(path, buffer); !st) return {LoadOutcome::open_failed, st.error};
     return {LoadOutcome::loaded, 0};
+}
+
+platform::Status read_site_config(const std::filesystem::path& path, SiteConfig& buffer) {
+    buffer.clear();
+    std::error_code ec;
+    auto st = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::exists(st))
+        return platform::Status::failure(ec && ec.value() != ENOENT ? ec.value() : ENOENT);
+    if (std::filesystem::is_directory(st)) return platform::Status::failure(EISDIR);
+    if (!std::filesystem::is_regular_file(st)) return platform::Status::failure(EINVAL);
+    return read_bytes(path, buffer);
 }
 
 platform::Status save_site_config(const std::filesystem::path& path, const SiteConfig& config) {
