@@ -50,7 +50,8 @@ PagingParameters read_paging_parameters(const Profile& file);
 // followed by two empty lines; CR LF line ends; an empty value as "key=".
 std::string paging_file_text(const PagingParameters& parameters);
 
-// Replaces the file whole (mode and owner kept); on failure the old file is left as it was.
+// Saves the file whole through the platform's save policy (owner, mode, ACLs and links kept);
+// on failure the old file is left as it was.
 platform::Status save_paging_parameters(const fs::path& path, const PagingParameters& parameters);
 
 }  // namespace vigilor::paging

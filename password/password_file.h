@@ -52,8 +52,9 @@ std::optional<std::string> read_stored_password(const std::filesystem::path& pat
 std::string decode_stored_password(std::string_view file_bytes, std::uint8_t addend);
 
 // Writes the scrambled password (at most 127 characters) in place of the file: the read-only
-// attribute is cleared first, the file replaced whole (an existing file keeps its mode and
-// owner, a new one gets 0640), then made read-only and hidden. On failure the old file is as it
+// attribute is cleared first, the file saved whole through the platform's save policy (an
+// existing file keeps its owner, mode, ACLs and links; a new one gets 0640), then made read-only
+// and hidden. On failure the old file is as it
 // was, its read-only attribute included.
 platform::Status write_password_file(const std::filesystem::path& path, std::string_view password,
                                      std::uint8_t addend);

@@ -91,21 +91,6 @@ std::size_t injected_write_room(FileOp op, std::size_t n, int* error) {
     return n;
 }
 
-ReadFile::~ReadFile() {
-    close();
-}
-ReadFile::ReadFile(ReadFile&& other) noexcept : fd_(other.fd_) {
-    other.fd_ = -1;
-}
-ReadFile& ReadFile::operator=(ReadFile&& other) noexcept {
-    if (this != &other) {
-        close();
-        fd_ = other.fd_;
-        other.fd_ = -1;
-    }
-    return *this;
-}
-
 Result<ReadFile> ReadFile::open(const fs::path& path) {
     if (int e = injected_failure(FileOp::open_read)) return Result<ReadFile>::failure(e);
     // Non-blocking, so that a FIFO put where a data file should be cannot hang the open; only
@@ -129,13 +114,13 @@ Result<ReadFile> ReadFile::open_dos(std::string_view dos_path) {
 }
 
 long long ReadFile::read_at(std::uint64_t offset, void* buf, std::size_t n) const {
-    if (fd_ < 0) return -EBADF;
+    if (!fd_) return -EBADF;
     if (offset > static_cast<std::uint64_t>(LLONG_MAX)) return 0;
     if (int e = injected_failure(FileOp::read)) return -e;
     auto* p = static_cast<std::uint8_t*>(buf);
     std::size_t done = 0;
     while (done < n) {
-        ssize_t r = ::pread(fd_, p + done, n - done, static_cast<off_t>(offset + done));
+        ssize_t r = ::pread(fd_.get(), p + done, n - done, static_cast<off_t>(offset + done));
         if (r < 0) {
             if (errno == EINTR) continue;
             if (errno == EINVAL) break;  // an offset beyond what the host takes reads as the end
@@ -149,14 +134,9 @@ long long ReadFile::read_at(std::uint64_t offset, void* buf, std::size_t n) cons
 
 long long ReadFile::size() const {
     struct stat st {};
-    if (fd_ < 0) return -EBADF;
-    if (::fstat(fd_, &st) != 0) return -errno;
+    if (!fd_) return -EBADF;
+    if (::fstat(fd_.get(), &st) != 0) return -errno;
     return static_cast<long long>(st.st_size);
-}
-
-void ReadFile::close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
 }
 
 Result<std::vector<std::uint8_t>> read_whole_file(const fs::path& path) {

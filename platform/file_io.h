@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/fd.h"
 #include "platform/result.h"
 
 namespace vigilor::platform {
@@ -21,29 +22,24 @@ namespace fs = std::filesystem;
 class ReadFile {
   public:
     ReadFile() = default;
-    ~ReadFile();
-    ReadFile(ReadFile&& other) noexcept;
-    ReadFile& operator=(ReadFile&& other) noexcept;
-    ReadFile(const ReadFile&) = delete;
-    ReadFile& operator=(const ReadFile&) = delete;
 
     // Only regular files open (EISDIR for a directory, EINVAL for a FIFO or a device).
     static Result<ReadFile> open(const fs::path& path);
     // A DOS path through resolve_dos_path; an unmapped volume fails with ENOENT.
     static Result<ReadFile> open_dos(std::string_view dos_path);
 
-    bool is_open() const { return fd_ >= 0; }
-    int fd() const { return fd_; }
+    bool is_open() const { return fd_.valid(); }
+    int fd() const { return fd_.get(); }
     // Reads up to n bytes at `offset` (pread, retried on EINTR and short reads until n or EOF).
     // Returns the count read (0 at the end), or -errno.
     long long read_at(std::uint64_t offset, void* buf, std::size_t n) const;
     // Current size, or -errno.
     long long size() const;
-    void close();
+    void close() { fd_.reset(); }
 
   private:
     explicit ReadFile(int fd) : fd_(fd) {}
-    int fd_ = -1;
+    Fd fd_;
 };
 
 // The whole content of a file, or its errno.

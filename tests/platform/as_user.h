@@ -62,9 +62,9 @@ inline std::string acl_xattr(const std::vector<AclEntry>& entries) {
 }
 
 // rw- for the owner, r-- for `user`, r-- for group, mask and others: what `setfacl -m u:ID:r`
-// gives a file of mode 0644.
-inline std::string acl_granting_read_to(uid_t user) {
-    return acl_xattr({{acl_user_obj, 6, acl_no_id},
+// gives a file of mode 0644 (the owner's bits can be asked for, as a chmod changes them).
+inline std::string acl_granting_read_to(uid_t user, std::uint16_t owner_perm = 6) {
+    return acl_xattr({{acl_user_obj, owner_perm, acl_no_id},
                       {acl_user, 4, user},
                       {acl_group_obj, 4, acl_no_id},
                       {acl_mask, 4, acl_no_id},
