@@ -1,5 +1,7 @@
 #include "cli/app.h"
 
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 #include <cstdlib>
 #include <cstring>
@@ -361,8 +363,12 @@ int run_vigilor_report(const std::vector<std::string>& args, std::ostream& out, 
     int status = exit_success;
     auto dates = read_dates(run, s, status);
     if (!dates) return status;
-    return run_report_command(
-        s.report, ReportContext{s.history, dates->since, dates->until, dates->now, out, err});
+    // The report is converted for reading only where a person reads it: on the terminal of the
+    // process's own standard output (which main hands over as a descriptor stream).
+    bool out_is_terminal =
+        dynamic_cast<FdStreamBuf*>(out.rdbuf()) != nullptr && ::isatty(STDOUT_FILENO) == 1;
+    return run_report_command(s.report, ReportContext{s.history, dates->since, dates->until,
+                                                      dates->now, out, err, out_is_terminal});
 }
 
 }  // namespace vigilor::cli

@@ -10,6 +10,7 @@
 #include "cli/history_scan.h"
 #include "cli/messages.h"
 #include "cli/output.h"
+#include "cli/report_text.h"
 #include "costs/cost_file.h"
 #include "history/history_file.h"
 #include "platform/dos_path.h"
@@ -88,6 +89,17 @@ void add_report_options(CLI::App& command, ReportRequest& request) {
         ->type_name("FILE")
         ->capture_default_str();
     command
+        .add_option("--encoding", request.encoding,
+                    "cp437 (the console's bytes) or utf8; default utf8 on a terminal")
+        ->type_name("ENCODING")
+        ->check(CLI::IsMember({"cp437", "utf8"}));
+    command
+        .add_option("--eol", request.eol,
+                    "line ends: crlf (the console's) or lf; default lf on "
+                    "a terminal")
+        ->type_name("EOL")
+        ->check(CLI::IsMember({"crlf", "lf"}));
+    command
         .add_option("--site", request.site,
                     "the directory of VIGILOR.CFG and VIGILOR.CST (default: the current one)")
         ->type_name("DIR")
@@ -153,10 +165,15 @@ int run_report_command(const ReportRequest& request, const ReportContext& c) {
     auto now = static_cast<std::int32_t>(c.now);
     writer_request.clock = [now] { return now; };
     reports::ReportPageState page_state;
+    const bool to_terminal = request.output == "-" && c.out_is_terminal;
+    TextForm form;
+    form.utf8 = request.encoding.empty() ? to_terminal : request.encoding == "utf8";
+    form.lf = request.eol.empty() ? to_terminal : request.eol == "lf";
     if (platform::is_printer_name(request.output)) {
         // The printer takes a job whole.
         reports::StringSink bytes;
-        auto outcome = reports::write_report(writer_request, page_state, bytes);
+        ConvertingSink converting(bytes, form);
+        auto outcome = reports::write_report(writer_request, page_state, converting);
         if (int status = outcome_status(c, outcome, cost_path, writer_request, request.output);
             status >= 0)
             return status;
@@ -168,7 +185,7 @@ int run_report_command(const ReportRequest& request, const ReportContext& c) {
     auto output = CommandOutput::open(request.output, c.out, reason);
     if (!output) return file_error(c, request.output, reason);
     StreamSink to_stream(output->stream());
-    reports::Sink& sink = output->file_sink() ? *output->file_sink() : to_stream;
+    ConvertingSink sink(output->file_sink() ? *output->file_sink() : to_stream, form);
     auto outcome = reports::write_report(writer_request, page_state, sink);
     if (outcome.failure == reports::ReportFailure::write_error && !output->to_file())
         return exit_file_error;  // the caller says why its stream failed

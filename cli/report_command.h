@@ -18,6 +18,9 @@ struct ReportRequest {
     std::string entries;  // "0,3,5-9"; empty when the period chooses
     std::string output = "-";
     std::string site = ".";  // where VIGILOR.CFG and VIGILOR.CST are read
+    // cp437 or utf8, crlf or lf; empty for the default: the console's bytes, but UTF-8 with LF
+    // when the report goes to a terminal.
+    std::string encoding, eol;
 };
 
 struct ReportContext {
@@ -26,6 +29,7 @@ struct ReportContext {
     std::int64_t now;
     std::ostream& out;
     std::ostream& err;
+    bool out_is_terminal = false;
 };
 
 void add_report_options(CLI::App& command, ReportRequest& request);

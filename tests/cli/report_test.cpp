@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "costs/cost_file.h"
+#include "platform/cp437.h"
 #include "reports/report_writer.h"
 #include "siteconfig/site_config.h"
 #include "tests/cli/list_fixture.h"
@@ -230,6 +231,58 @@ TEST_F(ReportTest, TheSiteFilesAreReadFromTheCurrentDirectoryByDefault) {
     fs::current_path(old);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, expected);
+}
+
+// The report as Linux reads it, converted independently here: CR LF to LF, and every byte but a
+// line end or form feed through its CP437 glyph.
+std::string linux_form(const std::string& bytes, bool utf8, bool lf) {
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        auto c = static_cast<unsigned char>(bytes[i]);
+        bool line_end = c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n';
+        if (line_end && lf) continue;
+        if (!utf8 || line_end || c == '\n' || c == '\f')
+            out += static_cast<char>(c);
+        else
+            platform::append_utf8(out, platform::cp437_to_unicode(c));
+    }
+    return out;
+}
+
+TEST_F(ReportTest, EncodingAndLineEndsConvertTheWritersBytesEverywhere) {
+    const std::string console = writer_bytes(reports::ReportOption::technical_with_cost, {0, 1, 2});
+    ASSERT_NE(console.find("caf\x82"), std::string::npos);  // the fixture's CP437 byte is there
+    struct Case {
+        std::vector<std::string> options;
+        bool utf8, lf;
+    };
+    const Case cases[] = {
+        {{}, false, false},  // not a terminal: the console's bytes
+        {{"--encoding", "cp437", "--eol", "crlf"}, false, false},
+        {{"--encoding", "utf8"}, true, false},
+        {{"--eol", "lf"}, false, true},
+        {{"--encoding", "utf8", "--eol", "lf"}, true, true},
+    };
+    fs::path printer = dir / "printer";
+    ::setenv("VIGILOR_LPT1", printer.c_str(), 1);
+    for (const auto& c : cases) {
+        const std::string expected = linux_form(console, c.utf8, c.lf);
+        for (std::string output :
+             {std::string("-"), (dir / "out.rpt").string(), std::string("LPT1")}) {
+            fs::remove(printer);
+            std::vector<std::string> args = {"--option", "both",     "--entries",
+                                             "0-2",      "--output", output};
+            args.insert(args.end(), c.options.begin(), c.options.end());
+            auto r = report(args);
+            ASSERT_EQ(r.status, 0) << r.err;
+            std::string got =
+                output == "-" ? r.out : read_text(output == "LPT1" ? printer : fs::path(output));
+            EXPECT_EQ(got, expected) << ::testing::PrintToString(c.options) << " " << output;
+        }
+    }
+    ::unsetenv("VIGILOR_LPT1");
+    EXPECT_EQ(report({"--option", "both", "--entries", "0", "--encoding", "latin1"}).status, 2);
+    EXPECT_EQ(report({"--option", "both", "--entries", "0", "--eol", "cr"}).status, 2);
 }
 
 }  // namespace
