@@ -39,18 +39,27 @@ std::optional<std::vector<EntryRange>> parse_entry_list(std::string_view text) {
     return ranges;
 }
 
+std::vector<EntryRange> merge_ranges(const std::vector<EntryRange>& ranges) {
+    std::vector<EntryRange> merged = ranges;
+    std::sort(merged.begin(), merged.end(),
+              [](const EntryRange& a, const EntryRange& b) { return a.first < b.first; });
+    std::size_t kept = 0;
+    for (std::size_t i = 1; i < merged.size(); ++i) {
+        if (merged[i].first <= merged[kept].last + 1)
+            merged[kept].last = std::max(merged[kept].last, merged[i].last);
+        else
+            merged[++kept] = merged[i];
+    }
+    merged.resize(merged.empty() ? 0 : kept + 1);
+    return merged;
+}
+
 std::vector<std::int64_t> select_entries(const std::vector<EntryRange>& ranges,
                                          std::int64_t entry_count) {
-    // Sorted first so that a long list of overlapping ranges costs no more than one pass.
-    std::vector<EntryRange> sorted = ranges;
-    std::sort(sorted.begin(), sorted.end(),
-              [](const EntryRange& a, const EntryRange& b) { return a.first < b.first; });
     std::vector<std::int64_t> indexes;
-    std::int64_t next = 0;  // the lowest index not yet taken
-    for (const auto& r : sorted) {
-        std::int64_t last = std::min(r.last, entry_count - 1);
-        for (std::int64_t i = std::max(r.first, next); i <= last; ++i) indexes.push_back(i);
-        next = std::max(next, last + 1);
+    for (const auto& r : merge_ranges(ranges)) {
+        for (std::int64_t i = r.first; i <= std::min(r.last, entry_count - 1); ++i)
+            indexes.push_back(i);
     }
     return indexes;
 }

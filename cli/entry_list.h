@@ -22,6 +22,10 @@ std::optional<std::int64_t> parse_entry_index(std::string_view text);
 // such a list (empty items, a range that runs backwards, an index past 2^31 - 1).
 std::optional<std::vector<EntryRange>> parse_entry_list(std::string_view text);
 
+// The ranges sorted, overlapping and adjoining ones joined: ascending and disjoint, so a walk in
+// file order tells whether an index is named with one step forward at a time.
+std::vector<EntryRange> merge_ranges(const std::vector<EntryRange>& ranges);
+
 // The indexes below `entry_count` that the ranges name, ascending and each once (the report
 // takes the entries in file order, as the console takes its marked rows). Never more than
 // `entry_count` indexes, however wide a range.

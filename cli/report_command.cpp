@@ -33,28 +33,15 @@ int file_error(const ReportContext& c, const std::string& name, const std::strin
     return cli::file_error(c.err, name, reason);
 }
 
-// The entries of the history that the report takes, from one walk over the records alone (no
-// saved screen is read): the number of entries, and with a period the indexes of its ABENDs.
-struct Selection {
-    std::int64_t count = 0;
-    std::vector<std::int64_t> in_period;
-};
-platform::Result<Selection> select_history(const fs::path& path, const ReportContext& c,
-                                           bool by_period) {
-    if (int error = special_file_error(path)) return platform::Result<Selection>::failure(error);
-    auto reader = history::HistoryReader::open_file(path);
-    if (!reader) return platform::Result<Selection>::failure(reader.error);
-    Selection selection;
-    long long n = 0;
-    while ((n = reader.value.read_record()) > 0) {
-        std::int64_t at = reader.value.record_bytes().abend_time();
-        if (by_period && (!c.since || at >= *c.since) && (!c.until || at <= *c.until))
-            selection.in_period.push_back(reader.value.current_index());
-        ++selection.count;
-        reader.value.skip_screens();
-    }
-    if (n < 0) return platform::Result<Selection>::failure(static_cast<int>(-n));
-    return platform::Result<Selection>::success(std::move(selection));
+// Entries named past the end of the file are skipped, as the console's pass skips them; the
+// count comes from the report's own walk, which reached the end of the file for them.
+void note_entries_beyond(const ReportContext& c,
+                         const std::optional<std::vector<EntryRange>>& ranges,
+                         const reports::ReportOutcome& outcome) {
+    std::int64_t count = outcome.entries_in_file;
+    if (!ranges || count < 0 || !names_entry_beyond(*ranges, count)) return;
+    c.err << "vigilor-report: " << c.history << " holds " << count << " entries; the entries from "
+          << count << " on are skipped\n";
 }
 
 reports::ReportOption option_of(const std::string& name) {
@@ -138,26 +125,26 @@ int run_report_command(const ReportRequest& request, const ReportContext& c) {
     siteconfig::SiteConfig site;
     if (auto status = siteconfig::read_site_config(config_path, site); !status)
         return file_error(c, config_path.string(), read_error_text(status.error));
-    auto selection = select_history(*history_path, c, by_period);
-    if (!selection) return file_error(c, c.history, read_error_text(selection.error));
-    std::int64_t count = selection.value.count;
+    // A FIFO would hold the report's open, a device give records for ever.
+    if (int error = special_file_error(*history_path))
+        return file_error(c, c.history, read_error_text(error));
 
-    std::vector<std::int64_t> indexes;
-    if (ranges) {
-        indexes = select_entries(*ranges, count);
-        if (names_entry_beyond(*ranges, count)) {
-            c.err << "vigilor-report: " << c.history << " holds " << count
-                  << " entries; the entries from " << count << " on are skipped\n";
-            // The console's pass walks to the end of the file for such a mark and is left with
-            // the file's last record, whose server and day the cost overview names: one index
-            // past the end, after all the others, does the same.
-            indexes.push_back(count);
-        }
-    } else {
-        indexes = std::move(selection.value.in_period);
-    }
+    // The report's own walk takes the entries as it meets them: one pass over the file.
     reports::ReportRequest writer_request;
-    writer_request.entry_indexes = indexes;
+    std::vector<EntryRange> wanted = ranges ? merge_ranges(*ranges) : std::vector<EntryRange>{};
+    std::size_t next_range = 0;
+    if (ranges) {
+        writer_request.take = [&](std::int64_t index, const history::RecordBytes&) {
+            while (next_range < wanted.size() && wanted[next_range].last < index) ++next_range;
+            return next_range < wanted.size() && wanted[next_range].first <= index;
+        };
+        writer_request.last_index = wanted.back().last;
+    } else {
+        writer_request.take = [&c](std::int64_t, const history::RecordBytes& record) {
+            std::int64_t at = record.abend_time();
+            return (!c.since || at >= *c.since) && (!c.until || at <= *c.until);
+        };
+    }
     writer_request.option = option_of(request.option);
     writer_request.site = &site;
     writer_request.categories = costs::load_cost_file(cost_path);
@@ -179,7 +166,9 @@ int run_report_command(const ReportRequest& request, const ReportContext& c) {
             return status;
         auto printed = platform::print_bytes(std::span<const std::uint8_t>(
             reinterpret_cast<const std::uint8_t*>(bytes.bytes().data()), bytes.bytes().size()));
-        return printed ? exit_success : file_error(c, request.output, std::strerror(printed.error));
+        if (!printed) return file_error(c, request.output, std::strerror(printed.error));
+        note_entries_beyond(c, ranges, outcome);
+        return exit_success;
     }
     std::string reason;
     auto output = CommandOutput::open(request.output, c.out, reason);
@@ -194,6 +183,7 @@ int run_report_command(const ReportRequest& request, const ReportContext& c) {
         return status;
     if (output->commit(reason))
         return output->to_file() ? file_error(c, request.output, reason) : exit_file_error;
+    note_entries_beyond(c, ranges, outcome);
     return exit_success;
 }
 
