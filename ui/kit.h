@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ui/backend.h"
@@ -80,6 +81,9 @@ struct PickListSpec {
     bool marking = false;                       // F5 toggles, F7 clears all
     // Text shown right-aligned in the bottom frame, asked for at every redraw (none: empty).
     std::function<std::string()> status;
+    // Keys of the screen's own (key, result): each gives its result, when accepted, to the
+    // handler, with or without an entry highlighted.
+    std::vector<std::pair<int, int>> screen_keys;
 };
 
 // Called with the result and the highlighted entry (nullptr in an empty list); -1 keeps the

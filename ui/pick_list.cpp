@@ -211,7 +211,9 @@ int Kit::run_pick_list(const PickListSpec& spec, const PickHandler& handler) {
         if (list.current < 0 && !list.empty()) list.current = 0;
         normalise(list, g.rows);
 
-        const int result = result_of(key);
+        int result = result_of(key);
+        for (const auto& [screen_key, screen_result] : spec.screen_keys)
+            if (key == screen_key) result = screen_result;
         if (result == 0 || !(spec.accept & result)) continue;
         // Delete, Enter and F3 act on an entry; an empty list has none to give.
         if (list.empty() &&

@@ -1,0 +1,309 @@
+// The history list's own keys through the scripted backend: F2 and F8 find, F4 filters, F6 puts
+// the newest first; marks stay with their entries through all of it, and the bottom frame says
+// what the list shows.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <any>
+#include <vector>
+
+#include "history/history_browser.h"
+#include "tests/history/history_fixture.h"
+#include "tests/platform/temp_dir.h"
+#include "tests/ui/kit_fixture.h"
+#include "ui/field_date.h"
+
+namespace vigilor::history {
+namespace {
+
+using testing::HistoryBytes;
+using testing::make_record;
+using ui::testing::row_of;
+using ui::testing::screen_shows;
+namespace k = ui;
+
+// The zone of the date tests: five hours behind UTC, with daylight saving time.
+constexpr const char* eastern = "EST5EDT,M3.2.0,M11.1.0";
+
+struct Seen {
+    std::int64_t highlighted = -1;
+    std::vector<std::int64_t> marked;  // in the order the report reads them
+    bool operator==(const Seen&) const = default;
+    friend void PrintTo(const Seen& s, std::ostream* os) {
+        *os << "highlighted " << s.highlighted << ", marked";
+        for (auto i : s.marked) *os << ' ' << i;
+    }
+};
+
+class BrowserKeys : public ui::testing::KitTest {
+  protected:
+    void SetUp() override {
+        session.history_path = (dir / "ABEND.HST").string();
+        // What F3 would hand the report: the highlighted entry and the marked ones.
+        session.run_report = [this](ui::Kit& kit) {
+            Seen s;
+            const ui::List& list = kit.list();
+            if (list.current >= 0)
+                s.highlighted = std::any_cast<EntryRow>(list.at(list.current).data).index;
+            for (const auto& e : list.entries())
+                if (e.mark) s.marked.push_back(std::any_cast<EntryRow>(e.data).index);
+            seen.push_back(s);
+        };
+    }
+    void TearDown() override {
+        ::setenv("TZ", "UTC", 1);
+        ::tzset();
+    }
+    // Six entries: entry 3 has the time of entry 1; entry 1's reason goes past the row's cut.
+    void write_six(std::int32_t base = 821197927) {  // Tue Jan 09 1996 14:32:07 UTC
+        const struct {
+            const char* server;
+            const char* reason;
+            std::int32_t time;
+        } entries[] = {
+            {"ACCT_FS1", "Page Fault", base},
+            {"ENG_FS2", "Cache memory allocator exceeded the minimum cache buffer limit",
+             base + 86400},
+            {"ACCT_FS1", "M\x9ALLER driver fault", base + 2 * 86400},
+            {"eng_fs2", "General Protection", base + 86400},
+            {"ENG_FS22", "Invalid Opcode", base + 3 * 86400},
+            {"ACCT_FS1", "Stack Exception", base + 4 * 86400},
+        };
+        HistoryBytes file;
+        for (const auto& e : entries) {
+            AbendRecord r = make_record(e.reason, 0, e.time);
+            r.server_name = e.server;
+            file.entry(r);
+        }
+        file.write(dir / "ABEND.HST");
+    }
+    // Opens the list; `keys` then run in it, F3 looks, Escape leaves.
+    void browse(const std::vector<int>& keys) {
+        backend.key(k::key_enter);
+        for (int key : keys) backend.key(key);
+        backend.keys({k::key_f3, k::key_escape});
+        ASSERT_EQ(run_history_browser(kit(), session), 0);
+        EXPECT_EQ(backend.keys_left(), 0u);
+    }
+    std::int64_t last_highlighted() const { return seen.empty() ? -1 : seen.back().highlighted; }
+    void expect_status(const std::string& status) {
+        backend.check([status](const ui::Screen& s) {
+            const int r = row_of(s, " " + status + " \xCD");
+            EXPECT_GE(r, 0) << status;
+        });
+    }
+    // The reasons of the rows, top to bottom, as the screen shows them.
+    void expect_rows(std::vector<std::string> reasons) {
+        backend.check([reasons](const ui::Screen& s) {
+            std::vector<std::string> shown;
+            for (int r = 0; r < ui::screen_rows; ++r) {
+                const std::string row = s.row_text(r);
+                const auto bar = row.find(" \xB3 ");
+                if (bar == std::string::npos) continue;
+                std::string reason = row.substr(bar + 3);
+                reason = reason.substr(0, reason.find("  "));
+                shown.push_back(reason);
+            }
+            EXPECT_EQ(shown, reasons);
+        });
+    }
+
+    vigilor::testing::TempDir dir;
+    HistorySession session;
+    std::vector<Seen> seen;
+};
+
+// F2 with a text and Enter, then F3 to see where the highlight went.
+std::vector<int> find(const std::string& text) {
+    std::vector<int> keys{k::key_f2};
+    for (char c : text) keys.push_back(static_cast<unsigned char>(c));
+    keys.push_back(k::key_enter);
+    keys.push_back(k::key_f3);
+    return keys;
+}
+
+std::vector<int> join(std::initializer_list<std::vector<int>> parts) {
+    std::vector<int> out;
+    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+TEST_F(BrowserKeys, FindWrapsAndLooksAtServerWholeReasonAndRowIgnoringCase) {
+    write_six();
+    browse(join({
+        {k::key_f2, k::key_escape, k::key_f3},                          // Escape changes nothing
+        {k::key_f8, 'f', 'a', 'u', 'l', 't', k::key_enter, k::key_f3},  // F8 asks the first time
+        {k::key_f8, k::key_f3},  // past the end to the first entry
+        find("limit"),           // beyond the 40 characters of the row
+        find("m\x81ller"),       // m-ü-ller finds MÜLLER
+        find("eng_fs2"),         // the server name: eng_fs2, then ENG_FS22, then ENG_FS2
+        {k::key_f8, k::key_f3, k::key_f8, k::key_f3},
+        find("tue jan 09"),  // the time in the row
+        find("page fault"),  // only the highlighted entry: it is tried last
+    }));
+    std::vector<std::int64_t> highlighted;
+    for (const auto& s : seen) highlighted.push_back(s.highlighted);
+    EXPECT_EQ(highlighted, (std::vector<std::int64_t>{0, 2, 0, 1, 2, 3, 4, 1, 0, 0, 0}));
+    EXPECT_EQ(kit().find_text(), "page fault");
+    EXPECT_EQ(backend.bells(), 0);
+}
+
+TEST_F(BrowserKeys, NothingFoundSaysSoAndKeepsTheHighlight) {
+    write_six();
+    backend.key(k::key_enter);
+    backend.keys({k::key_down, k::key_f2});
+    backend.type("zebra").key(k::key_enter);
+    backend.check([](const ui::Screen& s) { EXPECT_TRUE(screen_shows(s, "Text Not Found")); });
+    backend.keys({k::key_escape, k::key_f8});
+    backend.check([](const ui::Screen& s) { EXPECT_TRUE(screen_shows(s, "Text Not Found")); });
+    backend.keys({k::key_escape, k::key_f3, k::key_escape});
+    ASSERT_EQ(run_history_browser(kit(), session), 0);
+    EXPECT_EQ(last_highlighted(), 1);
+    EXPECT_EQ(backend.bells(), 2);
+}
+
+// A filter form's keys: each field's new text (nullptr: left as it is, "" emptied), then Escape
+// and the answer to "Save Changes ?".
+std::vector<int> filter(std::initializer_list<const char*> fields, int answer = k::key_enter) {
+    std::vector<int> keys{k::key_f4};
+    for (const char* text : fields) {
+        if (text && *text) {
+            for (const char* c = text; *c; ++c) keys.push_back(static_cast<unsigned char>(*c));
+            keys.push_back(k::key_enter);  // ends the edit and goes to the next field
+        } else if (text) {
+            keys.insert(keys.end(), {k::key_delete, k::key_enter});
+        } else {
+            keys.push_back(k::key_tab);
+        }
+    }
+    keys.push_back(k::key_escape);
+    if (answer != 0) keys.push_back(answer);
+    return keys;
+}
+
+TEST_F(BrowserKeys, FilterByServerAndText) {
+    write_six();
+    backend.key(k::key_enter);
+    expect_status("6 entries");
+    for (int key : filter({"eng_fs2"})) backend.key(key);
+    // The whole server name ignoring case: not ENG_FS22.
+    expect_rows({"Cache memory allocator exceeded the mini", "General Protection"});
+    expect_status("2 of 6 entries, filtered");
+    backend.check([](const ui::Screen& s) {
+        EXPECT_TRUE(screen_shows(s, "Recorded ABEND Entries"));
+        EXPECT_FALSE(screen_shows(s, "Filter ABEND Entries"));
+    });
+    // The text in the server name, the whole reason or the row.
+    for (int key : filter({"", "LIMIT"})) backend.key(key);
+    expect_rows({"Cache memory allocator exceeded the mini"});
+    for (int key : filter({nullptr, "fs22"})) backend.key(key);
+    expect_rows({"Invalid Opcode"});
+    for (int key : filter({nullptr, "pm \xB3 page"})) backend.key(key);
+    expect_rows({"Page Fault"});
+    // No, or Escape with nothing changed, keeps the filter as it is.
+    for (int key : filter({nullptr, "fault"}, 'N')) backend.key(key);
+    for (int key : filter({}, 0)) backend.key(key);
+    expect_rows({"Page Fault"});
+    expect_status("1 of 6 entries, filtered");
+    // A filter of empty fields shows every entry again.
+    for (int key : filter({nullptr, ""})) backend.key(key);
+    expect_status("6 entries");
+    expect_rows({"Page Fault", "Cache memory allocator exceeded the mini", "M\x9ALLER driver fault",
+                 "General Protection", "Invalid Opcode", "Stack Exception"});
+    backend.keys({k::key_escape});
+    ASSERT_EQ(run_history_browser(kit(), session), 0);
+}
+
+TEST_F(BrowserKeys, FilterByLocalDatesTakesBothEdgeDaysWhole) {
+    ::setenv("TZ", eastern, 1);
+    ::tzset();
+    const auto start = static_cast<std::int32_t>(ui::local_day_start({2026, 3, 8}));
+    const auto end = static_cast<std::int32_t>(ui::local_day_end({2026, 3, 9}));
+    HistoryBytes file;
+    file.entry(make_record("before", 0, start - 1))
+        .entry(make_record("first second", 0, start))
+        .entry(make_record("last second", 0, end))
+        .entry(make_record("after", 0, end + 1));
+    file.write(dir / "ABEND.HST");
+    backend.key(k::key_enter);
+    for (int key : filter({nullptr, nullptr, "2026-03-08", "2026-03-09"})) backend.key(key);
+    expect_rows({"first second", "last second"});
+    expect_status("2 of 4 entries, filtered");
+    // A From after the To is refused in the kit's words, and the edit stays open to mend it.
+    backend.keys({k::key_f4, k::key_tab, k::key_tab});
+    backend.type("2026-03-10").key(k::key_enter);
+    backend.check([](const ui::Screen& s) {
+        EXPECT_TRUE(screen_shows(s, "Enter A Date From 1970-01-01 To 2026-03-09"));
+    });
+    backend.keys({k::key_escape, k::key_backspace, k::key_backspace, '0', '9', k::key_enter});
+    // And a To before the From.
+    backend.type("2026-03-08").key(k::key_enter);
+    backend.check([](const ui::Screen& s) {
+        EXPECT_TRUE(screen_shows(s, "Enter A Date From 2026-03-09 To 2038-01-19"));
+    });
+    backend.keys({k::key_escape, k::key_end, k::key_backspace, '9', k::key_enter});
+    backend.keys({k::key_escape, k::key_enter});
+    expect_rows({"last second"});
+    for (int key : filter({nullptr, nullptr, "", "2026-03-09"})) backend.key(key);
+    expect_rows({"before", "first second", "last second"});
+    backend.keys({k::key_escape});
+    ASSERT_EQ(run_history_browser(kit(), session), 0);
+}
+
+TEST_F(BrowserKeys, NewestFirstKeepsFileOrderAmongEqualTimes) {
+    write_six();
+    backend.keys({k::key_enter, k::key_down, k::key_f6});
+    expect_rows({"Stack Exception", "Invalid Opcode", "M\x9ALLER driver fault",
+                 "Cache memory allocator exceeded the mini", "General Protection", "Page Fault"});
+    expect_status("6 entries, newest first");
+    // The newest is highlighted; the detail views open the highlighted entry.
+    backend.keys({k::key_f3, k::key_down, k::key_enter});
+    backend.check([](const ui::Screen& s) { EXPECT_TRUE(screen_shows(s, "Available Options")); });
+    backend.keys({k::key_escape, k::key_f6});
+    expect_rows({"Page Fault", "Cache memory allocator exceeded the mini", "M\x9ALLER driver fault",
+                 "General Protection", "Invalid Opcode", "Stack Exception"});
+    expect_status("6 entries");
+    backend.keys({k::key_f3, k::key_escape});
+    ASSERT_EQ(run_history_browser(kit(), session), 0);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].highlighted, 5);
+    EXPECT_EQ(session.selected_index, 4);
+    EXPECT_EQ(seen[1].highlighted, 0);
+}
+
+TEST_F(BrowserKeys, MarksBelongToEntriesThroughFilterAndOrder) {
+    write_six();
+    backend.keys(
+        {k::key_enter, k::key_f6, k::key_f5, k::key_down, k::key_down, k::key_down, k::key_f5});
+    expect_status("6 entries, 2 marked, newest first");
+    for (int key : filter({"acct_fs1"})) backend.key(key);
+    expect_rows({"Stack Exception", "M\x9ALLER driver fault", "Page Fault"});
+    expect_status("3 of 6 entries, 2 marked (1 hidden), newest first, filtered");
+    backend.check([](const ui::Screen& s) {
+        const std::string row = s.row_text(row_of(s, "Stack Exception"));
+        EXPECT_NE(row.find("\xFB"
+                           "Sat Jan 13"),
+                  std::string::npos)
+            << row;
+    });
+    // F3 reports both, in file order; Enter opens the highlighted entry alone.
+    backend.keys({k::key_f3, k::key_down, k::key_enter, k::key_escape});
+    expect_status("3 of 6 entries, 2 marked (1 hidden), newest first, filtered");
+    backend.keys({k::key_f6, k::key_f3});
+    // F7 clears the hidden mark too.
+    backend.keys({k::key_f7});
+    expect_status("3 of 6 entries, filtered");
+    for (int key : filter({""})) backend.key(key);
+    expect_status("6 entries");
+    backend.keys({k::key_f3, k::key_escape});
+    ASSERT_EQ(run_history_browser(kit(), session), 0);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0], (Seen{5, {1, 5}}));
+    EXPECT_EQ(session.selected_index, 2);
+    EXPECT_EQ(seen[1], (Seen{0, {1, 5}}));  // F6 back to file order highlights the first
+    // Nothing marked: the highlighted entry alone, and afterwards still nothing marked.
+    EXPECT_EQ(seen[2], (Seen{0, {0}}));
+}
+
+}  // namespace
+}  // namespace vigilor::history

@@ -1,0 +1,73 @@
+// F3 in the history list, newest first and filtered: the report covers every marked entry,
+// the hidden one included, in file order, byte for byte the report of the same marked set.
+#include <gtest/gtest.h>
+
+#include "history/history_browser.h"
+#include "reports/report_command.h"
+#include "tests/reports/report_fixture.h"
+#include "tests/ui/kit_fixture.h"
+#include "ui/keys.h"
+
+namespace vigilor::reports {
+namespace {
+
+using testing::make_entry;
+using testing::write_file;
+using ui::testing::screen_shows;
+
+constexpr std::int32_t wednesday = 787968000;  // Wed Dec 21 1994 00:00:00 UTC
+constexpr std::int32_t saturday = wednesday + 3 * 86400;
+
+class BrowserReport : public ui::testing::KitTest {
+  protected:
+    BrowserReport() {
+        env.files.site_config = dir / "VIGILOR.CFG";
+        env.files.cost_categories = dir / "VIGILOR.CST";
+        env.files.unload_password = (dir / "VIGILOR.BIN").string();
+        env.files.paging_parameters = (dir / "VGPAGE.INI").string();
+        env.clock = [] { return testing::fixed_now; };
+        // The entries of the golden technical-only report, which covers the first two.
+        write_file(dir / "ABEND.HST",
+                   testing::history_bytes({make_entry(wednesday + 10 * 3600, 3725, {"A", "B", "C"}),
+                                           make_entry(saturday + 3 * 3600, 0),
+                                           make_entry(saturday + 5 * 3600, 9)}));
+        const auto site = testing::make_site();
+        write_file(env.files.site_config, std::string(site.bytes.begin(), site.bytes.end()));
+        session.history_path = (dir / "ABEND.HST").string();
+        session.run_report = [this](ui::Kit& k) {
+            run_report(k, session.history_path, site_buffer, page_state, env);
+        };
+    }
+
+    vigilor::testing::TempDir dir;
+    ReportEnvironment env;
+    siteconfig::SiteConfig site_buffer;
+    ReportPageState page_state;
+    history::HistorySession session;
+};
+
+TEST_F(BrowserReport, MarkedEntriesInFileOrderWhateverIsShownAndHow) {
+    const auto out = dir / "report.txt";
+    // Newest first: entries 2, 1, 0. Marks on 1 and 0, then a filter from Saturday hides 0.
+    backend.keys({ui::key_enter, ui::key_f6, ui::key_home, ui::key_down, ui::key_f5, ui::key_down,
+                  ui::key_f5, ui::key_f4, ui::key_tab, ui::key_tab});
+    backend.type("1994-12-24").keys({ui::key_enter, ui::key_escape, ui::key_enter});
+    backend.check([](const ui::Screen& s) {
+        EXPECT_TRUE(
+            screen_shows(s, " 2 of 3 entries, 2 marked (1 hidden), newest first, filtered "));
+    });
+    // F3: technical only, to a disk file, no viewer.
+    backend.keys({ui::key_f3, ui::key_enter, ui::key_enter});
+    backend.type(out.string()).keys({ui::key_enter, 'N'});
+    backend.check([](const ui::Screen& s) {
+        EXPECT_TRUE(
+            screen_shows(s, " 2 of 3 entries, 2 marked (1 hidden), newest first, filtered "));
+    });
+    backend.key(ui::key_escape);
+    ASSERT_EQ(history::run_history_browser(kit(), session), 0);
+    EXPECT_EQ(backend.keys_left(), 0u);
+    testing::expect_golden("technical_only", testing::read_file(out));
+}
+
+}  // namespace
+}  // namespace vigilor::reports
