@@ -1,0 +1,177 @@
+// The history list over 100,000 entries (the demo tool's bench file, three saved screens each):
+// the listing walk as the browser makes it (rows and the texts find and filter need) is the
+// baseline; find, filter and newest-first order are measured after the list is built, and the
+// walk again with the busy notice's progress asked for every record. Heap bytes per entry
+// count everything the list keeps.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <any>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "bench/bench_history_file.h"
+#include "history/abend_text.h"
+#include "history/browser_entries.h"
+#include "history/history_file.h"
+#include "ui/kit.h"
+
+namespace {
+
+using namespace vigilor;
+
+std::size_t live_bytes = 0;
+constexpr long entries = 100000;
+
+// A terminal that shows nothing; its clock runs a millisecond for every reading, so that the
+// busy notice draws its progress during the walk as it does on a walk of seconds.
+class NullBackend : public ui::Backend {
+  public:
+    void present(const ui::Screen&) override {}
+    int read_key(int) override { return ui::key_escape; }
+    void discard_pending_keys() override {}
+    void bell() override {}
+    std::time_t now() override { return 0; }
+    std::int64_t monotonic_ms() override { return ++ms_; }
+
+  private:
+    std::int64_t ms_ = 0;
+};
+
+struct Listed {
+    ui::List rows;
+    history::EntryTexts texts;
+};
+
+std::string_view server_of(const history::RecordBytes& record) {
+    const auto* text = reinterpret_cast<const char*>(record.bytes().data());
+    return {text, ::strnlen(text, history::field::server_name_width)};
+}
+
+// The browser's walk: a row per record and its texts, and, with a kit, the progress.
+void walk(const std::string& path, Listed& out, ui::Kit* kit, std::uint64_t size) {
+    auto reader = history::HistoryReader::open_file(path);
+    if (!reader) std::abort();
+    out.rows.set_order(ui::List::Order::insertion);
+    history::HistoryReader& r = reader.value;
+    r.list_entries([&](std::int64_t index, const history::RecordBytes& record) {
+        out.rows.append(history::format_row_text(record), std::any(index));
+        out.texts.add(record.abend_time(), server_of(record), record.abend_reason());
+        if (kit) kit->busy_progress(r.position(), size);
+        return true;
+    });
+}
+
+void listing_walk(benchmark::State& state, bool progress) {
+    const std::string path = bench::history_file(entries);
+    const std::uint64_t size = std::filesystem::file_size(path);
+    NullBackend backend;
+    ui::Kit kit(backend, ui::Identity{}, "NO-SUCH-HELP-FILE.HLP");
+    double per_entry = 0;
+    for (auto _ : state) {
+        if (progress) kit.show_busy();
+        const std::size_t before = live_bytes;
+        {
+            Listed listed;
+            walk(path, listed, progress ? &kit : nullptr, size);
+            per_entry = double(live_bytes - before) / double(listed.rows.entries().size());
+            benchmark::DoNotOptimize(listed.rows.entries().data());
+        }
+        kit.hide_busy();
+    }
+    state.counters["bytes_per_entry"] = per_entry;
+}
+
+void BM_listing_walk(benchmark::State& state) {
+    listing_walk(state, false);
+}
+void BM_listing_walk_with_progress(benchmark::State& state) {
+    listing_walk(state, true);
+}
+
+Listed& built() {
+    static Listed listed = [] {
+        Listed l;
+        walk(bench::history_file(entries), l, nullptr, 0);
+        return l;
+    }();
+    return listed;
+}
+
+// Find over every entry: a text no entry holds is the longest search.
+void BM_find_nothing(benchmark::State& state) {
+    Listed& l = built();
+    const platform::FoldedNeedle needle("zebra");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(history::find_next_entry(l.texts, l.rows, needle, 0));
+}
+
+void filter(benchmark::State& state, const history::EntryFilter& f, bool newest_first) {
+    Listed& l = built();
+    std::size_t shown = 0;
+    for (auto _ : state) {
+        auto view = history::shown_entries(l.texts, l.rows, f, newest_first);
+        shown = view.size();
+        benchmark::DoNotOptimize(view.data());
+    }
+    state.counters["shown"] = static_cast<double>(shown);
+}
+
+void BM_filter_text(benchmark::State& state) {
+    history::EntryFilter f;
+    f.text = "LIMIT";  // in the whole reason of one entry in twelve, beyond its row's cut
+    filter(state, f, false);
+}
+void BM_filter_server_and_dates(benchmark::State& state) {
+    history::EntryFilter f;
+    f.server = "acct_fs1";
+    f.from = 800000000;
+    f.until = 900000000;
+    filter(state, f, false);
+}
+void BM_newest_first(benchmark::State& state) {
+    filter(state, history::EntryFilter{}, true);
+}
+// The same order over times in no order at all (a file put together from several).
+void BM_newest_first_scrambled(benchmark::State& state) {
+    Listed& l = built();
+    history::EntryTexts scrambled;
+    std::uint32_t x = 12345;
+    for (std::size_t i = 0; i < l.texts.size(); ++i) {
+        x = x * 1103515245u + 12345u;
+        scrambled.add(static_cast<std::int32_t>(x >> 2), l.texts.server_name(i),
+                      l.texts.abend_reason(i));
+    }
+    for (auto _ : state) {
+        auto view = history::shown_entries(scrambled, l.rows, history::EntryFilter{}, true);
+        benchmark::DoNotOptimize(view.data());
+    }
+}
+
+BENCHMARK(BM_listing_walk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_listing_walk_with_progress)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_find_nothing)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_filter_text)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_filter_server_and_dates)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_newest_first)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_newest_first_scrambled)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+void* operator new(std::size_t n) {
+    void* p = std::malloc(n ? n : 1);
+    if (!p) throw std::bad_alloc();
+    live_bytes += malloc_usable_size(p);
+    return p;
+}
+void operator delete(void* p) noexcept {
+    if (p) live_bytes -= malloc_usable_size(p);
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    operator delete(p);
+}
+
+BENCHMARK_MAIN();
