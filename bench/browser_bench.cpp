@@ -56,8 +56,8 @@ void walk(const std::string& path, Listed& out, ui::Kit* kit, std::uint64_t size
     if (!reader) std::abort();
     out.rows.set_order(ui::List::Order::insertion);
     history::HistoryReader& r = reader.value;
-    r.list_entries([&](std::int64_t index, const history::RecordBytes& record) {
-        out.rows.append(history::format_row_text(record), std::any(index));
+    r.list_entries([&](std::int64_t, const history::RecordBytes& record) {
+        out.rows.append(history::format_row_text(record), std::any(r.current_row()));
         out.texts.add(record.abend_time(), server_of(record), record.abend_reason());
         if (kit) kit->busy_progress(r.position(), size);
         return true;
