@@ -401,11 +401,19 @@ void undo_saves_in_progress() {
 
 Status save_file(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                  mode_t new_file_mode) {
+    return save_file(path, bytes, new_file_mode, SaveCheck());
+}
+
+Status save_file(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                 mode_t new_file_mode, const SaveCheck& check) {
     install_fatal_signal_handlers();
     if (int e = injected_failure(FileOp::open_write)) return Status::failure(e);
     auto resolved = resolve_for_write(path);
     if (!resolved) return Status::failure(resolved.error);
     const WritePath& where = resolved.value;
+    if (check) {
+        if (int e = check(where)) return Status::failure(e);
+    }
     if (!where.exists()) return create_file(where, bytes, new_file_mode);
     if (int e = kind_error(where.st)) return Status::failure(e);
     if (!has_write_bits(where.st)) return Status::failure(EACCES);
@@ -444,7 +452,8 @@ Status save_file(const std::filesystem::path& path, std::string_view bytes, mode
 
 // ---- Streaming
 
-StreamingSave StreamingSave::begin(const std::filesystem::path& path, mode_t new_file_mode) {
+StreamingSave StreamingSave::begin(const std::filesystem::path& path, mode_t new_file_mode,
+                                   const SaveCheck& check) {
     install_fatal_signal_handlers();
     StreamingSave s;
     s.slot_ = claim_slot();
@@ -464,6 +473,12 @@ StreamingSave StreamingSave::begin(const std::filesystem::path& path, mode_t new
         return s;
     }
     s.where_ = std::move(resolved.value);
+    if (check) {
+        if (int e = check(s.where_)) {
+            s.fail(e, "");
+            return s;
+        }
+    }
     if (!s.where_.exists()) {
         if (!s.where_.dir_readable) {
             s.fail(EACCES, "its directory cannot be read");

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -33,6 +34,13 @@ Status save_file(const std::filesystem::path& path, std::span<const std::uint8_t
 Status save_file(const std::filesystem::path& path, std::string_view bytes,
                  mode_t new_file_mode = 0666);
 
+// A caller's own rule about which file it may write (the guard of a typed path): called with the
+// resolved file, or its missing name, before anything is written; a nonzero errno refuses the
+// save. The file written is the one checked, never one put at its name meanwhile.
+using SaveCheck = std::function<int(const WritePath&)>;
+Status save_file(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                 mode_t new_file_mode, const SaveCheck& check);
+
 // A file written in pieces (a report of any size) and renamed into place at the end. It is never
 // rewritten in place: when the rename would lose something of the old file, begin() refuses with
 // a reason. A fatal signal, abandon() or the destructor removes the temporary file.
@@ -42,7 +50,8 @@ Status save_file(const std::filesystem::path& path, std::string_view bytes,
 //     ... out.write(piece) ...;  if (!out.commit()) fail(out.reason());
 class StreamingSave {
   public:
-    static StreamingSave begin(const std::filesystem::path& path, mode_t new_file_mode = 0666);
+    static StreamingSave begin(const std::filesystem::path& path, mode_t new_file_mode = 0666,
+                               const SaveCheck& check = {});
 
     StreamingSave() = default;
     ~StreamingSave();

@@ -242,6 +242,31 @@ TEST_F(SaveFile, ADirectoryOrADeviceIsNeverWritten) {
     EXPECT_EQ(save_file("/dev/null", std::string_view("x")).error, EINVAL);
 }
 
+TEST_F(SaveFile, ACallersCheckSeesTheFileThatWouldBeWrittenAndMayRefuseIt) {
+    const fs::path f = dir / "VGPAGE.INI";
+    put(f, "old");
+    ino_t seen = 0;
+    bool existed = false;
+    auto refuse = [&](const WritePath& where) {
+        seen = where.st.st_ino;
+        existed = where.exists();
+        return EPERM;
+    };
+    EXPECT_EQ(save_file(f, as_bytes("new"), 0666, refuse).error, EPERM);
+    EXPECT_TRUE(existed);
+    EXPECT_EQ(seen, lstat_of(f).st_ino);
+    EXPECT_EQ(slurp(f), "old");
+    auto out = StreamingSave::begin(f, 0666, refuse);
+    EXPECT_FALSE(out.ok());
+    EXPECT_EQ(out.error(), EPERM);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"VGPAGE.INI"});
+    // A missing file is shown to the check by its name alone.
+    EXPECT_EQ(save_file(dir / "NEW.INI", as_bytes("new"), 0666, refuse).error, EPERM);
+    EXPECT_FALSE(existed);
+    EXPECT_TRUE(save_file(f, as_bytes("new"), 0666, [](const WritePath&) { return 0; }));
+    EXPECT_EQ(slurp(f), "new");
+}
+
 class Streaming : public SaveFile {};
 
 TEST_F(Streaming, WritesInPiecesAndRenamesKeepingTheOldFilesAttributes) {
