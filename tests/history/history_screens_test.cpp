@@ -7,6 +7,7 @@
 
 #include "history/detail_views.h"
 #include "history/history_browser.h"
+#include "platform/file_io.h"
 #include "tests/history/history_fixture.h"
 #include "tests/platform/temp_dir.h"
 #include "tests/ui/kit_fixture.h"
@@ -398,6 +399,59 @@ TEST_F(HistoryScreens, ViewerBufferThatCannotBeHadIsReported) {
     backend.key(k::key_escape);
     EXPECT_EQ(run_abend_message_viewer(kit(), session), -1);
     EXPECT_EQ(backend.bells(), 1);
+}
+
+// A failed read is not the end of the history: the list shows the entries read before it, after
+// the message that they are not all; a view whose record cannot be read opens nothing, and a
+// screen list shows the screens read before the failure after the same message.
+TEST_F(HistoryScreens, AFailedReadIsNotTheEndOfTheHistory) {
+    write_three();
+    report_records_rows();
+    // The fourth read would have found the end of the file: failing, it finds nothing.
+    for (int after = 0; after < 4; ++after) {
+        platform::inject_failure(platform::FileOp::read, EIO, after);
+        backend.key(k::key_enter);
+        expect_shows("History File Could Not Be Read To Its End");
+        backend.key(k::key_escape);
+        expect_shows("Recorded ABEND Entries");
+        backend.keys({k::key_f3, k::key_escape});
+        EXPECT_EQ(run_history_browser(kit(), session), 0);
+        platform::clear_injected_failures();
+        // F3 reports on an empty list do nothing.
+        ASSERT_EQ(reports.size(), static_cast<std::size_t>(after));
+        if (after > 0) {
+            EXPECT_EQ(reports.back().size(), static_cast<std::size_t>(after));
+        }
+    }
+    platform::inject_failure(platform::FileOp::read, EIO, 4);
+    backend.keys({k::key_enter, k::key_f3, k::key_escape});
+    run_history_browser(kit(), session);
+    platform::clear_injected_failures();
+    EXPECT_EQ(reports.back().size(), 3u);
+
+    select(0);
+    platform::inject_failure(platform::FileOp::read, EIO);
+    expect_shows("Cannot Open File");
+    backend.key(k::key_escape);
+    EXPECT_EQ(run_register_window(kit(), session), -1);
+    EXPECT_EQ(backend.keys_left(), 0u);
+
+    // Entry 0's record and first screen come in one read; its second screen fails.
+    platform::inject_failure(platform::FileOp::read, EIO, 2);
+    expect_shows("History File Could Not Be Read To Its End");
+    backend.key(k::key_escape);
+    check([](const ui::Screen& s) {
+        EXPECT_TRUE(screen_shows(s, "System Console"));
+        EXPECT_FALSE(screen_shows(s, "Monitor Screen"));
+    });
+    backend.key(k::key_escape);
+    EXPECT_EQ(run_screen_list(kit(), session), 0);
+    platform::inject_failure(platform::FileOp::read, EIO, 2);
+    expect_shows("History File Could Not Be Read To Its End");
+    backend.key(k::key_escape);
+    EXPECT_EQ(show_saved_screen(kit(), session, "Monitor Screen"), -1);
+    platform::clear_injected_failures();
+    EXPECT_EQ(backend.keys_left(), 0u);
 }
 
 TEST_F(HistoryScreens, ARowThatCannotBeHadIsLeftOut) {

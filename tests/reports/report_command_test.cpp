@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "platform/file_io.h"
 #include "tests/reports/report_fixture.h"
 #include "tests/ui/kit_fixture.h"
 #include "ui/keys.h"
@@ -273,6 +274,52 @@ TEST_F(ReportCommand, MarksOnAReplacedHistoryWriteNothing) {
     backend.key('N');
     EXPECT_EQ(run(), 0);
     testing::expect_golden("technical_only", read_file(new_report));
+}
+
+// Whichever read of the history fails, the run ends with the message that the report could not
+// be written; while the marks are checked, before the destination is opened, nothing is created.
+// The reads in turn: VIGILOR.CFG, the two marks' records (checked), then the first record with
+// its screen A, screens B and C, and the second record.
+TEST_F(ReportCommand, AFailedHistoryReadIsAReportThatCouldNotBeWritten) {
+    const fs::path out = dir / "r.txt";
+    to_disk_file(0, out.string());
+    backend.key('N');
+    ASSERT_EQ(run(), 0);
+    const std::string whole = read_file(out);
+    std::vector<std::string> seen;
+    for (int after = 0;; ++after) {
+        ASSERT_LT(after, 50);
+        fs::remove(out);
+        platform::inject_failure(platform::FileOp::read, EIO, after);
+        to_disk_file(0, out.string());
+        backend.check([&seen](const ui::Screen& s) {
+            for (const char* text :
+                 {"Cannot Open Configuration File.", "Could Not Open File For Report Output",
+                  "View Report Output ?"})
+                if (screen_shows(s, text)) seen.push_back(text);
+        });
+        backend.key(ui::key_escape);
+        const int result = run();
+        platform::clear_injected_failures();
+        EXPECT_EQ(backend.keys_left(), 0u);
+        expect_browser_list_intact();
+        ASSERT_EQ(seen.size(), static_cast<std::size_t>(after) + 1);
+        if (seen.back() == "View Report Output ?") {
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(read_file(out), whole);
+            break;
+        }
+        EXPECT_EQ(result, -1);
+        if (after < 3) {
+            EXPECT_FALSE(fs::exists(out)) << after;
+        }
+    }
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{
+                  "Cannot Open Configuration File.", "Could Not Open File For Report Output",
+                  "Could Not Open File For Report Output", "Could Not Open File For Report Output",
+                  "Could Not Open File For Report Output", "Could Not Open File For Report Output",
+                  "Could Not Open File For Report Output", "View Report Output ?"}));
 }
 
 TEST_F(ReportCommand, NoConfigurationMeansNoReportFile) {

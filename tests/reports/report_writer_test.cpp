@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -244,6 +245,106 @@ TEST(ReportWriter, ForwardWalkGivesTheBytesOfAWalkFromTheStart) {
             if (option != ReportOption::cost_only && indexes.front() == 2) {
                 EXPECT_NE(a.find("C1\r\nC2\r\nC3\r\nC4\r\nC5\r\n"), std::string::npos);
             }
+        }
+    }
+}
+
+// The console names its entries by their rows, the command line by a walk that takes entries as
+// they come: both give the bytes of the walk to each index.
+TEST(ReportWriter, RowsAndATakingWalkGiveTheBytesOfTheWalkToEachIndex) {
+    const std::vector<std::vector<std::int64_t>> index_sets = {
+        {0, 1, 2, 3, 4}, {2}, {1, 3}, {4}, {0, 2, 9}, {9, 10}, {},
+    };
+    for (ReportOption option : {ReportOption::technical_only, ReportOption::cost_only,
+                                ReportOption::technical_with_cost}) {
+        for (const auto& indexes : index_sets) {
+            SCOPED_TRACE(::testing::PrintToString(indexes) + " option " +
+                         std::to_string(static_cast<int>(option)));
+            ReportFixture f({});
+            testing::write_file(f.history_path(), awkward_history());
+            const std::string walked = f.run(f.request(option, indexes));
+
+            ReportRequest taking = f.request(option, {});
+            taking.take = [&](std::int64_t index, const history::RecordBytes&) {
+                return std::find(indexes.begin(), indexes.end(), index) != indexes.end();
+            };
+            taking.last_index = indexes.empty() ? -1 : indexes.back();
+            ReportOutcome outcome;
+            EXPECT_EQ(f.run(taking, &outcome), walked);
+            EXPECT_EQ(outcome.entries_in_file, !indexes.empty() && indexes.back() > 4 ? 5 : -1);
+
+            if (!indexes.empty() && indexes.back() > 4) continue;  // no row lists an entry 9
+            const auto listed = testing::listed_rows(f.history_path());
+            std::vector<history::EntryRow> rows;
+            for (std::int64_t i : indexes) rows.push_back(listed.at(static_cast<std::size_t>(i)));
+            ReportRequest by_rows = f.request(option, {});
+            by_rows.entry_rows = rows;
+            if (!rows.empty()) {
+                EXPECT_EQ(f.run(by_rows, &outcome), walked);
+            }
+            EXPECT_TRUE(check_entry_rows(f.history_path().string(), rows).ok());
+        }
+    }
+}
+
+// A row whose record is no longer the one listed ends the run; the check before it says so
+// without writing anything.
+TEST(ReportWriter, ARowOfAnotherFileIsAChangedHistory) {
+    ReportFixture f({make_entry(wednesday, 5, {"A"}), make_entry(saturday, 5)});
+    const auto rows = testing::listed_rows(f.history_path());
+    testing::write_file(f.history_path(), testing::history_bytes({make_entry(wednesday, 5, {"A"}),
+                                                                  make_entry(saturday, 6)}));
+    EXPECT_TRUE(check_entry_rows(f.history_path().string(), {rows.data(), 1}).ok());
+    EXPECT_EQ(check_entry_rows(f.history_path().string(), rows).failure,
+              ReportFailure::history_changed);
+    ReportRequest request = f.request(ReportOption::technical_with_cost, {});
+    request.entry_rows = rows;
+    ReportOutcome outcome;
+    f.run(request, &outcome);
+    EXPECT_EQ(outcome.failure, ReportFailure::history_changed);
+    EXPECT_EQ(check_entry_rows(f.history_path().string() + ".gone", rows).failure,
+              ReportFailure::history_open);
+}
+
+// A failed read is not the end of the history: whichever read fails, the run fails with its
+// errno, and a run without a failure gives the whole report.
+TEST(ReportWriter, AFailedReadFailsTheReportWhicheverReadItIs) {
+    ReportFixture f({});
+    testing::write_file(f.history_path(), awkward_history());
+    const auto listed = testing::listed_rows(f.history_path());
+    for (ReportOption option : {ReportOption::technical_only, ReportOption::cost_only,
+                                ReportOption::technical_with_cost}) {
+        for (int how = 0; how < 3; ++how) {
+            SCOPED_TRACE("option " + std::to_string(static_cast<int>(option)) + ", way " +
+                         std::to_string(how));
+            ReportRequest request = f.request(option, how == 0 ? std::vector<std::int64_t>{0, 2, 3}
+                                                               : std::vector<std::int64_t>{});
+            const std::vector<history::EntryRow> rows = {listed[0], listed[2], listed[3]};
+            if (how == 1) request.entry_rows = rows;
+            if (how == 2) {
+                request.take = [](std::int64_t index, const history::RecordBytes&) {
+                    return index != 1;
+                };
+                request.last_index = 3;
+            }
+            const std::string whole = f.run(request);
+            int failures = 0;
+            for (int after = 0;; ++after) {
+                ASSERT_LT(after, 100);
+                platform::inject_failure(platform::FileOp::read, EIO, after);
+                ReportOutcome outcome;
+                const std::string report = f.run(request, &outcome);
+                platform::clear_injected_failures();
+                if (outcome.ok()) {
+                    EXPECT_EQ(report, whole) << after;
+                    break;
+                }
+                ++failures;
+                EXPECT_EQ(outcome.failure, ReportFailure::read_error) << after;
+                EXPECT_EQ(outcome.error, EIO) << after;
+            }
+            // Records and, in the technical sections, screen names: A1 A2, C1-C5, D1.
+            EXPECT_GE(failures, option == ReportOption::cost_only ? 3 : 4);
         }
     }
 }
