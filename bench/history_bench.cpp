@@ -40,8 +40,10 @@ Rows reader_walk(const std::string& path) {
     Rows rows;
     auto reader = history::HistoryReader::open_file(path);
     if (!reader) std::abort();
-    reader.value.list_entries([&](std::int64_t index, const history::RecordBytes& rec) {
-        rows.push_back(ui::ListEntry{history::format_row_text(rec), std::any(index)});
+    // As the browser lists them: each row keeps its record's offset and digest.
+    reader.value.list_entries([&](std::int64_t, const history::RecordBytes& rec) {
+        rows.push_back(
+            ui::ListEntry{history::format_row_text(rec), std::any(reader.value.current_row())});
         return true;
     });
     return rows;

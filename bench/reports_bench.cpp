@@ -1,9 +1,16 @@
 // A technical report with cost over 2,000 entries, found with the forward walk and with a walk
 // from the start of the file for every entry (same bytes, checked before timing), and a report
 // over all 10,000 entries of the history benchmark file against one listing walk of that file.
+// The growth of the report: over every entry of a 2,000-entry and of a 10,000-entry file, the
+// two timed in turn in each iteration (so that a busy machine slows both alike), for each way
+// of naming the entries: the walk to each index, the console's rows read at their offsets, and
+// the command line's walk that takes entries as they come. The figure is the quotient of the
+// medians; the report's bytes grow 4.98 times.
 // Files come from mkdemo_history (three saved screens per entry) in the build tree.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -119,6 +126,66 @@ void BM_ListingWalk(benchmark::State& state) {
     }
 }
 
+// Every entry of a file, named the way `way` says.
+struct WholeFileRun {
+    Run run;
+    std::vector<history::EntryRow> rows;
+    WholeFileRun(const std::string& path, long entries, int way)
+        : run(path, entries, reports::WalkMode::forward) {
+        if (way == 1) {
+            auto reader = history::HistoryReader::open_file(path);
+            if (!reader) std::abort();
+            reader.value.list_entries([&](std::int64_t, const history::RecordBytes&) {
+                rows.push_back(reader.value.current_row());
+                return true;
+            });
+            run.request.entry_rows = rows;
+        } else if (way == 2) {
+            run.request.take = [](std::int64_t, const history::RecordBytes&) { return true; };
+        }
+    }
+};
+
+double median(std::vector<double> v) {
+    std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+// range(0): 0 the walk to each index, 1 the console's rows, 2 a walk taking every entry.
+void BM_ReportGrowth(benchmark::State& state) {
+    const int way = static_cast<int>(state.range(0));
+    WholeFileRun small(history_file(2000), 2000, way), large(history_file(10000), 10000, way);
+    {
+        reports::StringSink a, b;
+        Run(history_file(2000), 2000, reports::WalkMode::forward).write(a);
+        small.run.write(b);
+        if (a.bytes() != b.bytes()) {
+            std::fprintf(stderr, "reports_bench: way %d gives other bytes\n", way);
+            std::abort();
+        }
+    }
+    auto timed = [](WholeFileRun& r) {
+        NullSink out;
+        const auto t0 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(r.run.write(out));
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+            .count();
+    };
+    std::vector<double> small_ms, large_ms;
+    for (auto _ : state) {
+        small_ms.push_back(timed(small));
+        large_ms.push_back(timed(large));
+    }
+    state.counters["ms_2000"] = median(small_ms);
+    state.counters["ms_10000"] = median(large_ms);
+    state.counters["growth"] = median(large_ms) / median(small_ms);
+}
+
+BENCHMARK(BM_ReportGrowth)
+    ->ArgName("way")
+    ->DenseRange(0, 2)
+    ->Iterations(15)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReportWalkFromStart)
     ->Args({2000, 2000})
     ->Args({2000, 10000})

@@ -70,9 +70,10 @@ constexpr std::uint64_t rotl(std::uint64_t v, int n) {
 constexpr std::uint64_t round(std::uint64_t lane, std::uint64_t word) {
     return rotl(lane + word * prime_2, 31) * prime_1;
 }
+// In the host's byte order: a digest is compared only with one made by the same process.
 std::uint64_t word_at(const std::uint8_t* p) {
-    std::uint64_t w = 0;
-    for (int i = 7; i >= 0; --i) w = (w << 8) | p[i];
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
     return w;
 }
 

@@ -1,7 +1,10 @@
 #include "reports/technical_listing.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <span>
 
 #include "platform/local_time.h"
@@ -85,19 +88,26 @@ void ItemizedList::write_pending() {
     memory_.clear();
 }
 
-std::string ItemizedList::read_back() {
-    if (!file_) return memory_;
+void ItemizedList::start_reading() {
+    memory_read_ = 0;
+    if (!file_) return;
     write_pending();
-    std::string text;
     if (std::fflush(file_.get()) != 0 || std::fseek(file_.get(), 0, SEEK_SET) != 0) {
         if (!error_) error_ = errno ? errno : EIO;
-        return text;
     }
-    char buf[1 << 15];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, file_.get())) > 0) text.append(buf, n);
-    if (std::ferror(file_.get()) && !error_) error_ = EIO;
-    return text;
+}
+
+std::size_t ItemizedList::read(char* buf, std::size_t n) {
+    if (!file_) {
+        const std::size_t got = std::min(n, memory_.size() - memory_read_);
+        std::copy_n(memory_.data() + memory_read_, got, buf);
+        memory_read_ += got;
+        return got;
+    }
+    if (error_) return 0;
+    const std::size_t got = std::fread(buf, 1, n, file_.get());
+    if (got == 0 && std::ferror(file_.get())) error_ = EIO;
+    return got;
 }
 
 void ItemizedList::close() {
@@ -190,20 +200,39 @@ void write_itemized_entry(Sink& itemized, const history::AbendRecord& record,
 
 void write_summary_section(ItemizedList& itemized, ReportPage& page) {
     constexpr std::string_view title = summary_title;
-    std::string text = itemized.read_back();
+    itemized.start_reading();
     page.state().page_number = 1;
     count_report_lines(page, 0, title);
     print_centred(page, "Itemized Abend List", true);
     page.write(equals_rule);
     count_report_lines(page, 2, title);
-    std::string_view rest = text;
-    while (!rest.empty()) {
-        std::size_t lf = rest.find('\n');
-        std::size_t n = lf == std::string_view::npos ? rest.size() : lf + 1;
-        if (n > summary_piece_limit) n = summary_piece_limit;
+    // What was read and not yet written stands at [start, end) of the buffer; a piece is taken
+    // once it holds its LF or its 127 bytes, or the list has ended.
+    std::array<char, 1 << 15> buf;
+    std::size_t start = 0, end = 0;
+    bool ended = false;
+    for (;;) {
+        const std::string_view rest(buf.data() + start, end - start);
+        const std::string_view window = rest.substr(0, summary_piece_limit);
+        std::size_t n = window.find('\n');
+        if (n != std::string_view::npos) {
+            ++n;
+        } else if (window.size() == summary_piece_limit || (ended && !window.empty())) {
+            n = window.size();
+        } else if (!ended) {
+            std::memmove(buf.data(), rest.data(), rest.size());
+            start = 0;
+            end = rest.size();
+            const std::size_t got = itemized.read(buf.data() + end, buf.size() - end);
+            end += got;
+            ended = got == 0;
+            continue;
+        } else {
+            break;
+        }
         page.write(rest.substr(0, n));
         count_report_lines(page, 1, title);
-        rest.remove_prefix(n);
+        start += n;
     }
     itemized.close();
     eject_report_page(page, title);

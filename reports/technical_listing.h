@@ -25,8 +25,10 @@ class ItemizedList : public Sink {
     void write(std::string_view bytes) override;
     int error() const override { return error_; }
     std::uint64_t bytes_written() const override { return written_; }
-    // Everything written, from the start.
-    std::string read_back();
+    // Reading back, from the start: start_reading(), then read() until it gives 0 (the end, or
+    // a failed read, which error() then tells).
+    void start_reading();
+    std::size_t read(char* buf, std::size_t n);
     // Closes (and so deletes) the file.
     void close();
 
@@ -40,6 +42,7 @@ class ItemizedList : public Sink {
     };
     std::unique_ptr<std::FILE, Closer> file_;
     std::string memory_;
+    std::size_t memory_read_ = 0;  // without a file: how much of `memory_` was read back
     int error_ = 0;
     std::uint64_t written_ = 0;
 };
@@ -58,7 +61,8 @@ bool write_abend_section(ReportPage& page, const history::AbendRecord& record,
 void write_itemized_entry(Sink& itemized, const history::AbendRecord& record,
                           const std::tm& abend_local);
 // Copies the list, paged, in pieces of at most 127 bytes (a line and its LF, or the first 127
-// bytes of a longer line), then closes the list.
+// bytes of a longer line), then closes the list. The list is read a buffer at a time: a report
+// of many entries holds no more of it in memory than of a few.
 void write_summary_section(ItemizedList& itemized, ReportPage& page);
 
 }  // namespace vigilor::reports

@@ -15,6 +15,7 @@
 #include <regex>
 
 #include "platform/file_io.h"
+#include "reports/technical_listing.h"
 #include "tests/reports/report_fixture.h"
 
 namespace vigilor::reports {
@@ -347,6 +348,51 @@ TEST(ReportWriter, AFailedReadFailsTheReportWhicheverReadItIs) {
             EXPECT_GE(failures, option == ReportOption::cost_only ? 3 : 4);
         }
     }
+}
+
+// The summary copies the itemized list a buffer at a time: lines longer than a piece, and lines
+// across the buffer's ends, are copied whole and counted one line per piece of at most 127 bytes.
+TEST(ReportWriter, SummaryCopiesTheItemizedListInPiecesWhateverItsLength) {
+    std::string text;
+    std::size_t pieces = 0;
+    for (std::size_t i = 0; text.size() < 100000; ++i) {
+        const std::size_t length = (i * 37) % 300;  // 0 to 299 bytes before the LF
+        text += std::string(length, static_cast<char>('a' + i % 26)) + "\n";
+        pieces += (length + 1 + 126) / 127;
+    }
+    text += "no line end";
+    pieces += 1;
+    ItemizedList itemized;
+    itemized.write(text);
+    ReportPageState state;
+    StringSink out;
+    ReportPage page(out, state, "Company - Admin", "Banner");
+    state.lines_on_page = -1;
+    write_summary_section(itemized, page);
+
+    // The body: the report without its headers and footers.
+    std::string body, report = out.bytes();
+    const std::string header_end = "\xBE\r\n", footer = "Banner\r\n\f\r\n";
+    const std::string company_line = std::string(32, ' ') + "Company - Admin\r\n";
+    std::size_t pages = 0;
+    for (std::size_t at = 0; at < report.size(); ++pages) {
+        const std::size_t from = report.find(header_end, at) + header_end.size();
+        const std::size_t to = report.find(footer, from);
+        ASSERT_NE(to, std::string::npos);
+        const std::size_t company = report.rfind(company_line, to);
+        body += report.substr(from, company - from);
+        at = to + footer.size();
+    }
+    const std::string heading =
+        std::string(30, ' ') + "Itemized Abend List\r\n" + std::string(77, '=') + "\r\n";
+    ASSERT_EQ(body.substr(0, heading.size()), heading);
+    body.erase(0, heading.size());
+    // After the last piece the eject pads the page with empty lines.
+    const auto differ = std::mismatch(text.begin(), text.end(), body.begin(), body.end());
+    ASSERT_EQ(differ.first, text.end()) << "first difference at " << differ.first - text.begin();
+    EXPECT_EQ(body.find_first_not_of("\r\n", text.size()), std::string::npos);
+    // The first page takes 49 pieces after its heading, every later one 51.
+    EXPECT_EQ(pages, 1 + (pieces - 49 + 50) / 51);
 }
 
 TEST(ReportWriter, DamagedScreenCountListsOnlyTheScreensThere) {
