@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <ostream>
 
@@ -14,7 +15,9 @@
 #include "cli/calendar.h"
 #include "cli/entry_list.h"
 #include "cli/history_scan.h"
+#include "cli/history_set.h"
 #include "cli/list_output.h"
+#include "cli/list_query.h"
 #include "cli/messages.h"
 #include "cli/metrics.h"
 #include "cli/output.h"
@@ -27,28 +30,41 @@
 namespace vigilor::cli {
 
 const char* const usage_text =
-    "usage: vigilor-report [--history PATH] [--now DATE] COMMAND [OPTIONS]\n"
-    "  vigilor-report list [--since DATE] [--until DATE] [--server NAME]\n"
+    "usage: vigilor-report [--history PATH]... [--histories DIR] [--now DATE] COMMAND [OPTIONS]\n"
+    "  vigilor-report list [--since DATE] [--until DATE] [--server NAME]... [-g TEXT]\n"
+    "                      [-r] [-n N] [--no-legend] [--count]\n"
     "                      [--format text|csv|json|jsonl] [--output FILE|-]\n"
     "  vigilor-report report --option technical|cost|both\n"
     "                      (--entries LIST | --since DATE --until DATE)\n"
-    "                      [--output FILE|-|LPT1] [--site DIR]\n"
+    "                      [--output FILE|-|LPT1] [--site DIR] [--encoding cp437|utf8]\n"
+    "                      [--eol crlf|lf]\n"
     "  vigilor-report availability [--since DATE] [--until DATE] [--format text|csv|json]\n"
     "                      [--output FILE|-]\n"
     "  vigilor-report screen INDEX [--name NAME] [--ansi]\n"
     "  vigilor-report metrics [--since DATE] [--output FILE|-]\n"
     "  vigilor-report --help | --version\n"
     "DATE is YYYY-MM-DD[THH:MM[:SS]] (or \"YYYY-MM-DD HH:MM\"), YYYY-MM, today, yesterday,\n"
-    "now, -7d, -12h or -30min, in local time; LIST is like 0,3,5-9.\n";
+    "now, -7d, -12h or -30min, in local time; LIST is like 0,3,5-9. report and screen take\n"
+    "one history file.\n";
 
 namespace {
 
 constexpr const char* program = "vigilor-report";
 
 struct Settings {
+    // The one history of report and screen; list, availability and metrics take every file of
+    // `histories` (the --history options in their order, then those found under --histories).
     std::string history = "SYS:\\VIGILOR\\ABEND.HST";
+    std::vector<std::string> histories;
+    std::string histories_dir;
     std::string now;
-    std::string since, until, server;
+    std::string since, until;
+    std::vector<std::string> servers;
+    std::string grep;
+    bool reverse = false;
+    std::int64_t lines = -1;  // -1: every matching entry
+    bool no_legend = false;
+    bool count = false;
     std::string format = "text";
     std::string output = "-";
     ReportRequest report;
@@ -112,11 +128,6 @@ std::optional<std::filesystem::path> history_path(Run& run, const Settings& s, i
     return path;
 }
 
-bool in_dates(const HistoryEntry& e, const Dates& d) {
-    return (!d.since || e.record.abend_time >= *d.since) &&
-           (!d.until || e.record.abend_time <= *d.until);
-}
-
 OutputFormat format_of(const std::string& name) {
     if (name == "csv") return OutputFormat::csv;
     if (name == "json") return OutputFormat::json;
@@ -124,34 +135,58 @@ OutputFormat format_of(const std::string& name) {
     return OutputFormat::text;
 }
 
-// The history walk of a command that writes what it finds: the file opened first, so that a
-// history that cannot be read writes nothing, then the output, then the walk.
+// The history walk of a command that writes what it finds: every file opened first, so that a
+// history that cannot be read writes nothing, then the output, then the walks.
+struct Source {
+    std::string name;  // as the command line or the --histories search gave it
+    HistoryScan scan;
+};
 struct Walk {
     Dates dates;
-    HistoryScan scan;
+    std::vector<Source> sources;
     std::unique_ptr<CommandOutput> output;
+    std::string failed;  // the file whose read failed
+    // Walks every file in order until one fails; 0 or that read's errno.
+    int each(const std::function<bool(std::size_t, const HistoryEntry&)>& visit) {
+        for (std::size_t i = 0; i < sources.size(); ++i) {
+            int error = sources[i].scan.each([&](const HistoryEntry& e) { return visit(i, e); });
+            if (error) {
+                failed = sources[i].name;
+                return error;
+            }
+        }
+        return 0;
+    }
 };
 std::optional<Walk> start_walk(Run& run, const Settings& s, int& status) {
     auto dates = read_dates(run, s, status);
     if (!dates) return std::nullopt;
-    auto path = history_path(run, s, status);
-    if (!path) return std::nullopt;
-    auto scan = HistoryScan::open(*path);
-    if (!scan) {
-        status = run.file_error(s.history, read_error_text(scan.error));
-        return std::nullopt;
+    Walk walk{*dates, {}, nullptr, {}};
+    for (const auto& name : s.histories) {
+        auto path = history_host_path(name);
+        if (!path) {
+            status = run.file_error(name, unmapped_volume_reason(name));
+            return std::nullopt;
+        }
+        auto scan = HistoryScan::open(*path);
+        if (!scan) {
+            status = run.file_error(name, read_error_text(scan.error));
+            return std::nullopt;
+        }
+        std::string reason = refused_output(s.output, {*path});
+        if (!reason.empty()) {
+            status = run.file_error(s.output, reason);
+            return std::nullopt;
+        }
+        walk.sources.push_back(Source{name, std::move(scan.value)});
     }
-    std::string reason = refused_output(s.output, {*path});
-    if (!reason.empty()) {
+    std::string reason;
+    walk.output = CommandOutput::open(s.output, run.out, reason);
+    if (!walk.output) {
         status = run.file_error(s.output, reason);
         return std::nullopt;
     }
-    auto output = CommandOutput::open(s.output, run.out, reason);
-    if (!output) {
-        status = run.file_error(s.output, reason);
-        return std::nullopt;
-    }
-    return Walk{*dates, std::move(scan.value), std::move(output)};
+    return walk;
 }
 
 // The end of a walk: a failed read or write, or the output made final. A write that failed on
@@ -162,7 +197,7 @@ int finish_walk(Run& run, const Settings& s, Walk& walk, int read_error) {
     int write_error = stream_error(output.stream());
     if (write_error && !output.to_file()) return exit_file_error;
     if (write_error) return run.file_error(s.output, std::strerror(write_error));
-    if (read_error) return run.file_error(s.history, read_error_text(read_error));
+    if (read_error) return run.file_error(walk.failed, read_error_text(read_error));
     std::string reason;
     if (output.commit(reason))
         return output.to_file() ? run.file_error(s.output, reason) : exit_file_error;
@@ -173,20 +208,47 @@ int run_list(Run& run, const Settings& s) {
     int status = exit_success;
     auto walk = start_walk(run, s, status);
     if (!walk) return status;
-    // A name typed on the command line is UTF-8; the file's names are CP437, and the console
-    // compares names ignoring the case of a-z only.
-    std::string server = platform::utf8_to_cp437(s.server);
+    ListQuery query;
+    query.since = walk->dates.since;
+    query.until = walk->dates.until;
+    query.servers = s.servers;
+    query.grep = s.grep;
+    query.reverse = s.reverse;
+    if (s.lines >= 0) query.lines = s.lines;
+    const ListMatcher matcher(query);
+    const std::size_t files = walk->sources.size();
+    ListLayout layout;
+    layout.legend = !s.no_legend;
+    layout.with_file = files > 1;
+    for (const auto& source : walk->sources)
+        layout.file_width = std::max(layout.file_width, source.name.size());
+
     std::ostream& out = walk->output->stream();
-    ListWriter writer(out, format_of(s.format));
-    writer.begin();
-    int read_error = walk->scan.each([&](const HistoryEntry& e) {
-        if (!in_dates(e, walk->dates)) return true;
-        if (!s.server.empty() && !history::screen_name_matches(e.record.server_name, server))
+    ListWriter writer(out, format_of(s.format), layout);
+    const bool as_walked = ListSelection::streams(query, files);
+    ListSelection selection(query, files);
+    std::int64_t matched = 0;
+    if (!s.count) writer.begin();
+    int read_error = walk->each([&](std::size_t file, const HistoryEntry& e) {
+        if (!matcher.matches(e)) return true;
+        ++matched;
+        if (s.count) return true;
+        if (!as_walked) {
+            selection.add(file, e);
             return true;
-        writer.row(e);
+        }
+        writer.row(e, walk->sources[file].name);
         return static_cast<bool>(out);
     });
-    if (!read_error) writer.end();
+    if (!read_error) {
+        if (s.count) {
+            out << (query.lines ? std::min(matched, *query.lines) : matched) << "\n";
+        } else {
+            for (const auto& listed : selection.finish())
+                writer.row(listed.entry, walk->sources[listed.file].name);
+            writer.end();
+        }
+    }
     return finish_walk(run, s, *walk, read_error);
 }
 
@@ -196,7 +258,7 @@ int run_availability(Run& run, const Settings& s) {
     if (!walk) return status;
     const Dates& d = walk->dates;
     AvailabilityTally tally(d.since, d.until, d.now);
-    int read_error = walk->scan.each([&](const HistoryEntry& e) {
+    int read_error = walk->each([&](std::size_t, const HistoryEntry& e) {
         tally.add(e);
         return true;
     });
@@ -240,9 +302,10 @@ int run_metrics(Run& run, Settings s) {
     auto walk = start_walk(run, s, status);
     if (!walk) return status;
     std::vector<MetricsTally> tallies;
-    tallies.emplace_back(s.history, *walk->dates.since, walk->dates.now);
-    int read_error = walk->scan.each([&](const HistoryEntry& e) {
-        tallies.back().add(e);
+    for (const auto& source : walk->sources)
+        tallies.emplace_back(source.name, *walk->dates.since, walk->dates.now);
+    int read_error = walk->each([&](std::size_t file, const HistoryEntry& e) {
+        tallies[file].add(e);
         return true;
     });
     if (!read_error) walk->output->stream() << format_metrics(tallies);
@@ -252,7 +315,7 @@ int run_metrics(Run& run, Settings s) {
 // What stood where the command should: an unknown word, or nothing.
 std::string missing_command(const std::vector<std::string>& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--history" || args[i] == "--now") {
+        if (args[i] == "--history" || args[i] == "--histories" || args[i] == "--now") {
             ++i;
         } else if (args[i].empty() || args[i][0] != '-') {
             return "unknown command \"" + args[i] +
@@ -288,10 +351,16 @@ int run_vigilor_report(const std::vector<std::string>& args, std::ostream& out, 
     app.require_subcommand(1, 1);
     app.set_version_flag("--version", std::string(program) + " " + platform::product_version +
                                           "\n" + platform::copyright_line);
-    app.add_option("--history", s.history,
-                   "history file: a DOS path through the volume mapping, or a host path")
-        ->capture_default_str()
-        ->type_name("PATH");
+    app.add_option("--history", s.histories,
+                   "history file: a DOS path through the volume mapping, or a host path; "
+                   "list, availability and metrics take it more than once (default " +
+                       s.history + ")")
+        ->type_name("PATH")
+        ->allow_extra_args(false);
+    app.add_option("--histories", s.histories_dir,
+                   "every DIR/*/VIGILOR/ABEND.HST, one SYS volume per server (list, "
+                   "availability, metrics)")
+        ->type_name("DIR");
     app.add_option(
            "--now", s.now,
            "the clock of the run (default: the system clock, or " + std::string(now_variable) + ")")
@@ -299,7 +368,20 @@ int run_vigilor_report(const std::vector<std::string>& args, std::ostream& out, 
 
     auto* list = app.add_subcommand("list", "one row per ABEND");
     add_dates(*list, s);
-    list->add_option("--server", s.server, "only the ABENDs of this server")->type_name("NAME");
+    list->add_option("--server", s.servers, "only the ABENDs of this server (may be repeated)")
+        ->type_name("NAME")
+        ->allow_extra_args(false);
+    list->add_flag("-r,--reverse", s.reverse, "newest first");
+    list->add_option("-n,--lines", s.lines,
+                     "only the N newest matching entries, shown in the chosen order")
+        ->type_name("N")
+        ->check(CLI::NonNegativeNumber);
+    list->add_option("-g,--grep", s.grep,
+                     "only the entries whose server name, reason or process holds TEXT "
+                     "(letter case ignored)")
+        ->type_name("TEXT");
+    list->add_flag("--no-legend", s.no_legend, "text and CSV without the heading line");
+    list->add_flag("--count", s.count, "only the number of matching entries");
     list->add_option("--format", s.format, "output format")
         ->check(CLI::IsMember({"text", "csv", "json", "jsonl"}))
         ->capture_default_str();
@@ -355,6 +437,19 @@ int run_vigilor_report(const std::vector<std::string>& args, std::ostream& out, 
             if (c == '\n') c = ' ';
         return run.usage(message);
     }
+
+    if (!s.histories_dir.empty()) {
+        auto found = histories_under(s.histories_dir);
+        if (!found) return run.file_error(s.histories_dir, std::strerror(found.error));
+        if (found.value.empty())
+            return run.file_error(s.histories_dir, "holds no */VIGILOR/ABEND.HST");
+        for (const auto& path : found.value) s.histories.push_back(path.string());
+    }
+    if (s.histories.empty()) s.histories.push_back(s.history);
+    s.history = s.histories.front();
+    if (s.histories.size() > 1 && (report->parsed() || screen->parsed()))
+        return run.usage(std::string(report->parsed() ? "report" : "screen") +
+                         " takes one history file, as the console's view does");
 
     if (list->parsed()) return run_list(run, s);
     if (availability->parsed()) return run_availability(run, s);

@@ -27,29 +27,12 @@ int days_in_month(int year, int month) {
     return month == 2 && is_leap(year) ? 29 : days[month - 1];
 }
 
-// The calendar time of a local date and time; the day may lie outside its month (mktime
-// carries it over), which is how "yesterday" and the end of a month are found.
-std::optional<std::int64_t> local_time_of(int year, int month, int day, int hour, int minute,
-                                          int second) {
-    std::tm tm{};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    tm.tm_sec = second;
-    tm.tm_isdst = -1;  // the zone rules decide, as they do for the times shown
-    std::time_t t = std::mktime(&tm);
-    if (t == static_cast<std::time_t>(-1) && tm.tm_year != 69) return std::nullopt;
-    return static_cast<std::int64_t>(t);
-}
-
 // The first or last second of a local day.
 std::optional<std::int64_t> day_edge(int year, int month, int day, DayEdge edge) {
-    if (edge == DayEdge::start) return local_time_of(year, month, day, 0, 0, 0);
+    if (edge == DayEdge::start) return local_time(year, month, day, 0, 0, 0);
     // The last second is the one before the next day starts: a day of a DST change is 23 or 25
     // hours long, and a zone may skip midnight itself.
-    auto next = local_time_of(year, month, day + 1, 0, 0, 0);
+    auto next = local_time(year, month, day + 1, 0, 0, 0);
     if (!next) return std::nullopt;
     return *next - 1;
 }
@@ -77,6 +60,25 @@ std::optional<std::int64_t> span_back(std::string_view text, std::int64_t now) {
 
 }  // namespace
 
+std::optional<std::int64_t> local_time(int year, int month, int day, int hour, int minute,
+                                       int second) {
+    std::tm tm{};
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_mday = day;
+    tm.tm_hour = hour;
+    tm.tm_min = minute;
+    tm.tm_sec = second;
+    tm.tm_isdst = -1;  // the zone rules decide, as they do for the times shown
+    std::time_t t = std::mktime(&tm);
+    if (t == static_cast<std::time_t>(-1) && tm.tm_year != 69) return std::nullopt;
+    return static_cast<std::int64_t>(t);
+}
+
+std::optional<std::int64_t> local_midnight(int year, int month, int day) {
+    return local_time(year, month, day, 0, 0, 0);
+}
+
 const char* const date_forms =
     "YYYY-MM-DD, YYYY-MM-DDTHH:MM[:SS] (or a blank for the T, quoted), YYYY-MM, today, "
     "yesterday, now, -Nd, -Nh, -Nmin";
@@ -97,7 +99,7 @@ std::optional<std::int64_t> parse_date_option(std::string_view text, DayEdge edg
         auto month = digits(text, 5, 2);
         if (!year || !month || text[4] != '-' || *year < 1900 || *month < 1 || *month > 12)
             return std::nullopt;
-        if (edge == DayEdge::start) return local_time_of(*year, *month, 1, 0, 0, 0);
+        if (edge == DayEdge::start) return local_time(*year, *month, 1, 0, 0, 0);
         return day_edge(*year, *month, days_in_month(*year, *month), edge);
     }
     if (text.size() > 10 && text[10] == ' ') {
@@ -136,7 +138,7 @@ std::optional<std::int64_t> parse_local_date(std::string_view text, DayEdge edge
         }
     }
 
-    return local_time_of(*year, *month, *day, hour, minute, second);
+    return local_time(*year, *month, *day, hour, minute, second);
 }
 
 std::string iso8601_local(std::int64_t calendar_time) {

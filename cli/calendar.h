@@ -26,6 +26,13 @@ std::optional<std::int64_t> parse_local_date(std::string_view text, DayEdge edge
 std::optional<std::int64_t> parse_date_option(std::string_view text, DayEdge edge,
                                               std::int64_t now);
 
+// The calendar time of a local date and time; fields outside their range carry over (day 0 is
+// the last of the month before, hour 24 the next midnight). Nothing when the zone rules give
+// none.
+std::optional<std::int64_t> local_time(int year, int month, int day, int hour, int minute,
+                                       int second);
+std::optional<std::int64_t> local_midnight(int year, int month, int day);
+
 // The forms a date option takes, for the one-line message of a date that is none of them.
 extern const char* const date_forms;
 

@@ -115,26 +115,43 @@ void append_json_string(std::string& out, std::string_view text) {
 }
 
 void ListWriter::begin() {
+    if (!layout_.legend) return;
     switch (format_) {
         case OutputFormat::text:
+            if (layout_.with_file) {
+                std::string head = "FILE";
+                head.resize(std::max<std::size_t>(layout_.file_width, head.size()), ' ');
+                out_ << head << "  ";
+            }
             out_ << text_heading();
             break;
-        case OutputFormat::csv:
-            out_ << csv_record(list_fields);
+        case OutputFormat::csv: {
+            std::vector<std::string> fields = list_fields;
+            if (layout_.with_file) fields.insert(fields.begin(), "file");
+            out_ << csv_record(fields);
             break;
+        }
         case OutputFormat::json:
         case OutputFormat::jsonl:
             break;
     }
 }
 
-void ListWriter::row(const HistoryEntry& entry) {
+void ListWriter::row(const HistoryEntry& entry, std::string_view file) {
     const auto& r = entry.record;
     const std::int32_t downtime = history::downtime(r);
     const bool exception = history::is_processor_exception(r);
     line_.clear();
     switch (format_) {
         case OutputFormat::text: {
+            if (layout_.with_file) {
+                // A directory's name may hold any byte: none of them may steer the terminal.
+                for (char c : file)
+                    line_ += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c;
+                std::size_t width = std::max<std::size_t>(layout_.file_width, 4);
+                line_.append(width - std::min(file.size(), width), ' ');
+                line_ += "  ";
+            }
             char head[160];
             int n = std::snprintf(
                 head, sizeof head, "%5lld  %-25s  %-25s  %10ld  %-3s  %8s  %8s  %7lld  ",
@@ -156,6 +173,10 @@ void ListWriter::row(const HistoryEntry& entry) {
                 line_ += ',';
                 append_csv_field(line_, text);
             };
+            if (layout_.with_file) {
+                append_csv_field(line_, file);
+                line_ += ',';
+            }
             append_number(line_, entry.index);
             text_.clear();
             append_utf8_of(text_, r.server_name);
@@ -188,6 +209,7 @@ void ListWriter::row(const HistoryEntry& entry) {
             else
                 line_ += '{';
             JsonMembers m{line_, pretty ? ",\n" : ",", pretty ? "    " : "", pretty ? ": " : ":"};
+            if (layout_.with_file) m.text("file", file);
             m.number("index", entry.index);
             text_.clear();
             append_utf8_of(text_, r.server_name);

@@ -10,6 +10,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/history_scan.h"
@@ -18,18 +19,29 @@ namespace vigilor::cli {
 
 enum class OutputFormat { text, csv, json, jsonl };
 
+struct ListLayout {
+    bool legend = true;  // the heading line of text and CSV
+    // With several history files every row names its file: a first column of text this wide
+    // (0: no such column), a first CSV field and JSON key "file".
+    bool with_file = false;
+    std::size_t file_width = 0;
+};
+
 class ListWriter {
   public:
-    ListWriter(std::ostream& out, OutputFormat format) : out_(out), format_(format) {}
+    ListWriter(std::ostream& out, OutputFormat format, ListLayout layout = {})
+        : out_(out), format_(format), layout_(layout) {}
     // The heading of text and CSV, the opening of the JSON array.
     void begin();
-    void row(const HistoryEntry& entry);
+    // `file` is the row's history file, written only when the layout has the column.
+    void row(const HistoryEntry& entry, std::string_view file = {});
     // The close of the JSON array.
     void end();
 
   private:
     std::ostream& out_;
     OutputFormat format_;
+    ListLayout layout_;
     std::string line_;  // one row's bytes, reused
     std::string text_;  // a converted text, reused
     bool any_row_ = false;

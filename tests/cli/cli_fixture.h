@@ -27,6 +27,7 @@ struct Entry {
     std::int32_t abend_time = 0;
     std::int32_t restore_time = 0;
     std::string reason = "Page Fault";
+    std::string process = "Server 01";
     std::int32_t exception_number = 14;
     std::int32_t error_code = 0;
     std::vector<Screen> screens;
@@ -50,7 +51,7 @@ inline std::vector<std::uint8_t> entry_bytes(const Entry& e) {
     put_field(b, 136, 80, "Novell NetWare v3.12");
     put_field(b, 216, 80, "(250 user)");
     put_field(b, 296, 50, "8/12/93");
-    put_field(b, 346, 258, "Server 01");
+    put_field(b, 346, 258, e.process);
     platform::put_i32(b, 684, e.screen_count.value_or(static_cast<std::int32_t>(e.screens.size())));
     platform::put_i32(b, 688, e.exception_number);
     platform::put_i32(b, 696, e.error_code);

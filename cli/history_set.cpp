@@ -1,0 +1,60 @@
+#include "cli/history_set.h"
+
+#include <algorithm>
+#include <optional>
+#include <system_error>
+
+namespace vigilor::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool same_name_ignoring_case(const std::string& a, const char* b) {
+    std::size_t i = 0;
+    for (; i < a.size() && b[i]; ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+        if (x != y) return false;
+    }
+    return i == a.size() && !b[i];
+}
+
+// The entry of `dir` named `name` in any letter case: the exact name first, then the first in
+// name order, so the choice does not depend on the order of the directory.
+std::optional<fs::path> entry_named(const fs::path& dir, const char* name) {
+    std::error_code ec;
+    if (fs::exists(dir / name, ec)) return dir / name;
+    std::vector<fs::path> found;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        if (same_name_ignoring_case(it->path().filename().string(), name))
+            found.push_back(it->path());
+    if (found.empty()) return std::nullopt;
+    return *std::min_element(found.begin(), found.end());
+}
+
+}  // namespace
+
+platform::Result<std::vector<fs::path>> histories_under(const fs::path& dir) {
+    using Paths = std::vector<fs::path>;
+    std::error_code ec;
+    fs::directory_iterator it(dir, ec);
+    if (ec) return platform::Result<Paths>::failure(ec.value());
+    Paths volumes;
+    for (fs::directory_iterator end; it != end; it.increment(ec)) {
+        if (ec) return platform::Result<Paths>::failure(ec.value());
+        std::error_code type_ec;
+        if (it->is_directory(type_ec)) volumes.push_back(it->path());
+    }
+    std::sort(volumes.begin(), volumes.end());
+    Paths histories;
+    for (const auto& volume : volumes) {
+        auto vigilor = entry_named(volume, "VIGILOR");
+        if (!vigilor) continue;
+        auto history = entry_named(*vigilor, "ABEND.HST");
+        if (history) histories.push_back(*history);
+    }
+    return platform::Result<Paths>::success(std::move(histories));
+}
+
+}  // namespace vigilor::cli

@@ -1,0 +1,77 @@
+#include "cli/list_query.h"
+
+#include <algorithm>
+
+#include "history/history_file.h"
+#include "platform/cp437.h"
+
+namespace vigilor::cli {
+
+ListMatcher::ListMatcher(const ListQuery& query)
+    : since_(query.since), until_(query.until), needle_(platform::utf8_to_cp437(query.grep)) {
+    for (const auto& s : query.servers) servers_.push_back(platform::utf8_to_cp437(s));
+}
+
+bool ListMatcher::matches(const HistoryEntry& e) const {
+    const auto& r = e.record;
+    if ((since_ && r.abend_time < *since_) || (until_ && r.abend_time > *until_)) return false;
+    if (!servers_.empty() &&
+        std::none_of(servers_.begin(), servers_.end(), [&](const std::string& name) {
+            return history::screen_name_matches(r.server_name, name);
+        }))
+        return false;
+    return needle_.empty() || needle_.found_in(r.server_name) || needle_.found_in(r.abend_reason) ||
+           needle_.found_in(r.running_process);
+}
+
+ListSelection::ListSelection(const ListQuery& query, std::size_t file_count)
+    : reverse_(query.reverse), by_time_(file_count > 1), lines_(query.lines) {}
+
+namespace {
+
+// Newest first; among equal ABEND times the one the walks gave first.
+template <class Kept>
+bool newer(const Kept& a, const Kept& b) {
+    std::int64_t ta = a.listed.entry.record.abend_time, tb = b.listed.entry.record.abend_time;
+    return ta != tb ? ta > tb : a.order < b.order;
+}
+
+}  // namespace
+
+void ListSelection::trim() {
+    auto n = static_cast<std::size_t>(*lines_);
+    if (kept_.size() <= n) return;
+    std::nth_element(kept_.begin(), kept_.begin() + static_cast<std::ptrdiff_t>(n), kept_.end(),
+                     newer<Kept>);
+    kept_.resize(n);
+}
+
+void ListSelection::add(std::size_t file, const HistoryEntry& entry) {
+    if (lines_ && *lines_ <= 0) return;
+    kept_.push_back(Kept{next_++, ListedEntry{file, entry}});
+    // Trimmed when twice N are kept, so each entry costs a constant share of the work.
+    if (lines_ && kept_.size() >= 2 * static_cast<std::size_t>(*lines_) + 64) trim();
+}
+
+std::vector<ListedEntry> ListSelection::finish() {
+    if (lines_) trim();
+    if (reverse_) {
+        std::sort(kept_.begin(), kept_.end(), newer<Kept>);
+    } else {
+        std::sort(kept_.begin(), kept_.end(), [this](const Kept& a, const Kept& b) {
+            if (by_time_) {
+                std::int64_t ta = a.listed.entry.record.abend_time;
+                std::int64_t tb = b.listed.entry.record.abend_time;
+                if (ta != tb) return ta < tb;
+            }
+            return a.order < b.order;
+        });
+    }
+    std::vector<ListedEntry> out;
+    out.reserve(kept_.size());
+    for (auto& k : kept_) out.push_back(std::move(k.listed));
+    kept_.clear();
+    return out;
+}
+
+}  // namespace vigilor::cli

@@ -1,0 +1,69 @@
+// Which ABENDs `vigilor-report list` shows and in which order, as journalctl users ask for them:
+// a period, server names, a text to find, newest first (-r), the N newest (-n), and the entries
+// of several history files merged by ABEND time.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/history_scan.h"
+#include "platform/cp437_fold.h"
+
+namespace vigilor::cli {
+
+struct ListQuery {
+    std::optional<std::int64_t> since, until;
+    // Typed on the command line, so UTF-8: matched against the file's CP437 texts.
+    std::vector<std::string> servers;  // any of them, whole names, letter case a-z ignored
+    std::string grep;                  // in the server name, reason or process; empty: any
+    bool reverse = false;
+    std::optional<std::int64_t> lines;
+};
+
+class ListMatcher {
+  public:
+    explicit ListMatcher(const ListQuery& query);
+    bool matches(const HistoryEntry& entry) const;
+
+  private:
+    std::optional<std::int64_t> since_, until_;
+    std::vector<std::string> servers_;  // CP437
+    platform::FoldedNeedle needle_;
+};
+
+struct ListedEntry {
+    std::size_t file = 0;  // its history's place among the --history files
+    HistoryEntry entry;
+};
+
+// The matching entries of every file, in the order they are shown: file order for one file; by
+// ABEND time for several (ties in the order of the files, then file order); newest first with
+// -r (ties the same way, as the browser's newest-first order keeps them). With -n only the N
+// newest are kept while the files are walked, so memory stays at N entries.
+class ListSelection {
+  public:
+    ListSelection(const ListQuery& query, std::size_t file_count);
+    // Whether rows can go out as the walk gives them, with nothing kept.
+    static bool streams(const ListQuery& query, std::size_t file_count) {
+        return file_count == 1 && !query.reverse && !query.lines;
+    }
+    void add(std::size_t file, const HistoryEntry& entry);
+    // The entries to show, in their order.
+    std::vector<ListedEntry> finish();
+
+  private:
+    struct Kept {
+        std::uint64_t order = 0;  // the order in which the walks gave it
+        ListedEntry listed;
+    };
+    void trim();
+    bool reverse_;
+    bool by_time_;
+    std::optional<std::int64_t> lines_;
+    std::uint64_t next_ = 0;
+    std::vector<Kept> kept_;
+};
+
+}  // namespace vigilor::cli

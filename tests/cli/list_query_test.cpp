@@ -1,0 +1,193 @@
+// `vigilor-report list` as journalctl users query it: newest first, the N newest, a text to
+// find, several servers, several history files merged by ABEND time, a count, no legend.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/history_set.h"
+#include "tests/cli/cli_fixture.h"
+#include "tests/platform/temp_dir.h"
+
+namespace vigilor::cli {
+namespace {
+
+using namespace testing;
+namespace fs = std::filesystem;
+
+constexpr std::int32_t t0 = 1797999699;  // 2026-12-23 04:21:39 UTC
+
+Entry entry(const std::string& server, std::int32_t at, const std::string& reason,
+            const std::string& process = "Server 01") {
+    Entry e;
+    e.server = server;
+    e.abend_time = at;
+    e.restore_time = at + 60;
+    e.reason = reason;
+    e.process = process;
+    return e;
+}
+
+class ListQueryTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        // File order is not time order, and two ABENDs share a time in a and across the files.
+        write_file(a, history_bytes({entry("FS1", t0, "Page Fault"),
+                                     entry("FS2", t0 + 2000, "NMI Parity Error"),
+                                     entry("FS1", t0 + 1000, "General Protection"),
+                                     entry("FS1", t0 + 2000, "Invalid Opcode", "CLIB.NLM")}));
+        write_file(b, history_bytes({entry("CAF\x90", t0 + 1000, "Page Fault"),  // CAFÉ
+                                     entry("caf\x82", t0 + 3000, "Stack Exception")}));
+    }
+
+    // The rows listed, as "0 3 2" for one file and "a0 b1" for several.
+    std::string rows(std::vector<std::string> args) {
+        args.insert(args.begin(), "list");
+        args.insert(args.end(), {"--format", "jsonl"});
+        auto r = run_cli(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        std::string out;
+        std::istringstream lines(r.out);
+        for (std::string line; std::getline(lines, line);) {
+            auto row = nlohmann::json::parse(line);
+            if (!out.empty()) out += ' ';
+            if (row.contains("file"))
+                out += row["file"].get<std::string>() == a.string() ? "a" : "b";
+            out += std::to_string(row["index"].get<int>());
+        }
+        return out;
+    }
+
+    vigilor::testing::TempDir dir;
+    fs::path a = dir / "a.hst";
+    fs::path b = dir / "b.hst";
+};
+
+TEST_F(ListQueryTest, OrderNewestAndFindingInOneFile) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{}, "0 1 2 3"},
+        {{"-r"}, "1 3 2 0"},  // equal times in file order
+        {{"--reverse"}, "1 3 2 0"},
+        {{"-n", "2"}, "1 3"},
+        {{"-n", "3"}, "1 2 3"},  // the three newest, in file order
+        {{"-r", "-n", "3"}, "1 3 2"},
+        {{"--lines", "0"}, ""},
+        {{"-n", "10"}, "0 1 2 3"},
+        {{"--server", "fs2"}, "1"},
+        {{"--server", "FS1", "--server", "fs2", "-r", "-n", "2"}, "1 3"},
+        {{"--server", "FS"}, ""},  // whole names only
+        {{"-g", "parity"}, "1"},   // the reason
+        {{"-g", "clib"}, "3"},     // the process
+        {{"--grep", "fs2"}, "1"},  // the server name
+        {{"-g", "server 01"}, "0 1 2"},
+        {{"-g", ""}, "0 1 2 3"},
+        {{"--since", "2026-12-23 04:30", "-r"}, "1 3 2"},
+        {{"--since", "2026-12-23 04:30", "-g", "fault"}, ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--history", a.string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        EXPECT_EQ(rows(args), c.expected) << ::testing::PrintToString(c.args);
+    }
+}
+
+TEST_F(ListQueryTest, SeveralFilesMergeByAbendTime) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* expected;
+    };
+    const Case cases[] = {
+        // Equal times go by the order of --history, then by file order.
+        {{"--history", a.string(), "--history", b.string()}, "a0 a2 b0 a1 a3 b1"},
+        {{"--history", b.string(), "--history", a.string()}, "a0 b0 a2 a1 a3 b1"},
+        {{"--history", a.string(), "--history", b.string(), "-r"}, "b1 a1 a3 a2 b0 a0"},
+        {{"--history", a.string(), "--history", b.string(), "-n", "3"}, "a1 a3 b1"},
+        {{"--history", a.string(), "--history", b.string(), "-r", "-n", "4"}, "b1 a1 a3 a2"},
+        // UTF-8 typed, matched in CP437 with the accented capital folded to its small letter.
+        {{"--history", a.string(), "--history", b.string(), "-g", "caf\xc3\xa9"}, "b0 b1"},
+        {{"--history", a.string(), "--history", b.string(), "--server", "caf\xc3\x89"}, "b0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rows(c.args), c.expected) << ::testing::PrintToString(c.args);
+}
+
+TEST_F(ListQueryTest, TheFileColumnOnlyWithSeveralFilesAndNoLegendOrACount) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string first_line;
+    };
+    const std::string csv_head =
+        "index,server,abend_time,abend_time_seconds,restore_time,restore_time_seconds,"
+        "downtime_seconds,reason,processor_exception,exception_number,error_code,screens\r";
+    const Case cases[] = {
+        {{"--history", a.string(), "--format", "csv"}, csv_head},
+        {{"--history", a.string(), "--history", b.string(), "--format", "csv"}, "file," + csv_head},
+        {{"--history", a.string(), "--format", "csv", "--no-legend"},
+         "0,FS1,2026-12-23T04:21:39+00:00,1797999699,2026-12-23T04:22:39+00:00,1797999759,60,"
+         "Page Fault,yes,14,0,0\r"},
+        {{"--history", a.string(), "--history", b.string(), "--format", "csv", "--no-legend", "-r"},
+         b.string() + ",1,caf\xc3\xa9,2026-12-23T05:11:39+00:00,1798002699," +
+             "2026-12-23T05:12:39+00:00,1798002759,60,Stack Exception,yes,14,0,0\r"},
+        {{"--history", a.string(), "--no-legend", "-n", "1"},
+         "    1  2026-12-23T04:54:59+00:00  2026-12-23T04:55:59+00:00          60  yes  "
+         "00000014  00000000        0  FS2  NMI Parity Error"},
+        {{"--history", a.string(), "--count"}, "4"},
+        {{"--history", a.string(), "--history", b.string(), "--count", "-g", "fault"}, "2"},
+        {{"--history", a.string(), "--count", "-n", "2"}, "2"},
+        {{"--history", a.string(), "--count", "--server", "none"}, "0"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin() + 0, "list");
+        auto r = run_cli(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out.substr(0, r.out.find('\n')), c.first_line)
+            << ::testing::PrintToString(c.args);
+    }
+    auto text = run_cli({"--history", a.string(), "--history", b.string(), "list"});
+    EXPECT_EQ(text.out.rfind("FILE" + std::string(a.string().size() - 4, ' ') + "  INDEX", 0), 0u)
+        << text.out;
+}
+
+TEST_F(ListQueryTest, ReportAndScreenTakeOneHistory) {
+    for (std::vector<std::string> command : {std::vector<std::string>{"screen", "0"},
+                                             {"report", "--option", "cost", "--entries", "0"}}) {
+        std::vector<std::string> args = {"--history", a.string(), "--history", b.string()};
+        args.insert(args.end(), command.begin(), command.end());
+        auto r = run_cli(args);
+        EXPECT_EQ(r.status, 2) << command[0];
+        EXPECT_NE(r.err.find(command[0] + " takes one history file"), std::string::npos) << r.err;
+    }
+    auto negative = run_cli({"--history", a.string(), "list", "-n", "-1"});
+    EXPECT_EQ(negative.status, 2);
+}
+
+TEST(HistoriesUnder, TakesEveryVolumesHistoryInNameOrder) {
+    vigilor::testing::TempDir dir;
+    const fs::path root = dir.path();
+    for (const char* p : {"site_b/vigilor/Abend.Hst", "site_a/VIGILOR/ABEND.HST",
+                          "site_c/OTHER/ABEND.HST", "site_d/VIGILOR/ABEND.OLD"}) {
+        fs::create_directories((root / p).parent_path());
+        write_file(root / p, {});
+    }
+    write_file(root / "readme", {});
+    auto found = histories_under(root);
+    ASSERT_TRUE(found.ok());
+    EXPECT_EQ(found.value, (std::vector<fs::path>{root / "site_a/VIGILOR/ABEND.HST",
+                                                  root / "site_b/vigilor/Abend.Hst"}));
+    EXPECT_FALSE(histories_under(root / "none").ok());
+
+    // The files found are listed with their paths, merged like --history options.
+    auto r = run_cli({"--histories", root.string(), "list", "--count"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "0\n");
+    auto none = run_cli({"--histories", (root / "site_c").string(), "list"});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_NE(none.err.find("holds no */VIGILOR/ABEND.HST"), std::string::npos) << none.err;
+}
+
+}  // namespace
+}  // namespace vigilor::cli
