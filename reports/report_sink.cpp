@@ -28,23 +28,6 @@ constexpr std::size_t buffer_limit = 1 << 16;
 
 }  // namespace
 
-void print_to(Sink& out, const char* format, ...) {
-    char small[512];
-    va_list args;
-    va_start(args, format);
-    int n = std::vsnprintf(small, sizeof small, format, args);
-    va_end(args);
-    if (n < 0) return;
-    if (static_cast<std::size_t>(n) < sizeof small) {
-        out.write(std::string_view(small, static_cast<std::size_t>(n)));
-        return;
-    }
-    va_start(args, format);
-    std::string text = vformat(format, args);
-    va_end(args);
-    out.write(text);
-}
-
 std::string format_text(const char* format, ...) {
     va_list args;
     va_start(args, format);

@@ -20,8 +20,7 @@ class Sink {
     virtual int flush() { return error(); }
 };
 
-// printf into a sink; the texts of the report are short, longer ones are formatted whole.
-void print_to(Sink& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// printf into a string.
 std::string format_text(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 class StringSink : public Sink {
