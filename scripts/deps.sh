@@ -7,7 +7,7 @@ packages=(
   libncurses-dev
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev
-  tmux procps
+  tmux procps strace
   man-db groff-base
   clang libclang-rt-14-dev
   dialog
