@@ -52,7 +52,7 @@ std::vector<ConsoleFile> console_files() {
     paging::PagingParameters paging;
     paging.baud = 9600;
     paging.init = "ATZ";
-    const std::uint8_t addend = password::default_scramble_addend;
+    constexpr std::uint8_t addend = password::default_scramble_addend;
     return {
         {"VIGILOR.CFG",
          [config](const fs::path& p) { return siteconfig::save_site_config(p, config); },
@@ -64,7 +64,7 @@ std::vector<ConsoleFile> console_files() {
          [paging](const fs::path& p) { return paging::save_paging_parameters(p, paging); },
          paging::paging_file_text(paging), false},
         {"VIGILOR.BIN",
-         [addend](const fs::path& p) { return password::write_password_file(p, "SECRET", addend); },
+         [](const fs::path& p) { return password::write_password_file(p, "SECRET", addend); },
          password::scramble("SECRET", addend), true},
     };
 }
