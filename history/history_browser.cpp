@@ -22,12 +22,6 @@ namespace {
 constexpr int help_prompt = 0;
 constexpr int help_list = 1;
 
-// The list's own keys and the results they give its handler, beyond those of the kit's.
-constexpr int result_find = 256;
-constexpr int result_filter = 512;
-constexpr int result_newest_first = 1024;
-constexpr int result_find_next = 2048;
-
 // What the list keeps beside its rows for finding, filtering and ordering them.
 struct ListState {
     EntryTexts texts;
@@ -154,13 +148,9 @@ int run_history_browser(ui::Kit& kit, HistorySession& session) {
     spec.title = "Recorded ABEND Entries";
     spec.rows = 10;
     spec.min_width = 75;
-    spec.accept = ui::result_escape | ui::result_f3 | ui::result_enter | result_find |
-                  result_filter | result_newest_first | result_find_next;
+    spec.accept = 0;  // the list's keys are its own table's
+    spec.screen_keys = browser_keys;
     spec.marking = true;
-    spec.screen_keys = {{ui::key_f2, result_find},
-                        {ui::key_f4, result_filter},
-                        {ui::key_f6, result_newest_first},
-                        {ui::key_f8, result_find_next}};
     spec.status = [&kit, &state] {
         return format_list_status(list_status(kit.list(), state.newest_first, state.filtered()));
     };

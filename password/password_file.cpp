@@ -6,6 +6,7 @@
 
 #include "platform/file_io.h"
 #include "platform/save_file.h"
+#include "platform/typed_character.h"
 
 namespace vigilor::password {
 namespace {
@@ -13,7 +14,7 @@ namespace {
 bool producible(unsigned code) {
     if (code >= 'a' && code <= 'z') return false;  // typed letters become capitals
     if (code == ' ') return false;                 // typed blanks become underscores
-    return (code >= 0x20 && code <= 0x7E) || code >= 0x80;
+    return platform::is_typed_character(static_cast<int>(code));
 }
 
 bool line_breaking(std::uint8_t b) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/typed_character.h"
 #include "ui/field_line.h"
 #include "ui/field_time.h"
 #include "ui/form.h"
@@ -27,10 +28,7 @@ struct Field {
     bool takes_input() const { return spec.type != FieldType::caption; }
 };
 
-// A key that types a character: printable CP437 codes only.
-inline bool is_typed_character(int key) {
-    return (key >= 0x20 && key <= 0x7E) || (key >= 0x80 && key <= 0xFF);
-}
+using platform::is_typed_character;
 
 // The results a field's list reacts to when the definition leaves `accept` at 0.
 int default_accept(const FieldSpec& spec);

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "ui/form_impl.h"
+#include "ui/frame.h"
 
 namespace vigilor::ui {
 namespace {
@@ -74,7 +75,7 @@ void draw_form(FormState& form) {
             case FieldType::toggle: {
                 std::string shown = fitted("", std::max(spec.width, 1));
                 shown[static_cast<std::size_t>((std::max(spec.width, 1) - 1) / 2)] =
-                    static_cast<char>(field.toggle ? 0xFB : ' ');
+                    static_cast<char>(field.toggle ? glyph::check_mark : ' ');
                 put_clipped(form, spec.data_row, spec.data_col, shown, data_attr);
                 break;
             }

@@ -62,31 +62,30 @@ class Runner {
         scope_.help_for(target);
     }
 
-    // The link a navigation key follows; false for any other key.
-    bool follow_link(int key) {
-        const FieldLinks& links = current().links;
-        switch (key) {
-            case key_tab:
-                move_to(links.next);
-                return true;
-            case key_shift_tab:
-                move_to(links.previous);
-                return true;
-            case key_up:
-                move_to(links.up);
-                return true;
-            case key_down:
-                move_to(links.down);
-                return true;
-            case key_left:
-                move_to(links.left);
-                return true;
-            case key_right:
-                move_to(links.right);
-                return true;
-            default:
-                return false;
+    static int link_of(const FieldLinks& links, FieldMove move) {
+        switch (move) {
+            case FieldMove::next:
+                return links.next;
+            case FieldMove::previous:
+                return links.previous;
+            case FieldMove::up:
+                return links.up;
+            case FieldMove::down:
+                return links.down;
+            case FieldMove::left:
+                return links.left;
+            case FieldMove::right:
+                break;
         }
+        return links.right;
+    }
+
+    // Follows the link of a navigation key; false for any other key.
+    bool follow_link(int key) {
+        const FormKey* nav = find_key(form_navigation_keys, key);
+        if (!nav) return false;
+        move_to(link_of(current().links, nav->move));
+        return true;
     }
 
     void end_edit() {
@@ -169,8 +168,9 @@ class Runner {
             end_edit();
             return leave();
         }
-        if (key == key_tab || key == key_shift_tab || key == key_up || key == key_down ||
-            (current().spec.type == FieldType::toggle && (key == key_left || key == key_right))) {
+        // A toggle has no cursor to move: every navigation key leaves it.
+        const FormKey* nav = find_key(form_navigation_keys, key);
+        if (nav && (nav->leaves_line || current().spec.type == FieldType::toggle)) {
             end_edit();
             follow_link(key);
         }
@@ -202,21 +202,19 @@ class Runner {
             case key_end:
                 line.end();
                 return std::nullopt;
-            case key_enter:
-            case key_escape:
-            case key_tab:
-            case key_shift_tab:
-            case key_up:
-            case key_down:
-                if (f_.line_start == line.text()) return finish(key);
-                if (const auto refusal = line_commit(current(), line.text(), f_.clock)) {
-                    f_.kit.message_box(f_.kit.identity().message_title, *refusal + "\n", 2, true);
-                    return std::nullopt;
-                }
-                return finish(key);
             default:
-                return std::nullopt;
+                break;
         }
+        const FormKey* nav = find_key(form_navigation_keys, key);
+        if (key != key_enter && key != key_escape && !(nav && nav->leaves_line))
+            return std::nullopt;
+        if (f_.line_start == line.text()) return finish(key);
+        if (const auto refusal = line_commit(current(), line.text(), f_.clock)) {
+            f_.kit.message_box(f_.kit.identity().message_title, *refusal + "\n", colours_message,
+                               true);
+            return std::nullopt;
+        }
+        return finish(key);
     }
 
     std::optional<int> list_key(int key) {
@@ -235,14 +233,14 @@ class Runner {
             case key_escape:
                 end_edit();
                 return std::nullopt;
-            case key_tab:
-            case key_shift_tab:
-                end_edit();
-                follow_link(key);
-                return std::nullopt;
             default:
-                return std::nullopt;
+                break;
         }
+        if (const FormKey* nav = find_key(form_navigation_keys, key); nav && nav->leaves_list) {
+            end_edit();
+            follow_link(key);
+        }
+        return std::nullopt;
     }
 
     Form& form_;

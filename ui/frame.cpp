@@ -4,12 +4,8 @@
 #include <string>
 
 namespace vigilor::ui {
-namespace {
 
-constexpr std::uint8_t top_left = 0xC9, top_right = 0xBB, bottom_left = 0xC8, bottom_right = 0xBC,
-                       horizontal = 0xCD, vertical = 0xBA;
-
-}  // namespace
+using namespace glyph;
 
 void draw_frame(Screen& screen, const Rect& r, std::uint8_t frame_attr, std::string_view title,
                 std::uint8_t title_attr) {

@@ -90,22 +90,21 @@ void Kit::show_help_page(std::uint32_t first_page) {
                       lines[static_cast<std::size_t>(i)], attr(help_colours, Role::normal));
         screen_.cursor_row = -1;
         for (bool stay = true; stay;) {
-            const int key = get_key();
-            switch (key) {
-                case key_escape:
+            const HelpKey* bound = find_key(help_window_keys, get_key());
+            if (!bound) continue;
+            switch (bound->action) {
+                case HelpAction::leave:
                     close_window(w);
                     return;
-                case key_pgdn:
+                case HelpAction::next_page:
                     stay = !follow(page->next, "This Is The Last Page Of Help");
                     break;
-                case key_tab:
+                case HelpAction::next_or_first:
                     at = usable(page->next) ? page->next : first_page;
                     stay = at == page->offset;
                     break;
-                case key_pgup:
+                case HelpAction::previous_page:
                     stay = !follow(page->previous, "This Is The First Page Of Help");
-                    break;
-                default:
                     break;
             }
         }

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/typed_character.h"
 #include "ui/field_line.h"
 #include "ui/frame.h"
 #include "ui/kit.h"
@@ -9,9 +10,7 @@
 namespace vigilor::ui {
 namespace {
 
-bool printable(int key) {
-    return (key >= 0x20 && key <= 0x7E) || (key >= 0x80 && key <= 0xFF);
-}
+using platform::is_typed_character;
 
 std::uint8_t as_typed(int key, bool upper_case) {
     auto c = static_cast<std::uint8_t>(key);
@@ -113,11 +112,11 @@ int Kit::input_line(const InputSpec& spec, std::string& buffer) {
                 if (cursor < text.size()) text.erase(cursor, 1);
                 break;
             default:
-                if (printable(key) && first_key) {
+                if (is_typed_character(key) && first_key) {
                     text.clear();
                     cursor = 0;
                 }
-                if (printable(key) && text.size() < max_length) {
+                if (is_typed_character(key) && text.size() < max_length) {
                     text.insert(cursor, 1, static_cast<char>(as_typed(key, spec.upper_case)));
                     ++cursor;
                 }

@@ -108,22 +108,21 @@ int Kit::get_key() {
         const int key = backend_.read_key(clock_tick_ms);
         // Nothing is done that the user cannot see.
         if (backend_.too_small() && key != key_alt_f10 && !in_exit_question_) continue;
-        switch (key) {
-            case key_none:
-            case key_resize:
-                continue;  // the clock ticked, or the terminal wants the whole screen again
-            case key_f1:
+        // The clock ticked, or the terminal wants the whole screen again.
+        if (key == key_none || key == key_resize) continue;
+        const KitKey* kit_key = find_key(kit_keys, key);
+        if (!kit_key) return key;
+        switch (kit_key->action) {
+            case KitAction::help:
                 if (in_notice_) return key;
                 if (in_help_)
                     show_help_keys();
                 else
                     show_help();
-                continue;
-            case key_alt_f10:
+                break;
+            case KitAction::exit_question:
                 exit_question();
-                continue;
-            default:
-                return key;
+                break;
         }
     }
 }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,6 +18,7 @@
 
 #include "ui/backend.h"
 #include "ui/key_help.h"
+#include "ui/key_tables.h"
 #include "ui/keys.h"
 #include "ui/list.h"
 #include "ui/screen.h"
@@ -81,9 +83,9 @@ struct PickListSpec {
     bool marking = false;                       // F5 toggles, F7 clears all
     // Text shown right-aligned in the bottom frame, asked for at every redraw (none: empty).
     std::function<std::string()> status;
-    // Keys of the screen's own (key, result): each gives its result, when accepted, to the
-    // handler, with or without an entry highlighted.
-    std::vector<std::pair<int, int>> screen_keys;
+    // Keys of the screen's own on top of the pick list's (ui/key_tables.h): give_result rows
+    // whose results the handler always gets.
+    std::span<const PickKey> screen_keys = {};
 };
 
 // Called with the result and the highlighted entry (nullptr in an empty list); -1 keeps the

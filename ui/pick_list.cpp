@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/typed_character.h"
 #include "ui/frame.h"
 #include "ui/kit.h"
 
@@ -10,9 +11,7 @@ namespace vigilor::ui {
 namespace {
 
 constexpr int pick_list_colours = 3;
-constexpr std::uint8_t arrow_up = 0x18, arrow_down = 0x19;
 // A marked row also carries a check in its margin, so that marks show without colours.
-constexpr std::uint8_t mark_glyph = 0xFB;
 
 struct Geometry {
     Rect window;
@@ -75,19 +74,19 @@ void draw_rows(Kit& kit, const Geometry& g, const List& list, const PickListSpec
         else if (e && e->mark)
             role = Role::marked;
         const std::uint8_t a = kit.attr(set, role);
-        s.put(row, g.window.col + 2, spec.marking && e && e->mark ? mark_glyph : ' ', a);
+        s.put(row, g.window.col + 2, spec.marking && e && e->mark ? glyph::check_mark : ' ', a);
         put_field(s, row, g.window.col + 3, g.width, e ? e->text : std::string(), a);
         s.put(row, g.window.col + 3 + g.width, ' ', a);
     }
     // Arrows in the frame tell that rows lie above or below the visible ones.
     const int right = g.window.col + g.window.cols - 1;
     const std::uint8_t frame = kit.attr(set, Role::frame);
-    s.put(g.window.row + 1, right, list.top > 0 ? arrow_up : 0xBA, frame);
+    s.put(g.window.row + 1, right, list.top > 0 ? glyph::arrow_up : glyph::vertical, frame);
     s.put(g.window.row + g.window.rows - 2, right,
-          list.top + g.rows < list.count() ? arrow_down : 0xBA, frame);
+          list.top + g.rows < list.count() ? glyph::arrow_down : glyph::vertical, frame);
     if (spec.status) {
         const int bottom = g.window.row + g.window.rows - 1;
-        for (int x = g.window.col + 1; x < right; ++x) s.put(bottom, x, 0xCD, frame);
+        for (int x = g.window.col + 1; x < right; ++x) s.put(bottom, x, glyph::horizontal, frame);
         std::string text = spec.status();
         if (!text.empty()) {
             text = " " + text + " ";
@@ -97,25 +96,6 @@ void draw_rows(Kit& kit, const Geometry& g, const List& list, const PickListSpec
         }
     }
     s.cursor_row = -1;
-}
-
-int result_of(int key) {
-    switch (key) {
-        case key_escape:
-            return result_escape;
-        case key_insert:
-            return result_insert;
-        case key_delete:
-            return result_delete;
-        case key_f3:
-            return result_f3;
-        case key_enter:
-            return result_enter;
-        case key_tab:
-            return result_tab;
-        default:
-            return 0;
-    }
 }
 
 bool any_marked(const List& list) {
@@ -163,39 +143,39 @@ int Kit::run_pick_list(const PickListSpec& spec, const PickHandler& handler) {
         draw_rows(*this, g, list, spec);
         const int key = get_key();
         const int last = list.count() - 1;
+        const PickKey* screen_key = find_key(spec.screen_keys, key);
+        const PickKey* bound = screen_key ? screen_key : find_key(pick_list_keys, key);
         bool typing = false;
-        switch (key) {
-            case key_up:
+        switch (bound ? bound->action : PickAction::give_result) {
+            case PickAction::up:
                 --list.current;
                 break;
-            case key_down:
+            case PickAction::down:
                 ++list.current;
                 break;
-            case key_pgup:
+            case PickAction::page_up:
                 list.current -= g.rows;
                 list.top -= g.rows;
                 break;
-            case key_pgdn:
+            case PickAction::page_down:
                 list.current += g.rows;
                 list.top += g.rows;
                 break;
-            case key_home:
-            case key_ctrl_pgup:
+            case PickAction::first:
                 list.current = 0;
                 break;
-            case key_end:
-            case key_ctrl_pgdn:
+            case PickAction::last:
                 list.current = last;
                 break;
-            case key_f5:
+            case PickAction::toggle_mark:
                 if (spec.marking && list.current >= 0)
                     list.at(list.current).mark = !list.at(list.current).mark;
                 break;
-            case key_f7:
+            case PickAction::clear_marks:
                 if (spec.marking) clear_marks(list);
                 break;
-            default:
-                if (key >= 0x20 && key <= 0xFF && key != 0x7F) {
+            case PickAction::give_result:
+                if (!bound && platform::is_typed_character(key)) {
                     typing = true;
                     typed += static_cast<char>(key);
                     int found = find_prefix(list, typed);
@@ -211,14 +191,11 @@ int Kit::run_pick_list(const PickListSpec& spec, const PickHandler& handler) {
         if (list.current < 0 && !list.empty()) list.current = 0;
         normalise(list, g.rows);
 
-        int result = result_of(key);
-        for (const auto& [screen_key, screen_result] : spec.screen_keys)
-            if (key == screen_key) result = screen_result;
-        if (result == 0 || !(spec.accept & result)) continue;
+        if (!bound || bound->action != PickAction::give_result) continue;
+        const int result = bound->result;
+        if (!screen_key && !(spec.accept & result)) continue;
         // Delete, Enter and F3 act on an entry; an empty list has none to give.
-        if (list.empty() &&
-            (result == result_delete || result == result_enter || result == result_f3))
-            continue;
+        if (list.empty() && (result & results_on_entry) != 0) continue;
         if (!handler) {
             close_window(w);
             return result;

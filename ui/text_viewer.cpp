@@ -98,20 +98,19 @@ void Kit::view_text(std::string_view title, std::string_view text, int rows, int
             " " + std::to_string(std::min(top + 1, count)) + "/" + std::to_string(count) + " ";
         const int bottom = w.rect.row + w.rect.rows - 1;
         for (int x = w.rect.col + 1; x < w.rect.col + w.rect.cols - 1; ++x)
-            screen_.put(bottom, x, 0xCD, attr(Role::frame));
+            screen_.put(bottom, x, glyph::horizontal, attr(Role::frame));
         screen_.put_text(bottom, w.rect.col + w.rect.cols - 2 - static_cast<int>(where.size()),
                          where, attr(Role::frame));
         screen_.cursor_row = -1;
-        const int key = get_key();
-        switch (key) {
-            case key_escape:
+        const ViewKey* bound = find_key(viewer_keys, get_key());
+        if (!bound) continue;
+        switch (bound->action) {
+            case ViewAction::leave:
                 close_window(w);
                 return;
-            case key_f2:
-            case '/':
-            case key_f8:
-            case 'n': {
-                const bool again = (key == key_f8 || key == 'n') && !find_text_.empty();
+            case ViewAction::find:
+            case ViewAction::find_next: {
+                const bool again = bound->action == ViewAction::find_next && !find_text_.empty();
                 if (!again) {
                     if (!ask_find_text(*this)) break;
                     match.reset();
@@ -129,34 +128,30 @@ void Kit::view_text(std::string_view title, std::string_view text, int rows, int
                 }
                 break;
             }
-            case key_up:
+            case ViewAction::line_up:
                 --top;
                 break;
-            case key_down:
+            case ViewAction::line_down:
                 ++top;
                 break;
-            case key_pgup:
+            case ViewAction::page_up:
                 top -= rows;
                 break;
-            case key_pgdn:
+            case ViewAction::page_down:
                 top += rows;
                 break;
-            case key_home:
-            case key_ctrl_pgup:
+            case ViewAction::first:
                 top = 0;
                 left = 0;
                 break;
-            case key_end:
-            case key_ctrl_pgdn:
+            case ViewAction::last:
                 top = last_top;
                 break;
-            case key_left:
+            case ViewAction::left:
                 left -= tab_width;
                 break;
-            case key_right:
+            case ViewAction::right:
                 left += tab_width;
-                break;
-            default:
                 break;
         }
         top = std::clamp(top, 0, last_top);

@@ -1,0 +1,142 @@
+// Keys as data: each of the kit's dialogs takes its keys from one table of (key, what it does,
+// the name its help gives the key). The dialog dispatches through its table, and the tests hold
+// the key-help lines and the help pages to the tables, so that a key a text names does what the
+// text says.
+#pragma once
+
+#include <array>
+#include <span>
+#include <string_view>
+
+#include "ui/keys.h"
+
+namespace vigilor::ui {
+
+// A row of a key table: the key, what it does, and its name in the help.
+template <typename Action>
+struct KeyBinding {
+    int key;
+    Action action;
+    std::string_view label;
+};
+
+// The row of `table` for `key`, or nullptr.
+template <typename Table>
+constexpr auto find_key(const Table& table, int key) -> decltype(&*std::begin(table)) {
+    for (const auto& row : table)
+        if (row.key == key) return &row;
+    return nullptr;
+}
+
+// The kit's own keys, taken in every dialog's key loop.
+enum class KitAction { help, exit_question };
+using KitKey = KeyBinding<KitAction>;
+inline constexpr std::array<KitKey, 2> kit_keys = {{
+    {key_f1, KitAction::help, "F1"},
+    {key_alt_f10, KitAction::exit_question, "Alt+F10"},
+}};
+
+// The pick list. A give_result row hands its result to the screen's handler when the screen
+// accepts it (PickListSpec::accept); a screen adds keys of its own in PickListSpec::screen_keys,
+// each giving a result code of the screen's (always accepted).
+enum class PickAction {
+    up,
+    down,
+    page_up,
+    page_down,
+    first,
+    last,
+    toggle_mark,  // with PickListSpec::marking only
+    clear_marks,  // likewise
+    give_result,
+};
+struct PickKey {
+    int key;
+    PickAction action;
+    int result;  // give_result: the code the handler gets
+    std::string_view label;
+};
+inline constexpr std::array<PickKey, 16> pick_list_keys = {{
+    {key_up, PickAction::up, 0, "Up"},
+    {key_down, PickAction::down, 0, "Down"},
+    {key_pgup, PickAction::page_up, 0, "PgUp"},
+    {key_pgdn, PickAction::page_down, 0, "PgDn"},
+    {key_home, PickAction::first, 0, "Home"},
+    {key_ctrl_pgup, PickAction::first, 0, "Ctrl+PgUp"},
+    {key_end, PickAction::last, 0, "End"},
+    {key_ctrl_pgdn, PickAction::last, 0, "Ctrl+PgDn"},
+    {key_f5, PickAction::toggle_mark, 0, "F5"},
+    {key_f7, PickAction::clear_marks, 0, "F7"},
+    {key_escape, PickAction::give_result, result_escape, "Esc"},
+    {key_insert, PickAction::give_result, result_insert, "Ins"},
+    {key_delete, PickAction::give_result, result_delete, "Del"},
+    {key_f3, PickAction::give_result, result_f3, "F3"},
+    {key_enter, PickAction::give_result, result_enter, "Enter"},
+    {key_tab, PickAction::give_result, result_tab, "Tab"},
+}};
+// The results that act on the highlighted entry: an empty list gives none of them.
+constexpr int results_on_entry = result_delete | result_enter | result_f3;
+
+// A form's navigation between fields: the link each key follows, and whether it also ends the
+// edit of a line (text, number, time) or of a list box, where the other keys move inside.
+enum class FieldMove { next, previous, up, down, left, right };
+struct FormKey {
+    int key;
+    FieldMove move;
+    bool leaves_line;
+    bool leaves_list;
+    std::string_view label;
+};
+inline constexpr std::array<FormKey, 6> form_navigation_keys = {{
+    {key_tab, FieldMove::next, true, true, "Tab"},
+    {key_shift_tab, FieldMove::previous, true, true, "Shift+Tab"},
+    {key_up, FieldMove::up, true, false, "Up"},
+    {key_down, FieldMove::down, true, false, "Down"},
+    {key_left, FieldMove::left, false, false, "Left"},
+    {key_right, FieldMove::right, false, false, "Right"},
+}};
+
+// The text viewer.
+enum class ViewAction {
+    leave,
+    find,
+    find_next,
+    line_up,
+    line_down,
+    page_up,
+    page_down,
+    first,  // the first line, scrolled back to the left edge
+    last,
+    left,
+    right,
+};
+using ViewKey = KeyBinding<ViewAction>;
+inline constexpr std::array<ViewKey, 15> viewer_keys = {{
+    {key_escape, ViewAction::leave, "Esc"},
+    {key_f2, ViewAction::find, "F2"},
+    {'/', ViewAction::find, "/"},
+    {key_f8, ViewAction::find_next, "F8"},
+    {'n', ViewAction::find_next, "n"},
+    {key_up, ViewAction::line_up, "Up"},
+    {key_down, ViewAction::line_down, "Down"},
+    {key_pgup, ViewAction::page_up, "PgUp"},
+    {key_pgdn, ViewAction::page_down, "PgDn"},
+    {key_home, ViewAction::first, "Home"},
+    {key_ctrl_pgup, ViewAction::first, "Ctrl+PgUp"},
+    {key_end, ViewAction::last, "End"},
+    {key_ctrl_pgdn, ViewAction::last, "Ctrl+PgDn"},
+    {key_left, ViewAction::left, "Left"},
+    {key_right, ViewAction::right, "Right"},
+}};
+
+// The help window (F1 inside it lists these keys: the kit's key loop takes it).
+enum class HelpAction { leave, next_page, next_or_first, previous_page };
+using HelpKey = KeyBinding<HelpAction>;
+inline constexpr std::array<HelpKey, 4> help_window_keys = {{
+    {key_escape, HelpAction::leave, "Esc"},
+    {key_pgdn, HelpAction::next_page, "PgDn"},
+    {key_tab, HelpAction::next_or_first, "Tab"},
+    {key_pgup, HelpAction::previous_page, "PgUp"},
+}};
+
+}  // namespace vigilor::ui
