@@ -48,16 +48,14 @@ FoldedNeedle::FoldedNeedle(std::string_view needle) : needle_(fold_cp437(needle)
     // Skips are bytes: a needle longer than 255 still finds its matches, in shorter steps.
     const std::size_t n = needle_.size();
     const std::size_t most = std::min<std::size_t>(n, std::numeric_limits<std::uint8_t>::max());
-    skip_.fill(static_cast<std::uint8_t>(most));
-    if (n == 0) return;
-    for (std::size_t i = 0; i + 1 < n; ++i) {
-        const std::size_t distance = std::min(n - 1 - i, most);
-        // Every byte that folds to this one skips alike, so the table is indexed by haystack
-        // bytes as they stand.
-        for (std::size_t b = 0; b < 256; ++b)
-            if (fold_table[b] == static_cast<std::uint8_t>(needle_[i]))
-                skip_[b] = static_cast<std::uint8_t>(distance);
-    }
+    std::array<std::uint8_t, 256> folded_skip;
+    folded_skip.fill(static_cast<std::uint8_t>(most));
+    for (std::size_t i = 0; i + 1 < n; ++i)
+        folded_skip[static_cast<std::uint8_t>(needle_[i])] =
+            static_cast<std::uint8_t>(std::min(n - 1 - i, most));
+    // Every byte that folds to the same letter skips alike, so the table is indexed by the
+    // haystack's bytes as they stand.
+    for (std::size_t b = 0; b < 256; ++b) skip_[b] = folded_skip[fold_table[b]];
 }
 
 std::size_t FoldedNeedle::find_in(std::string_view haystack, std::size_t from) const {
