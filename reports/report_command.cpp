@@ -197,6 +197,9 @@ int run_report(ui::Kit& kit, const std::string& history_path, siteconfig::SiteCo
     request.clock = environment.clock ? environment.clock : [&kit] {
         return static_cast<std::int32_t>(kit.backend().now());
     };
+    request.progress = [&kit](std::uint64_t done, std::uint64_t total) {
+        kit.busy_progress(done, total);
+    };
 
     kit.show_busy();
     StringSink printed;

@@ -129,7 +129,10 @@ class ReportRun {
 
     // Each row's record at its offset: no walk, and nothing else is read.
     bool pass_over_rows() {
+        const history::EntryRow& last = request_.entry_rows.back();
+        const std::uint64_t end = last.offset + history::record_size;
         for (const history::EntryRow& row : request_.entry_rows) {
+            if (request_.progress) request_.progress(row.offset, end);
             switch (reader_.read_entry(row)) {
                 case history::EntryCheck::same:
                     break;

@@ -56,6 +56,9 @@ struct ReportRequest {
     std::function<std::int32_t()> clock;
     std::string banner = platform::copyright_line;
     WalkMode walk = WalkMode::forward;
+    // The pass over rows tells how far into the history file it has got (the offset of the
+    // row it reads, and the end of the last row's record), for the console's busy notice.
+    std::function<void(std::uint64_t done, std::uint64_t total)> progress;
 };
 
 // The console's shared buffers that a run leaves as the pass left them; either may be null.

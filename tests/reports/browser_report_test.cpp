@@ -69,5 +69,46 @@ TEST_F(BrowserReport, MarkedEntriesInFileOrderWhateverIsShownAndHow) {
     testing::expect_golden("technical_only", testing::read_file(out));
 }
 
+// A terminal whose clock runs fast: every reading is a fifth of a second later. It counts the
+// frames that showed the busy notice with a figure.
+class FastClockBackend : public ui::ScriptedBackend {
+  public:
+    std::int64_t monotonic_ms() override { return ms_ += 200; }
+    void present(const ui::Screen& screen) override {
+        ui::ScriptedBackend::present(screen);
+        for (int r = 0; r < ui::screen_rows; ++r)
+            if (screen.row_text(r).find("Working, Please Wait ... ") != std::string::npos &&
+                screen.row_text(r).find('%') != std::string::npos)
+                figures.push_back(screen.row_text(r));
+    }
+    std::vector<std::string> figures;
+
+  private:
+    std::int64_t ms_ = 0;
+};
+
+TEST_F(BrowserReport, LongWorkShowsHowFarItGot) {
+    FastClockBackend fast;
+    ui::Kit kit(fast, ui::testing::test_identity(), "NO-SUCH-HELP-FILE.HLP");
+    const auto out = dir / "report.txt";
+    // The listing walk: three records, the last read 0.4 s after the notice went up.
+    fast.keys({ui::key_enter});
+    fast.check([&fast](const ui::Screen&) {
+        ASSERT_FALSE(fast.figures.empty());
+        EXPECT_NE(fast.figures.back().find("Working, Please Wait ... 100%"), std::string::npos)
+            << fast.figures.back();
+        fast.figures.clear();
+    });
+    // The report on the first two: the second is read 0.4 s after the notice, 94% of the way
+    // to the end of its record.
+    fast.keys({ui::key_f5, ui::key_down, ui::key_f5, ui::key_f3, ui::key_enter, ui::key_enter});
+    fast.type(out.string()).keys({ui::key_enter, 'N', ui::key_escape});
+    ASSERT_EQ(history::run_history_browser(kit, session), 0);
+    ASSERT_EQ(fast.figures.size(), 1u);
+    EXPECT_NE(fast.figures[0].find("Working, Please Wait ...  94%"), std::string::npos)
+        << fast.figures[0];
+    testing::expect_golden("technical_only", testing::read_file(out));
+}
+
 }  // namespace
 }  // namespace vigilor::reports
