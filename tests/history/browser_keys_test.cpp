@@ -93,7 +93,7 @@ class BrowserKeys : public ui::testing::KitTest {
         });
     }
     // The reasons of the rows, top to bottom, as the screen shows them.
-    void expect_rows(std::vector<std::string> reasons) {
+    void expect_rows(const std::vector<std::string>& reasons) {
         backend.check([reasons](const ui::Screen& s) {
             std::vector<std::string> shown;
             for (int r = 0; r < ui::screen_rows; ++r) {
