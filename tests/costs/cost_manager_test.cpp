@@ -1,6 +1,7 @@
 #include "costs/cost_manager.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <string>
@@ -244,6 +245,21 @@ TEST_F(CostManager, FormThatCannotBeCreatedLeavesTheListUnchanged) {
     script().key(key_escape);
     ASSERT_EQ(run(), 0);
     EXPECT_EQ(descriptions(cst), std::vector<std::string>{"Alpha"});
+}
+
+TEST_F(CostManager, OpeningAndLeavingNeverWritesThroughALinkPlantedByAnotherUser) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to own the link as another user";
+    // Another user who may write the site folder points VIGILOR.CST at a file of root's.
+    const auto target = dir / "precious";
+    const std::vector<std::uint8_t> precious(100, 'p');
+    write_bytes(target, precious);
+    std::filesystem::create_symlink("precious", cst);
+    ASSERT_EQ(::lchown(cst.c_str(), 65534, 65534), 0);
+    script().key(key_escape);
+    script().check(expect_shown("Could Not Create Cost Database (13)")).key(key_escape);
+    EXPECT_EQ(run(), -1);
+    EXPECT_EQ(read_bytes(target), precious);
+    EXPECT_TRUE(std::filesystem::is_symlink(cst));
 }
 
 class CostManagerStoreFailure : public ::testing::TestWithParam<testing::SaveFailure> {};
