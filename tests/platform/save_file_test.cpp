@@ -316,12 +316,12 @@ TEST_F(Streaming, AnAbandonedOrFailedFileLeavesNothingBehind) {
         EXPECT_EQ(dir.names().size(), 1u);  // the temporary file
     }
     EXPECT_TRUE(dir.names().empty());
-    for (FileOp op : {FileOp::write, FileOp::flush, FileOp::rename, FileOp::flush_dir}) {
+    for (FileOp op : {FileOp::open_write, FileOp::create, FileOp::write, FileOp::flush,
+                      FileOp::rename, FileOp::flush_dir}) {
         put(f, "old");
-        auto out = StreamingSave::begin(f);
-        ASSERT_TRUE(out.ok());
         inject_failure(op, EIO);
-        bool ok = out.write(std::string_view("new")) && out.commit();
+        auto out = StreamingSave::begin(f);
+        bool ok = out.ok() && out.write(std::string_view("new")) && out.commit();
         clear_injected_failures();
         EXPECT_FALSE(ok) << int(op);
         EXPECT_FALSE(out.reason().empty()) << int(op);
