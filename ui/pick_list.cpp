@@ -194,8 +194,11 @@ int Kit::run_pick_list(const PickListSpec& spec, const PickHandler& handler) {
         if (!bound || bound->action != PickAction::give_result) continue;
         const int result = bound->result;
         if (!screen_key && !(spec.accept & result)) continue;
-        // Delete, Enter and F3 act on an entry; an empty list has none to give.
-        if (list.empty() && (result & results_on_entry) != 0) continue;
+        // Delete, Enter and F3 act on an entry; an empty list has none to give. A view that
+        // shows nothing may still hide marked entries, and F3 is for the marked ones.
+        if (list.empty() && (result & results_on_entry) != 0 &&
+            !(result == result_f3 && any_marked(list)))
+            continue;
         if (!handler) {
             close_window(w);
             return result;

@@ -305,5 +305,17 @@ TEST_F(BrowserKeys, MarksBelongToEntriesThroughFilterAndOrder) {
     EXPECT_EQ(seen[2], (Seen{0, {0}}));
 }
 
+TEST_F(BrowserKeys, AFilterThatShowsNothingStillReportsTheHiddenMarks) {
+    write_six();
+    backend.keys({k::key_enter, k::key_down, k::key_f5});
+    for (int key : filter({nullptr, "zebra"})) backend.key(key);
+    expect_status("0 of 6 entries, 1 marked (1 hidden), filtered");
+    // Enter has no entry to open; F3 reports the marked one.
+    backend.keys({k::key_enter, k::key_f3, k::key_escape});
+    ASSERT_EQ(run_history_browser(kit(), session), 0);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], (Seen{-1, {1}}));
+}
+
 }  // namespace
 }  // namespace vigilor::history

@@ -28,7 +28,8 @@ wait_gone "Tue Jan 09, 1996"
 newest=$(row_of "Tue Apr 23, 1996")
 older=$(row_of "Thu Apr 11, 1996")
 [ "$newest" -lt "$older" ] || fail "newest first: Apr 23 on row $newest, Apr 11 on row $older"
-send F6
+# Back to file order through the fallback of terminals that keep F6: Esc, then 6.
+send Escape 6
 wait_for " 12 entries "
 wait_for "Tue Jan 09, 1996  02:32:07 PM"
 
