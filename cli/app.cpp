@@ -21,11 +21,13 @@
 #include "cli/messages.h"
 #include "cli/metrics.h"
 #include "cli/output.h"
+#include "cli/periods.h"
 #include "cli/report_command.h"
 #include "cli/screen_dump.h"
 #include "history/history_file.h"
 #include "platform/cp437.h"
 #include "platform/product.h"
+#include "siteconfig/site_config.h"
 
 namespace vigilor::cli {
 
@@ -39,7 +41,8 @@ const char* const usage_text =
     "                      [--output FILE|-|LPT1] [--site DIR] [--encoding cp437|utf8]\n"
     "                      [--eol crlf|lf]\n"
     "  vigilor-report availability [--since DATE] [--until DATE] [--format text|csv|json]\n"
-    "                      [--output FILE|-]\n"
+    "                      [--by month|week|day] [--slo PERCENT] [--business-hours]\n"
+    "                      [--site DIR] [--output FILE|-]\n"
     "  vigilor-report screen INDEX [--name NAME] [--ansi]\n"
     "  vigilor-report metrics [--since DATE] [--output FILE|-]\n"
     "  vigilor-report --help | --version\n"
@@ -65,6 +68,10 @@ struct Settings {
     std::int64_t lines = -1;  // -1: every matching entry
     bool no_legend = false;
     bool count = false;
+    std::string by;   // month, week or day: availability per period
+    double slo = -1;  // percent; below 0: no target
+    bool business_hours = false;
+    std::string site = ".";  // where VIGILOR.CFG is read for the business hours
     std::string format = "text";
     std::string output = "-";
     ReportRequest report;
@@ -254,17 +261,59 @@ int run_list(Run& run, const Settings& s) {
 
 int run_availability(Run& run, const Settings& s) {
     int status = exit_success;
+    AvailabilityStyle style;
+    if (s.slo >= 0) style.slo_percent = s.slo;
+    style.business_hours = s.business_hours;
+    siteconfig::SiteConfig site;
+    if (s.business_hours) {
+        auto config = std::filesystem::path(s.site.empty() ? "." : s.site) /
+                      siteconfig::site_config_file_name;
+        if (auto read = siteconfig::read_site_config(config, site); !read)
+            return run.file_error(config.string(), read_error_text(read.error));
+    }
     auto walk = start_walk(run, s, status);
     if (!walk) return status;
     const Dates& d = walk->dates;
-    AvailabilityTally tally(d.since, d.until, d.now);
-    int read_error = walk->each([&](std::size_t, const HistoryEntry& e) {
-        tally.add(e);
-        return true;
-    });
-    if (!read_error)
-        walk->output->stream() << format_availability(tally.finish(), format_of(s.format));
-    return finish_walk(run, s, *walk, read_error);
+    std::vector<AvailabilityReport> reports;
+    int read_error = 0;
+    if (s.by.empty() && !s.business_hours) {
+        AvailabilityTally tally(d.since, d.until, d.now);
+        read_error = walk->each([&](std::size_t, const HistoryEntry& e) {
+            tally.add(e);
+            return true;
+        });
+        reports.push_back(tally.finish());
+    } else {
+        // The periods and business hours start at the first ABEND when --since is not given,
+        // which only the end of the walk knows: what the figures read of each entry is kept.
+        std::vector<HistoryEntry> kept;
+        read_error = walk->each([&](std::size_t, const HistoryEntry& e) {
+            HistoryEntry slim;
+            slim.index = e.index;
+            slim.record.server_name = e.record.server_name;
+            slim.record.abend_time = e.record.abend_time;
+            slim.record.restore_time = e.record.restore_time;
+            kept.push_back(std::move(slim));
+            return true;
+        });
+        reports = availability_by_period(kept, d.since, d.until, d.now, period_unit_of(s.by),
+                                         s.business_hours ? &site : nullptr);
+    }
+    if (!read_error) {
+        std::ostream& out = walk->output->stream();
+        if (s.by.empty())
+            out << format_availability(reports.front(), format_of(s.format), style);
+        else
+            out << format_availability_periods(reports, s.by.c_str(), format_of(s.format), style);
+    }
+    int done = finish_walk(run, s, *walk, read_error);
+    if (done != exit_success || !style.slo_percent) return done;
+    for (const auto& r : reports) {
+        if (meets_slo(r.total.availability, *style.slo_percent) == false) return exit_slo_missed;
+        for (const auto& f : r.servers)
+            if (meets_slo(f.availability, *style.slo_percent) == false) return exit_slo_missed;
+    }
+    return exit_success;
 }
 
 int run_screen(Run& run, const Settings& s) {
@@ -396,6 +445,24 @@ int run_vigilor_report(const std::vector<std::string>& args, std::ostream& out, 
     add_dates(*availability, s);
     availability->add_option("--format", s.format, "output format")
         ->check(CLI::IsMember({"text", "csv", "json"}))
+        ->capture_default_str();
+    availability
+        ->add_option("--by", s.by,
+                     "one block per month, week (from Monday) or day, cut at local midnight")
+        ->type_name("UNIT")
+        ->check(CLI::IsMember({"month", "week", "day"}));
+    availability
+        ->add_option("--slo", s.slo,
+                     "target availability in percent: each figure met or missed, exit status 3 "
+                     "when any missed")
+        ->type_name("PERCENT")
+        ->check(CLI::Range(0.0, 100.0));
+    availability->add_flag(
+        "--business-hours", s.business_hours,
+        "availability within the peak business hours and days of VIGILOR.CFG only");
+    availability
+        ->add_option("--site", s.site, "the directory of VIGILOR.CFG (default: the current one)")
+        ->type_name("DIR")
         ->capture_default_str();
     add_output(*availability, s);
 

@@ -11,6 +11,8 @@ namespace vigilor::cli {
 constexpr int exit_success = 0;
 constexpr int exit_file_error = 1;
 constexpr int exit_usage_error = 2;
+// availability --slo: a period or server missed the target.
+constexpr int exit_slo_missed = 3;
 
 // The clock of a run can be fixed (for tests, or to rerun a report as of a day): the --now
 // option, or else this environment variable, in the date form of the command line.

@@ -36,6 +36,18 @@ class OutageUnion {
         for (const auto& o : list_) total += o.end - o.start;
         return total;
     }
+    // The part of the union within `spans` (in time order, not overlapping).
+    std::int64_t seconds_within(const std::vector<Span>& spans) {
+        merge();
+        std::int64_t total = 0;
+        std::size_t j = 0;
+        for (const auto& o : list_) {
+            while (j < spans.size() && spans[j].end <= o.start) ++j;
+            for (std::size_t k = j; k < spans.size() && spans[k].start < o.end; ++k)
+                total += std::min(o.end, spans[k].end) - std::max(o.start, spans[k].start);
+        }
+        return total;
+    }
 
   private:
     void merge() {
@@ -89,8 +101,12 @@ struct AvailabilityTally::Servers {
 };
 
 AvailabilityTally::AvailabilityTally(std::optional<std::int64_t> since,
-                                     std::optional<std::int64_t> until, std::int64_t now)
-    : since_(since), end_(until.value_or(now)), servers_(std::make_unique<Servers>()) {}
+                                     std::optional<std::int64_t> until, std::int64_t now,
+                                     const std::vector<Span>* counted)
+    : since_(since),
+      end_(until.value_or(now)),
+      counted_(counted),
+      servers_(std::make_unique<Servers>()) {}
 
 AvailabilityTally::~AvailabilityTally() = default;
 
@@ -113,10 +129,25 @@ void AvailabilityTally::add(const HistoryEntry& e) {
     if (o.end > o.start) t.outages.add(o);
 }
 
+void AvailabilityTally::add_server(const std::string& name) {
+    servers_->tallies[name];
+}
+
 AvailabilityReport AvailabilityTally::finish() {
     AvailabilityReport report;
     std::optional<std::int64_t> start = since_ ? since_ : first_abend_;
     if (start && *start <= end_) report.period = Period{*start, end_};
+    // The length availability is counted over: the period, or the business hours within it.
+    std::optional<std::int64_t> counted_length;
+    if (report.period) counted_length = report.period->length();
+    if (counted_ && report.period) {
+        std::int64_t covered = 0;
+        for (const auto& s : *counted_)
+            covered += std::max<std::int64_t>(
+                0, std::min(s.end, end_ + 1) - std::max(s.start, report.period->since));
+        report.counted_seconds = covered;
+        counted_length = covered;
+    }
 
     std::int64_t gap_sum = 0, gap_count = 0, servers_downtime = 0;
     for (auto& [name, t] : servers_->tallies) {
@@ -126,9 +157,11 @@ AvailabilityReport AvailabilityTally::finish() {
         if (report.period) {
             f.abends = t.abends;
             f.downtime_seconds = t.downtime;
-            f.downtime_in_period_seconds = t.outages.covered_seconds();
-            f.availability = 1.0 - static_cast<double>(f.downtime_in_period_seconds) /
-                                       static_cast<double>(report.period->length());
+            f.downtime_in_period_seconds =
+                counted_ ? t.outages.seconds_within(*counted_) : t.outages.covered_seconds();
+            if (*counted_length > 0)
+                f.availability = 1.0 - static_cast<double>(f.downtime_in_period_seconds) /
+                                           static_cast<double>(*counted_length);
             if (t.abends >= 2) sum = t.last_abend - t.first_abend, count = t.abends - 1;
         }
         set_means(f, report.period, sum, count);
@@ -141,9 +174,9 @@ AvailabilityReport AvailabilityTally::finish() {
     }
     AvailabilityFigures& total = report.total;
     total.downtime_in_period_seconds = servers_downtime;
-    if (report.period && !report.servers.empty())
+    if (report.period && !report.servers.empty() && *counted_length > 0)
         total.availability = 1.0 - static_cast<double>(servers_downtime) /
-                                       (static_cast<double>(report.period->length()) *
+                                       (static_cast<double>(*counted_length) *
                                         static_cast<double>(report.servers.size()));
     set_means(total, report.period, gap_sum, gap_count);
     return report;

@@ -34,6 +34,13 @@ struct Period {
     std::int64_t length() const { return until - since + 1; }
 };
 
+// A stretch of seconds [start, end).
+struct Span {
+    std::int64_t start = 0;
+    std::int64_t end = 0;
+    bool operator==(const Span&) const = default;
+};
+
 struct AvailabilityFigures {
     std::string server;  // CP437, as the file holds it; empty for the total
     std::int64_t abends = 0;
@@ -50,6 +57,9 @@ struct AvailabilityReport {
     // Nothing when neither bound was given and the file holds no ABEND to start from, or the
     // first ABEND lies after `until`.
     std::optional<Period> period;
+    // With business hours only: the seconds of the period that they cover, the length that
+    // availability is counted over (0 when the site has no business hours at all).
+    std::optional<std::int64_t> counted_seconds;
     std::vector<AvailabilityFigures> servers;  // by server name
     AvailabilityFigures total;
 };
@@ -58,13 +68,18 @@ struct AvailabilityReport {
 // last counted ABEND and its outages (16 bytes each, merged as they come), never a record.
 class AvailabilityTally {
   public:
+    // With `counted` (stretches in time order, not overlapping, within the period), only the
+    // seconds of the period that they cover count for availability: its length is theirs, and
+    // of every outage only the part within them is downtime.
     AvailabilityTally(std::optional<std::int64_t> since, std::optional<std::int64_t> until,
-                      std::int64_t now);
+                      std::int64_t now, const std::vector<Span>* counted = nullptr);
     ~AvailabilityTally();
     AvailabilityTally(const AvailabilityTally&) = delete;
     AvailabilityTally& operator=(const AvailabilityTally&) = delete;
 
     void add(const HistoryEntry& entry);
+    // A server of the file that has figures even when none of its entries is added.
+    void add_server(const std::string& name);
     AvailabilityReport finish();
 
   private:
@@ -72,6 +87,7 @@ class AvailabilityTally {
     std::optional<std::int64_t> since_;
     std::int64_t end_;
     std::optional<std::int64_t> first_abend_;
+    const std::vector<Span>* counted_;
     std::unique_ptr<Servers> servers_;
 };
 

@@ -1,5 +1,6 @@
 #include "cli/availability_output.h"
 
+#include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
@@ -23,7 +24,14 @@ ordered_json json_number(const std::optional<double>& value) {
     return value ? ordered_json(*value) : ordered_json(nullptr);
 }
 
-ordered_json json_of(const AvailabilityFigures& f, bool with_server) {
+const char* slo_word(const std::optional<double>& availability, const AvailabilityStyle& style) {
+    auto met = meets_slo(availability, *style.slo_percent);
+    if (!met) return nullptr;
+    return *met ? "met" : "missed";
+}
+
+ordered_json json_of(const AvailabilityFigures& f, bool with_server,
+                     const AvailabilityStyle& style) {
     ordered_json j;
     if (with_server) j["server"] = platform::cp437_to_utf8(f.server);
     j["abends"] = f.abends;
@@ -33,10 +41,14 @@ ordered_json json_of(const AvailabilityFigures& f, bool with_server) {
     j["mttr_seconds"] = json_number(f.mttr_seconds);
     j["mtbf_seconds"] = json_number(f.mtbf_seconds);
     j["abends_per_month"] = json_number(f.abends_per_month);
+    if (style.slo_percent) {
+        const char* word = slo_word(f.availability, style);
+        j["slo"] = word ? ordered_json(word) : ordered_json(nullptr);
+    }
     return j;
 }
 
-std::string to_json(const AvailabilityReport& report) {
+ordered_json json_report(const AvailabilityReport& report, const AvailabilityStyle& style) {
     ordered_json j;
     if (report.period) {
         j["since"] = iso8601_local(report.period->since);
@@ -48,15 +60,47 @@ std::string to_json(const AvailabilityReport& report) {
         j["since"] = j["since_seconds"] = j["until"] = j["until_seconds"] = j["period_seconds"] =
             nullptr;
     }
+    if (style.business_hours)
+        j["business_hours_seconds"] =
+            report.counted_seconds ? ordered_json(*report.counted_seconds) : ordered_json(nullptr);
     j["servers"] = ordered_json::array();
-    for (const auto& f : report.servers) j["servers"].push_back(json_of(f, true));
-    j["total"] = json_of(report.total, false);
+    for (const auto& f : report.servers) j["servers"].push_back(json_of(f, true, style));
+    j["total"] = json_of(report.total, false, style);
     j["total"]["server_count"] = report.servers.size();
+    return j;
+}
+
+void add_targets(ordered_json& j, const AvailabilityStyle& style) {
+    if (style.slo_percent) j["slo_percent"] = *style.slo_percent;
+    if (style.business_hours) j["business_hours"] = true;
+}
+
+std::string to_json(const AvailabilityReport& report, const AvailabilityStyle& style) {
+    ordered_json j = json_report(report, style);
+    add_targets(j, style);
     return j.dump(2) + "\n";
 }
 
+std::vector<std::string> csv_heading(const AvailabilityStyle& style) {
+    std::vector<std::string> fields = {"scope",
+                                       "server",
+                                       "abends",
+                                       "downtime_seconds",
+                                       "downtime_in_period_seconds",
+                                       "availability",
+                                       "mttr_seconds",
+                                       "mtbf_seconds",
+                                       "abends_per_month",
+                                       "since",
+                                       "until",
+                                       "period_seconds"};
+    if (style.business_hours) fields.push_back("business_hours_seconds");
+    if (style.slo_percent) fields.push_back("slo");
+    return fields;
+}
+
 std::vector<std::string> csv_fields(const AvailabilityReport& report, const AvailabilityFigures& f,
-                                    bool total) {
+                                    bool total, const AvailabilityStyle& style) {
     std::vector<std::string> fields = {total ? "total" : "server",
                                        total ? "" : platform::cp437_to_utf8(f.server),
                                        std::to_string(f.abends),
@@ -70,16 +114,19 @@ std::vector<std::string> csv_fields(const AvailabilityReport& report, const Avai
     fields.push_back(p ? iso8601_local(p->since) : "");
     fields.push_back(p ? iso8601_local(p->until) : "");
     fields.push_back(p ? std::to_string(p->length()) : "");
+    if (style.business_hours)
+        fields.push_back(report.counted_seconds ? std::to_string(*report.counted_seconds) : "");
+    if (style.slo_percent) {
+        const char* word = slo_word(f.availability, style);
+        fields.push_back(word ? word : "");
+    }
     return fields;
 }
 
-std::string to_csv(const AvailabilityReport& report) {
-    std::string out =
-        csv_record({"scope", "server", "abends", "downtime_seconds", "downtime_in_period_seconds",
-                    "availability", "mttr_seconds", "mtbf_seconds", "abends_per_month", "since",
-                    "until", "period_seconds"});
-    for (const auto& f : report.servers) out += csv_record(csv_fields(report, f, false));
-    out += csv_record(csv_fields(report, report.total, true));
+std::string csv_records(const AvailabilityReport& report, const AvailabilityStyle& style) {
+    std::string out;
+    for (const auto& f : report.servers) out += csv_record(csv_fields(report, f, false, style));
+    out += csv_record(csv_fields(report, report.total, true, style));
     return out;
 }
 
@@ -87,50 +134,128 @@ std::string or_dash(const std::string& text) {
     return text.empty() ? "-" : text;
 }
 
-std::string text_row(const AvailabilityFigures& f, const std::string& name) {
-    char buf[200];
-    std::snprintf(buf, sizeof buf, "%7lld  %10lld  %12s  %10s  %12s  %9s  ",
-                  static_cast<long long>(f.abends), static_cast<long long>(f.downtime_seconds),
-                  or_dash(fixed(f.availability, 4, 100.0) + (f.availability ? "%" : "")).c_str(),
-                  or_dash(fixed(f.mttr_seconds, 1)).c_str(),
-                  or_dash(fixed(f.mtbf_seconds, 1)).c_str(),
-                  or_dash(fixed(f.abends_per_month, 4)).c_str());
-    return buf + name + "\n";
+std::string span_or_dash(const std::optional<double>& seconds) {
+    return seconds ? format_span(*seconds) : "-";
 }
 
-std::string to_text(const AvailabilityReport& report) {
+std::string text_row(const AvailabilityReport& report, const AvailabilityFigures& f,
+                     const std::string& name, const AvailabilityStyle& style) {
+    // Business hours that the site does not have leave nothing to count availability over.
+    const bool no_hours = report.counted_seconds && *report.counted_seconds == 0;
+    std::string availability =
+        no_hours ? "n/a" : or_dash(fixed(f.availability, 4, 100.0) + (f.availability ? "%" : ""));
+    char buf[240];
+    std::snprintf(
+        buf, sizeof buf, "%7lld  %10s  %12s  %10s  %12s  %9s  ", static_cast<long long>(f.abends),
+        format_span(static_cast<double>(f.downtime_seconds)).c_str(), availability.c_str(),
+        span_or_dash(f.mttr_seconds).c_str(), span_or_dash(f.mtbf_seconds).c_str(),
+        or_dash(fixed(f.abends_per_month, 4)).c_str());
+    std::string row = buf;
+    if (style.slo_percent) {
+        const char* word = slo_word(f.availability, style);
+        std::snprintf(buf, sizeof buf, "%-6s  ", word ? word : "n/a");
+        row += buf;
+    }
+    return row + name + "\n";
+}
+
+std::string to_text(const AvailabilityReport& report, const AvailabilityStyle& style) {
     std::string out;
     if (report.period) {
         out = "Period " + iso8601_local(report.period->since) + " to " +
-              iso8601_local(report.period->until) + " (" + std::to_string(report.period->length()) +
-              " seconds); downtime, MTTR and MTBF in seconds\n";
+              iso8601_local(report.period->until) + " (" +
+              format_span(static_cast<double>(report.period->length())) + ")";
+        if (style.business_hours)
+            out += ", business hours " +
+                   (report.counted_seconds && *report.counted_seconds > 0
+                        ? format_span(static_cast<double>(*report.counted_seconds))
+                        : std::string("none"));
+        out += "; durations in days, hours, minutes and seconds";
+        if (style.slo_percent) out += "; SLO " + fixed(*style.slo_percent, 3) + "%";
+        out += "\n";
     } else {
         // No --since and no ABEND to start from, or a start after the end (a --since after the
         // clock, a first ABEND after --until).
         out = "Period: none (no --since and no ABEND to start it, or it ends before it starts)\n";
     }
-    char head[200];
-    std::snprintf(head, sizeof head, "%7s  %10s  %12s  %10s  %12s  %9s  SERVER\n", "ABENDS",
-                  "DOWNTIME", "AVAILABILITY", "MTTR", "MTBF", "PER MONTH");
+    char head[240];
+    std::snprintf(head, sizeof head, "%7s  %10s  %12s  %10s  %12s  %9s  ", "ABENDS", "DOWNTIME",
+                  "AVAILABILITY", "MTTR", "MTBF", "PER MONTH");
     out += head;
-    for (const auto& f : report.servers) out += text_row(f, platform::cp437_to_utf8(f.server));
-    out += text_row(report.total, "(all " + std::to_string(report.servers.size()) + " servers)");
+    if (style.slo_percent) out += "SLO     ";
+    out += "SERVER\n";
+    for (const auto& f : report.servers)
+        out += text_row(report, f, platform::cp437_to_utf8(f.server), style);
+    out += text_row(report, report.total,
+                    "(all " + std::to_string(report.servers.size()) + " servers)", style);
     return out;
 }
 
 }  // namespace
 
-std::string format_availability(const AvailabilityReport& report, OutputFormat format) {
+std::optional<bool> meets_slo(const std::optional<double>& availability, double slo_percent) {
+    if (!availability) return std::nullopt;
+    // A target of 99.9 is met by 0.999 however the two were rounded on the way.
+    return *availability * 100.0 >= slo_percent - 1e-9;
+}
+
+std::string format_span(double seconds) {
+    if (!(seconds >= 0) || seconds > 9.2e18) seconds = 0;
+    auto total = static_cast<long long>(std::llround(seconds));
+    long long days = total / 86400, hours = total / 3600 % 24, minutes = total / 60 % 60,
+              secs = total % 60;
+    char buf[64];
+    if (days > 0)
+        std::snprintf(buf, sizeof buf, "%lldd %02lldh", days, hours);
+    else if (hours > 0)
+        std::snprintf(buf, sizeof buf, "%lldh %02lldm", hours, minutes);
+    else if (minutes > 0)
+        std::snprintf(buf, sizeof buf, "%lldm %02llds", minutes, secs);
+    else
+        std::snprintf(buf, sizeof buf, "%llds", secs);
+    return buf;
+}
+
+std::string format_availability(const AvailabilityReport& report, OutputFormat format,
+                                const AvailabilityStyle& style) {
     switch (format) {
         case OutputFormat::csv:
-            return to_csv(report);
+            return csv_record(csv_heading(style)) + csv_records(report, style);
         case OutputFormat::json:
         case OutputFormat::jsonl:
-            return to_json(report);
+            return to_json(report, style);
         case OutputFormat::text:
             break;
     }
-    return to_text(report);
+    return to_text(report, style);
+}
+
+std::string format_availability_periods(const std::vector<AvailabilityReport>& periods,
+                                        const char* unit, OutputFormat format,
+                                        const AvailabilityStyle& style) {
+    std::string out;
+    switch (format) {
+        case OutputFormat::csv:
+            out = csv_record(csv_heading(style));
+            for (const auto& p : periods) out += csv_records(p, style);
+            return out;
+        case OutputFormat::json:
+        case OutputFormat::jsonl: {
+            ordered_json j;
+            j["by"] = unit;
+            add_targets(j, style);
+            j["periods"] = ordered_json::array();
+            for (const auto& p : periods) j["periods"].push_back(json_report(p, style));
+            return j.dump(2) + "\n";
+        }
+        case OutputFormat::text:
+            break;
+    }
+    for (std::size_t i = 0; i < periods.size(); ++i) {
+        if (i > 0) out += "\n";
+        out += to_text(periods[i], style);
+    }
+    return out;
 }
 
 }  // namespace vigilor::cli

@@ -5,29 +5,12 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "tests/cli/zone_guard.h"
+
 namespace vigilor::cli {
 namespace {
 
-// Runs a test in a time zone given as a POSIX rule (no zone database needed).
-class ZoneGuard {
-  public:
-    explicit ZoneGuard(const char* tz) {
-        const char* old = std::getenv("TZ");
-        if (old) old_ = old;
-        ::setenv("TZ", tz, 1);
-        ::tzset();
-    }
-    ~ZoneGuard() {
-        if (old_.empty())
-            ::unsetenv("TZ");
-        else
-            ::setenv("TZ", old_.c_str(), 1);
-        ::tzset();
-    }
-
-  private:
-    std::string old_;
-};
+using testing::ZoneGuard;
 
 struct DateCase {
     const char* text;

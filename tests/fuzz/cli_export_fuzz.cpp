@@ -1,7 +1,8 @@
 // vigilor-report's exports over any history file: every list format stays well-formed (JSON
 // parses back, and dumps back to the same bytes, CSV reads back as records of twelve fields,
-// JSON lines one object a line), the availability figures' JSON parses, and a saved screen
-// dumps as 25 lines, whatever bytes the file holds.
+// JSON lines one object a line), the availability figures' JSON parses (by week and within
+// business hours too, every availability between 0 and 1), and a saved screen dumps as 25
+// lines, whatever bytes the file holds.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "cli/availability_output.h"
 #include "cli/history_scan.h"
 #include "cli/list_output.h"
+#include "cli/periods.h"
 #include "cli/screen_dump.h"
 #include "history/history_file.h"
 #include "tests/cli/csv_reader.h"
@@ -55,6 +57,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& f : figures.servers)
         if (f.availability && (*f.availability < 0 || *f.availability > 1)) std::abort();
     testing::read_csv(format_availability(figures, OutputFormat::csv)).value();
+
+    if (!entries.value.empty()) {
+        vigilor::siteconfig::SiteConfig site;
+        site.set_peak_start({8, 0, 0});
+        site.set_peak_end({17, 0, 0});
+        for (int d = 1; d <= 5; ++d) site.set_peak_day(d, 1);
+        const std::int64_t since = entries.value.front().record.abend_time;
+        auto periods = availability_by_period(entries.value, since, since + 14 * 86400, 1797999699,
+                                              PeriodUnit::week, &site);
+        for (const auto& p : periods)
+            for (const auto& f : p.servers)
+                if (f.availability && (*f.availability < 0 || *f.availability > 1)) std::abort();
+        AvailabilityStyle style;
+        style.slo_percent = 99.9;
+        style.business_hours = true;
+        json by =
+            json::parse(format_availability_periods(periods, "week", OutputFormat::json, style));
+        if (by["periods"].size() != periods.size()) std::abort();
+    }
 
     for (const auto& e : entries.value) {
         if (e.screens == 0) continue;

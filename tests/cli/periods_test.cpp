@@ -1,0 +1,281 @@
+// availability by period, against a target and within business hours: periods cut at the
+// zone's own midnight across a summer-time change, the peak rule of the cost analysis with a
+// downtime split at the edges of the hours, met and missed targets with their exit status.
+#include "cli/periods.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "cli/availability_output.h"
+#include "tests/cli/cli_fixture.h"
+#include "tests/cli/zone_guard.h"
+#include "tests/platform/temp_dir.h"
+
+namespace vigilor::cli {
+namespace {
+
+using namespace testing;
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// Central European time: summer time from 29 March 2026 (a Sunday, 23 hours long) to 25 October.
+constexpr const char* cet = "CET-1CEST,M3.5.0,M10.5.0/3";
+constexpr std::int64_t hour = 3600, day = 86400;
+constexpr std::int64_t march_15 = 1773529200;      // Sunday 00:00 CET
+constexpr std::int64_t march_16 = 1773615600;      // Monday 00:00 CET
+constexpr std::int64_t march_23 = 1774220400;      // Monday 00:00 CET
+constexpr std::int64_t march_29 = 1774738800;      // Sunday 00:00 CET
+constexpr std::int64_t march_30 = 1774821600;      // Monday 00:00 CEST
+constexpr std::int64_t april_1 = 1774994400;       // Wednesday 00:00 CEST
+constexpr std::int64_t april_6 = 1775426400;       // Monday 00:00 CEST
+constexpr std::int64_t april_10_end = 1775858399;  // Friday 23:59:59 CEST
+
+TEST(SplitPeriods, CutAtLocalMidnightAcrossSummerTime) {
+    ZoneGuard zone(cet);
+    const Period whole{march_15, april_10_end};
+    using Periods = std::vector<std::pair<std::int64_t, std::int64_t>>;
+    auto pieces = [&](PeriodUnit unit) {
+        Periods out;
+        for (const auto& p : split_periods(whole, unit)) out.emplace_back(p.since, p.until);
+        return out;
+    };
+    EXPECT_EQ(pieces(PeriodUnit::month),
+              (Periods{{march_15, april_1 - 1}, {april_1, april_10_end}}));
+    EXPECT_EQ(pieces(PeriodUnit::week),
+              (Periods{{march_15, march_16 - 1},  // the Sunday before the first Monday
+                       {march_16, march_23 - 1},
+                       {march_23, march_30 - 1},  // 7 days less the hour skipped
+                       {march_30, april_6 - 1},
+                       {april_6, april_10_end}}));
+    auto days = split_periods(whole, PeriodUnit::day);
+    ASSERT_EQ(days.size(), 27u);
+    EXPECT_EQ(days[14].since, march_29);
+    EXPECT_EQ(days[14].length(), 23 * hour);
+    EXPECT_EQ(days[15].since, march_30);
+    EXPECT_EQ(days[15].length(), day);
+    // A period inside one day is that one piece.
+    EXPECT_EQ(split_periods(Period{march_29 + 5, march_29 + 9}, PeriodUnit::month).size(), 1u);
+}
+
+siteconfig::SiteConfig site_with(int start_hour, int start_minute, int end_hour, int end_minute,
+                                 std::initializer_list<int> days) {
+    siteconfig::SiteConfig site;
+    site.set_peak_start(
+        {static_cast<std::int16_t>(start_hour), static_cast<std::int16_t>(start_minute), 0});
+    site.set_peak_end(
+        {static_cast<std::int16_t>(end_hour), static_cast<std::int16_t>(end_minute), 0});
+    for (int d : days) site.set_peak_day(d, 1);
+    return site;
+}
+
+TEST(BusinessSpans, ThePeakRuleOfTheCostAnalysisInLocalTime) {
+    ZoneGuard zone(cet);
+    const int mon = siteconfig::monday, tue = siteconfig::tuesday, wed = siteconfig::wednesday,
+              thu = siteconfig::thursday, fri = siteconfig::friday, sun = siteconfig::sunday;
+    const Period week{march_23, march_30 + 3 * day - 1};  // Monday 23 to Wednesday 1 April
+    // Only the hours count: 8:30 to 17:15 is 08:00:00 to 17:59:59.
+    auto office = business_spans(week, site_with(8, 30, 17, 15, {mon, tue, wed, thu, fri}));
+    std::vector<Span> expected;
+    for (std::int64_t d :
+         {march_23, march_23 + day, march_23 + 2 * day, march_23 + 3 * day, march_23 + 4 * day})
+        expected.push_back(Span{d + 8 * hour, d + 18 * hour});
+    for (std::int64_t d : {march_30, march_30 + day, march_30 + 2 * day})
+        expected.push_back(Span{d + 8 * hour, d + 18 * hour});  // local hours in summer time too
+    EXPECT_EQ(office, expected);
+
+    struct Case {
+        siteconfig::SiteConfig site;
+        std::int64_t seconds;
+    };
+    const Case cases[] = {
+        {site_with(22, 0, 6, 0, {mon, tue, wed, thu, fri}), 0},  // start after end: none
+        {site_with(8, 0, 17, 0, {}), 0},                         // no business day
+        {site_with(9, 0, 9, 0, {mon}), hour},                    // one hour
+        {site_with(-3, 0, 40, 0, {mon}), day},                   // damaged hours: the whole day
+        {site_with(1, 0, 3, 0, {sun}), 2 * hour},  // 01:00 to 04:00 on the 23-hour Sunday
+    };
+    const Period one_week{march_23, march_30 - 1};
+    for (const auto& c : cases) {
+        std::int64_t total = 0;
+        for (const auto& s : business_spans(one_week, c.site)) total += s.end - s.start;
+        EXPECT_EQ(total, c.seconds) << c.site.peak_start().hour << "-" << c.site.peak_end().hour;
+    }
+    // A period that starts inside the hours takes only their rest.
+    auto cut = business_spans(Period{march_23 + 17 * hour, march_23 + day - 1},
+                              site_with(8, 0, 17, 0, {mon}));
+    EXPECT_EQ(cut, (std::vector<Span>{{march_23 + 17 * hour, march_23 + 18 * hour}}));
+}
+
+Entry outage(const std::string& server, std::int64_t at, std::int64_t seconds) {
+    Entry e;
+    e.server = server;
+    e.abend_time = static_cast<std::int32_t>(at);
+    e.restore_time = static_cast<std::int32_t>(at + seconds);
+    return e;
+}
+
+class AvailabilityOptionsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        fs::create_directory(site_dir);
+        // In the week of Monday 23 March: Wednesday 17:30-18:30 (half in the peak hours),
+        // Thursday 07:50-08:10 (half in), Friday 12:00-12:05 (all in), Saturday 10:00-11:00
+        // (not a business day); FS2 has nothing.
+        write_file(history,
+                   history_bytes({outage("FS1", march_23 + 2 * day + 17 * hour + 1800, hour),
+                                  outage("FS1", march_23 + 3 * day + 7 * hour + 3000, 1200),
+                                  outage("FS2", march_15, 0),
+                                  outage("FS1", march_23 + 4 * day + 12 * hour, 300),
+                                  outage("FS1", march_23 + 5 * day + 10 * hour, hour)}));
+        set_site(site_with(8, 0, 17, 0,
+                           {siteconfig::monday, siteconfig::tuesday, siteconfig::wednesday,
+                            siteconfig::thursday, siteconfig::friday}));
+    }
+    void set_site(const siteconfig::SiteConfig& site) {
+        write_file(site_dir / "VIGILOR.CFG",
+                   std::vector<std::uint8_t>(site.bytes.begin(), site.bytes.end()));
+    }
+    CliResult availability(std::vector<std::string> extra) {
+        std::vector<std::string> args = {"--history",      history.string(), "--now",
+                                         "2026-04-30",     "availability",   "--site",
+                                         site_dir.string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return run_cli(args);
+    }
+    ZoneGuard zone{cet};
+    vigilor::testing::TempDir dir;
+    fs::path history = dir / "ABEND.HST";
+    fs::path site_dir = dir / "site";
+};
+
+TEST_F(AvailabilityOptionsTest, BusinessHoursSplitADowntimeAtTheirEdges) {
+    const std::vector<std::string> week = {"--since",    "2026-03-23", "--until",
+                                           "2026-03-29", "--format",   "json"};
+    auto plain = availability(week);
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    auto j = json::parse(plain.out);
+    EXPECT_EQ(j["period_seconds"], 7 * day - hour);  // the week of the change
+    EXPECT_EQ(j["servers"][0]["downtime_in_period_seconds"], 3600 + 1200 + 300 + 3600);
+
+    std::vector<std::string> business = week;
+    business.push_back("--business-hours");
+    auto r = availability(business);
+    ASSERT_EQ(r.status, 0) << r.err;
+    j = json::parse(r.out);
+    EXPECT_EQ(j["business_hours"], true);
+    EXPECT_EQ(j["business_hours_seconds"], 5 * 10 * hour);
+    // 17:30-18:00 of the first, 08:00-08:10 of the second, all of the third, none of the fourth.
+    EXPECT_EQ(j["servers"][0]["server"], "FS1");
+    EXPECT_EQ(j["servers"][0]["downtime_in_period_seconds"], 1800 + 600 + 300);
+    EXPECT_DOUBLE_EQ(j["servers"][0]["availability"].get<double>(), 1.0 - 2700.0 / 180000.0);
+    EXPECT_EQ(j["servers"][0]["abends"], 4);  // every ABEND of the period still counts
+    EXPECT_EQ(j["servers"][1]["availability"], 1.0);
+}
+
+TEST_F(AvailabilityOptionsTest, ATargetIsMetOrMissedAndAMissExitsThree) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::vector<std::string> words;  // FS1, FS2, total, per period
+    };
+    // FS1 over the week: 1 - 8700 / 601200 = 98.55%; FS2 100%; the total 99.28%.
+    const std::vector<std::string> week = {"--since",    "2026-03-23", "--until",
+                                           "2026-03-29", "--format",   "csv"};
+    auto with = [&](std::vector<std::string> more) {
+        std::vector<std::string> args = week;
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    };
+    const Case cases[] = {
+        {with({"--slo", "98"}), 0, {"met", "met", "met"}},
+        {with({"--slo", "99"}), 3, {"missed", "met", "met"}},
+        {with({"--slo", "99.5"}), 3, {"missed", "met", "missed"}},
+        {with({"--slo", "100"}), 3, {"missed", "met", "missed"}},
+        {with({"--slo", "0"}), 0, {"met", "met", "met"}},
+        // Within the business hours FS1 is 1 - 2700 / 180000 = 98.5% available.
+        {with({"--slo", "98.5", "--business-hours"}), 0, {"met", "met", "met"}},
+        {with({"--slo", "98.6", "--business-hours"}), 3, {"missed", "met", "met"}},
+        {with({"--slo", "99.9", "--by", "day"}), 3, {}},
+        {with({}), 0, {}},
+    };
+    for (const auto& c : cases) {
+        auto r = availability(c.args);
+        EXPECT_EQ(r.status, c.status) << ::testing::PrintToString(c.args) << r.err;
+        if (c.words.empty()) continue;
+        std::vector<std::string> got;
+        std::istringstream lines(r.out);
+        std::string line;
+        std::getline(lines, line);
+        EXPECT_EQ(line.substr(line.rfind(',') + 1), "slo\r");
+        while (std::getline(lines, line)) got.push_back(line.substr(line.rfind(',') + 1));
+        std::vector<std::string> expected;
+        for (const auto& w : c.words) expected.push_back(w + "\r");
+        EXPECT_EQ(got, expected) << ::testing::PrintToString(c.args);
+    }
+    EXPECT_EQ(availability(with({"--slo", "101"})).status, 2);
+    EXPECT_EQ(availability(with({"--slo", "-1"})).status, 2);
+    EXPECT_EQ(availability(with({"--by", "year"})).status, 2);
+}
+
+TEST_F(AvailabilityOptionsTest, NoBusinessHoursAtAllIsNotApplicable) {
+    set_site(site_with(22, 0, 6, 0, {siteconfig::monday}));  // read as "every entry non-peak"
+    auto r = availability(
+        {"--since", "2026-03-23", "--until", "2026-03-29", "--business-hours", "--slo", "99.9"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("business hours none"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("         n/a"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("missed"), std::string::npos) << r.out;
+    auto j = json::parse(availability({"--since", "2026-03-23", "--until", "2026-03-29",
+                                       "--business-hours", "--format", "json"})
+                             .out);
+    EXPECT_TRUE(j["servers"][0]["availability"].is_null());
+    EXPECT_EQ(j["business_hours_seconds"], 0);
+
+    fs::remove(site_dir / "VIGILOR.CFG");
+    auto missing = availability({"--business-hours"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("VIGILOR.CFG"), std::string::npos) << missing.err;
+}
+
+TEST_F(AvailabilityOptionsTest, ByMonthAcrossTheChangeMatchesItsGoldenFiles) {
+    for (const char* format : {"text", "csv", "json"}) {
+        auto r = availability({"--since", "2026-03", "--until", "2026-04", "--by", "month", "--slo",
+                               "99.7", "--format", format});
+        EXPECT_EQ(r.status, 3) << r.err;
+        expect_golden(r.out, std::string("availability_by_month.") + format);
+    }
+    auto j = json::parse(availability({"--since", "2026-03", "--until", "2026-04", "--by", "month",
+                                       "--format", "json"})
+                             .out);
+    ASSERT_EQ(j["periods"].size(), 2u);
+    EXPECT_EQ(j["by"], "month");
+    EXPECT_EQ(j["periods"][0]["since"], "2026-03-01T00:00:00+01:00");
+    EXPECT_EQ(j["periods"][0]["until"], "2026-03-31T23:59:59+02:00");
+    EXPECT_EQ(j["periods"][0]["period_seconds"], 31 * day - hour);
+    EXPECT_EQ(j["periods"][1]["since"], "2026-04-01T00:00:00+02:00");
+    EXPECT_EQ(j["periods"][1]["servers"][0]["abends"], 0);  // FS1 has none in April
+}
+
+TEST(FormatSpan, TheTwoLargestUnitsToTheSecond) {
+    const std::pair<double, const char*> cases[] = {
+        {0, "0s"},
+        {59.4, "59s"},
+        {59.6, "1m 00s"},
+        {61, "1m 01s"},
+        {3599, "59m 59s"},
+        {3600, "1h 00m"},
+        {5 * 3600 + 2 * 60 + 59, "5h 02m"},
+        {86399, "23h 59m"},
+        {86400, "1d 00h"},
+        {3 * 86400 + 4 * 3600 + 3599, "3d 04h"},
+        {4000.0 * 86400, "4000d 00h"},
+        {-5, "0s"},
+        {std::nan(""), "0s"},
+    };
+    for (const auto& [seconds, text] : cases) EXPECT_EQ(format_span(seconds), text) << seconds;
+}
+
+}  // namespace
+}  // namespace vigilor::cli
