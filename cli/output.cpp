@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "cli/history_scan.h"
 #include "platform/dos_path.h"
 #include "platform/save_file.h"
 
@@ -59,10 +60,8 @@ bool same_file(const fs::path& a, const fs::path& b) {
     return !ea && !eb && ca == cb;
 }
 
-}  // namespace
-
-std::string refused_output(const std::string& output, std::initializer_list<fs::path> read_files) {
-    if (output == "-") return {};
+// Why an output may not be written, or nothing.
+std::string refused_output(const fs::path& output, const std::vector<fs::path>& read_files) {
     for (const auto& own : read_files) {
         if (same_file(output, own)) return "is a file the report reads; choose another output";
     }
@@ -76,6 +75,8 @@ std::string refused_output(const std::string& output, std::initializer_list<fs::
     return {};
 }
 
+}  // namespace
+
 struct CommandOutput::File {
     platform::StreamingSave save;
     FdStreamBuf buffer;
@@ -83,13 +84,19 @@ struct CommandOutput::File {
 };
 
 std::unique_ptr<CommandOutput> CommandOutput::open(const std::string& name, std::ostream& standard,
+                                                   const std::vector<fs::path>& read_files,
                                                    std::string& reason) {
     std::unique_ptr<CommandOutput> out(new CommandOutput);
     if (name == "-") {
         out->stream_ = &standard;
         return out;
     }
-    auto save = platform::StreamingSave::begin(name);
+    // A DOS path goes through the volume mapping, as the history's does.
+    auto path = history_host_path(name);
+    if (!path) return reason = unmapped_volume_reason(name), nullptr;
+    reason = refused_output(*path, read_files);
+    if (!reason.empty()) return nullptr;
+    auto save = platform::StreamingSave::begin(*path);
     if (!save.ok()) return reason = save.reason(), nullptr;
     out->file_ = std::make_unique<File>(std::move(save));
     out->own_stream_ = std::make_unique<std::ostream>(&out->file_->buffer);

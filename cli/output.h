@@ -4,12 +4,12 @@
 #pragma once
 
 #include <filesystem>
-#include <initializer_list>
 #include <iosfwd>
 #include <memory>
 #include <ostream>
 #include <streambuf>
 #include <string>
+#include <vector>
 
 #include "reports/report_sink.h"
 
@@ -50,12 +50,6 @@ class StreamSink : public reports::Sink {
     std::uint64_t written_ = 0;
 };
 
-// Why an output name may not be written, or nothing: a file the run reads (whatever names lead
-// to it, and where it would be when it does not exist yet), or a file of the server or paging
-// module.
-std::string refused_output(const std::string& output,
-                           std::initializer_list<std::filesystem::path> read_files);
-
 // The output of one run: "-" is the stream of the caller; any other name is a file saved in
 // pieces by the platform's streaming save (a temporary file beside it, renamed over it by
 // `commit`; refused when the rename would lose something of the old file, or when the name is
@@ -63,8 +57,11 @@ std::string refused_output(const std::string& output,
 // file is removed and the named file stays as it was.
 class CommandOutput {
   public:
-    // Opens the output, or fails with the errno and a reason for the message.
+    // Opens the output, or fails with the reason for the message. A file the run reads (any
+    // name of it, or where it would be when it does not exist yet) and the files of the server
+    // and paging modules are refused.
     static std::unique_ptr<CommandOutput> open(const std::string& name, std::ostream& standard,
+                                               const std::vector<std::filesystem::path>& read_files,
                                                std::string& reason);
     ~CommandOutput();
     CommandOutput(const CommandOutput&) = delete;

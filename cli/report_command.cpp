@@ -116,11 +116,6 @@ int run_report_command(const ReportRequest& request, const ReportContext& c) {
     fs::path site_dir = request.site.empty() ? fs::path(".") : fs::path(request.site);
     fs::path config_path = site_dir / siteconfig::site_config_file_name;
     fs::path cost_path = site_dir / costs::cost_file_name;
-    if (!platform::is_printer_name(request.output)) {
-        std::string refusal =
-            refused_output(request.output, {*history_path, config_path, cost_path});
-        if (!refusal.empty()) return file_error(c, request.output, refusal);
-    }
 
     siteconfig::SiteConfig site;
     if (auto status = siteconfig::read_site_config(config_path, site); !status)
@@ -171,7 +166,8 @@ int run_report_command(const ReportRequest& request, const ReportContext& c) {
         return exit_success;
     }
     std::string reason;
-    auto output = CommandOutput::open(request.output, c.out, reason);
+    auto output =
+        CommandOutput::open(request.output, c.out, {*history_path, config_path, cost_path}, reason);
     if (!output) return file_error(c, request.output, reason);
     StreamSink to_stream(output->stream());
     ConvertingSink sink(output->file_sink() ? *output->file_sink() : to_stream, form);

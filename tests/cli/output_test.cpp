@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
+
 #include "costs/cost_file.h"
 #include "tests/cli/list_fixture.h"
 #include "tests/platform/temp_dir.h"
@@ -63,7 +65,11 @@ TEST_F(OutputTest, RefusedDestinationsAreLeftAsTheyWere) {
         {(dir / "folder").string(), "it is not a regular file"},
         {(dir / "dangling").string(), "it is a symbolic link to a file that does not exist"},
         {(dir / "missing" / "out.txt").string(), "No such file or directory"},
+        // A DOS path goes through the volume mapping, letter case and all.
+        {"SYS:\\abend.hst", "is a file the report reads; choose another output"},
+        {"NOVOL:\\OUT.TXT", "volume NOVOL: is not mapped (set VIGILOR_VOLUME_NOVOL)"},
     };
+    ::setenv("VIGILOR_VOLUME_SYS", dir.path().c_str(), 1);
     std::string history_bytes = read_text(history);
     std::size_t files = files_in_dir();
     for (const auto& c : cases) {
@@ -74,6 +80,7 @@ TEST_F(OutputTest, RefusedDestinationsAreLeftAsTheyWere) {
             EXPECT_EQ(r.err, "vigilor-report: " + c.output + ": " + c.reason + "\n") << args[4];
         }
     }
+    ::unsetenv("VIGILOR_VOLUME_SYS");
     EXPECT_EQ(read_text(history), history_bytes);
     EXPECT_FALSE(fs::exists(dir / "nowhere"));
     EXPECT_EQ(files_in_dir(), files);  // nothing created, no temporary file left
