@@ -58,6 +58,13 @@ TEST(HelpTexts, SayWhatTheScreensDo) {
          {"any character but a blank", "a blank leaves the box as it is"},
          {"type any character to check"}},
         {48, "where Printer goes", {"VIGILOR_LPT1", "lp command"}, {}},
+        {1,
+         "the ABEND list's find, filter and order keys, and what marks do under them",
+         {"F2 finds a text", "F8 finds the same text again", "F4 filters the list", "YYYY-MM-DD",
+          "F6 puts the newest ABEND first", "those the filter hides included", "Esc 2 for F2"},
+         {}},
+        {2, "find in the halt message", {"F2 or / finds a text", "F8 or n finds it again"}, {}},
+        {46, "find in the report", {"F2 or / finds a text", "F8 or n finds it again"}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
