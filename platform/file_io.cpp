@@ -184,8 +184,8 @@ Status set_read_only(const fs::path& path, bool read_only) {
 Status check_writable(const fs::path& path) {
     if (!file_exists(path)) return Status::success();
     if (is_read_only(path)) return Status::failure(EACCES);
-    // A replacement is a rename, which needs only the directory: without this a user could
-    // replace a file that is not theirs to write.
+    // A save needs the right to write the file itself, not only its directory's: a form whose
+    // file the user could never save is refused as it opens, before any edit is made in vain.
     if (::access(path.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS))
         return Status::failure(errno);
     return Status::success();

@@ -50,7 +50,8 @@ bool file_exists(const fs::path& path);
 // Read-only is the file's write bits: a file without any is read-only, for root too.
 bool is_read_only(const fs::path& path);
 Status set_read_only(const fs::path& path, bool read_only);
-// Fails with EACCES when the file exists and is read-only; succeeds when it is missing.
+// Fails with EACCES when the file exists and is read-only or the user may not write it;
+// succeeds when it is missing. The save itself checks again, on its descriptor.
 Status check_writable(const fs::path& path);
 // Hidden: best effort on the host (the FS_IOC "no dump" flag is not touched); a file is never
 // renamed for it. Returns success when the host has nothing to set.
