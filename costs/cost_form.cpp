@@ -4,6 +4,7 @@
 
 #include "costs/cost_file.h"
 #include "costs/cost_manager.h"
+#include "costs/help_topics.h"
 #include "ui/form.h"
 #include "ui/messages.h"
 #include "ui/screen_scope.h"
@@ -26,7 +27,7 @@ std::unique_ptr<ui::Form> build_cost_form(ui::Kit& kit) {
     description.data_row = 0, description.data_col = 14, description.width = 25;
     description.max_length = static_cast<int>(max_description_length);
     description.text_case = ui::TextCase::capitalize;
-    description.help_topic = 9;
+    description.help_topic = help_topic::description;
     form->define(description);
 
     ui::FieldSpec cost;
@@ -34,11 +35,11 @@ std::unique_ptr<ui::Form> build_cost_form(ui::Kit& kit) {
     cost.prompt = "Cost Per Peak Business Hour";
     cost.prompt_row = 1, cost.prompt_col = 1;
     cost.data_row = 1, cost.data_col = 33, cost.width = 15;
-    cost.help_topic = 10;
+    cost.help_topic = help_topic::peak_cost;
     form->define(cost);
     cost.prompt = "Cost Per Non Peak Business Hour";
     cost.prompt_row = 2, cost.data_row = 2;
-    cost.help_topic = 11;
+    cost.help_topic = help_topic::nonpeak_cost;
     form->define(cost);
     return form;
 }

@@ -5,14 +5,13 @@
 #include <vector>
 
 #include "costs/cost_form.h"
+#include "costs/help_topics.h"
 #include "platform/file_io.h"
 #include "ui/messages.h"
 #include "ui/screen_scope.h"
 
 namespace vigilor::costs {
 namespace {
-
-constexpr int cost_list_help_topic = 8;
 
 std::string with_errno(const char* format, int error) {
     char text[96];
@@ -87,7 +86,7 @@ int run_cost_manager(ui::Kit& kit, const std::filesystem::path& file) {
         list.current = list.empty() ? -1 : 0;
         {
             ui::ScreenScope scope(
-                kit, {.help = cost_list_help_topic, .key_help = ui::KeyHelp::list_edit});
+                kit, {.help = help_topic::category_list, .key_help = ui::KeyHelp::list_edit});
             ui::PickListSpec spec;
             spec.title = "Available Cost Categories";
             spec.rows = 10;

@@ -1,16 +1,13 @@
 #include "history/detail_views.h"
 
 #include "history/abend_text.h"
+#include "history/help_topics.h"
 #include "ui/messages.h"
 #include "ui/screen_scope.h"
 
 namespace vigilor::history {
 
 namespace {
-
-constexpr int help_message = 2;
-constexpr int help_registers = 3;
-constexpr int help_options = 5;
 
 int on_option(ui::Kit& kit, HistorySession& session, int result, ui::ListEntry* row) {
     if (result != ui::result_enter || !row) return 0;
@@ -52,7 +49,7 @@ void run_options_menu(ui::Kit& kit, HistorySession& session) {
     spec.rows = 3;
     spec.min_width = 35;
     kit.list().title = spec.title;
-    ui::ScreenScope scope(kit, {.help = help_options, .key_help = ui::KeyHelp::plain});
+    ui::ScreenScope scope(kit, {.help = help_topic::options, .key_help = ui::KeyHelp::plain});
     kit.run_pick_list(
         spec, [&](int result, ui::ListEntry* row) { return on_option(kit, session, result, row); });
 }
@@ -69,7 +66,7 @@ int run_abend_message_viewer(ui::Kit& kit, HistorySession& session) {
         }
     }
     const std::string text = format_abend_message(session.current);
-    ui::ScreenScope scope(kit, {.help = help_message});
+    ui::ScreenScope scope(kit, {.help = help_topic::abend_message});
     kit.hide_busy();
     kit.view_text("ABEND Message", text, 14, 70);
     return 0;
@@ -89,7 +86,7 @@ int run_register_window(ui::Kit& kit, HistorySession& session) {
     spec.min_width = 35;
     spec.text_width = 19;
     kit.list().title = spec.title;
-    ui::ScreenScope scope(kit, {.help = help_registers});
+    ui::ScreenScope scope(kit, {.help = help_topic::registers});
     kit.run_pick_list(spec);
     return 0;
 }

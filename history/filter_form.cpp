@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "history/help_topics.h"
 #include "history/history_record.h"
 #include "ui/field_date.h"
 #include "ui/form.h"
@@ -12,7 +13,6 @@ namespace {
 
 enum : int { field_server, field_text, field_from, field_to };
 
-constexpr int filter_help_topic = 1;
 constexpr int server_max_length = static_cast<int>(field::server_name_width) - 1;
 constexpr int text_max_length = static_cast<int>(field::abend_reason_width) - 1;
 
@@ -31,7 +31,7 @@ ui::FieldSpec line_field(ui::FieldType type, const char* prompt, int row, int co
 
 bool run_filter_form(ui::Kit& kit, FilterFields& fields) {
     auto form = ui::Form::create(kit, "Filter ABEND Entries", ui::place_centre, ui::place_centre, 6,
-                                 62, filter_help_topic);
+                                 62, help_topic::entry_list);
     if (!form) {
         ui::show_message(kit, "Could Not Create Form");
         return false;

@@ -9,6 +9,7 @@
 #include "history/browser_entries.h"
 #include "history/detail_views.h"
 #include "history/filter_form.h"
+#include "history/help_topics.h"
 #include "history/history_file.h"
 #include "platform/dos_path.h"
 #include "ui/find_prompt.h"
@@ -18,9 +19,6 @@
 namespace vigilor::history {
 
 namespace {
-
-constexpr int help_prompt = 0;
-constexpr int help_list = 1;
 
 // What the list keeps beside its rows for finding, filtering and ordering them.
 struct ListState {
@@ -109,7 +107,7 @@ int run_history_browser(ui::Kit& kit, HistorySession& session) {
     std::string path = session.history_path;
     int typed;
     {
-        ui::ScreenScope scope(kit, {.help = help_prompt});
+        ui::ScreenScope scope(kit, {.help = help_topic::file_prompt});
         typed = kit.input_line(prompt, path);
     }
     if (typed & ui::input_escape) return 0;
@@ -155,7 +153,7 @@ int run_history_browser(ui::Kit& kit, HistorySession& session) {
         return format_list_status(list_status(kit.list(), state.newest_first, state.filtered()));
     };
     kit.list().title = spec.title;
-    ui::ScreenScope scope(kit, {.help = help_list, .key_help = ui::KeyHelp::report});
+    ui::ScreenScope scope(kit, {.help = help_topic::entry_list, .key_help = ui::KeyHelp::report});
     kit.hide_busy();
     kit.run_pick_list(spec, [&](int result, ui::ListEntry* row) {
         return on_list_event(kit, session, state, result, row);

@@ -1,14 +1,13 @@
 // The screen list of one entry and the full-screen display of one saved screen.
 #include "history/detail_views.h"
+#include "history/help_topics.h"
 #include "ui/keys.h"
 #include "ui/messages.h"
 #include "ui/screen_scope.h"
 
 namespace vigilor::history {
 
-namespace {
-constexpr int help_screens = 4;
-}  // namespace
+namespace {}  // namespace
 
 int run_screen_list(ui::Kit& kit, HistorySession& session) {
     auto reader = open_selected_entry(kit, session);
@@ -30,7 +29,7 @@ int run_screen_list(ui::Kit& kit, HistorySession& session) {
     spec.rows = 5;
     spec.min_width = 35;
     kit.list().title = spec.title;
-    ui::ScreenScope scope(kit, {.help = help_screens});
+    ui::ScreenScope scope(kit, {.help = help_topic::saved_screens});
     kit.run_pick_list(spec, [&](int result, ui::ListEntry* row) {
         if (result != ui::result_enter) return 0;
         if (row) {

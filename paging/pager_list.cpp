@@ -4,6 +4,7 @@
 #include <array>
 
 #include "paging/form_fields.h"
+#include "paging/help_topics.h"
 #include "paging/profile.h"
 #include "ui/messages.h"
 #include "ui/screen_scope.h"
@@ -19,14 +20,18 @@ constexpr int pager_text_length = 25;
 
 // clang-format off
 constexpr std::array<FieldRow, pager_field_count> field_table = {{
-    {FieldType::text, "Name", 0, 1, 0, 6, 25, 37, pager_text_length, TextCase::capitalize},
-    {FieldType::text, "Number For Alpha Pager Switch", 1, 1, 1, 32, 15, 38, pager_text_length,
+    {FieldType::text, "Name", 0, 1, 0, 6, 25,
+     help_topic::pager_name, pager_text_length, TextCase::capitalize},
+    {FieldType::text, "Number For Alpha Pager Switch", 1, 1, 1, 32, 15,
+     help_topic::switch_number, pager_text_length,
      TextCase::upper},
-    {FieldType::text, "Pager Number or PIN", 2, 1, 2, 32, 15, 39, pager_text_length,
+    {FieldType::text, "Pager Number or PIN", 2, 1, 2, 32, 15,
+     help_topic::pager_number, pager_text_length,
      TextCase::upper},
-    {FieldType::time, "On-Call From", 3, 1, 3, 14, 10, 40, 0, TextCase::as_typed},
-    {FieldType::time, "To", 3, 26, 3, 30, 10, 41, 0, TextCase::as_typed},
-    {FieldType::choice, "Days", 4, 1, 4, 6, 10, 42, 0, TextCase::as_typed},
+    {FieldType::time, "On-Call From", 3, 1, 3, 14, 10,
+     help_topic::on_call_from, 0, TextCase::as_typed},
+    {FieldType::time, "To", 3, 26, 3, 30, 10, help_topic::on_call_to, 0, TextCase::as_typed},
+    {FieldType::choice, "Days", 4, 1, 4, 6, 10, help_topic::days, 0, TextCase::as_typed},
 }};
 // clang-format on
 
@@ -117,7 +122,7 @@ int pick_available_day(ui::Kit& kit, std::string& row_text, std::any& data) {
     for (const std::string& day : available) list.append(day);
     list.current = list.empty() ? -1 : 0;
 
-    ui::ScreenScope scope(kit, {.help = available_days_help_topic});
+    ui::ScreenScope scope(kit, {.help = help_topic::available_days});
     ui::PickListSpec spec;
     spec.title = "Available Days";
     spec.rows = std::max(list.count(), 1);
@@ -144,7 +149,7 @@ int day_in_list(const ui::List& day_list, std::string_view day_name) {
 
 std::unique_ptr<ui::Form> build_pager_form(ui::Kit& kit) {
     auto form = ui::Form::create(kit, "Pager Information", ui::place_absolute(6),
-                                 ui::place_absolute(10), 6, 55, pager_form_help_topic);
+                                 ui::place_absolute(10), 6, 55, help_topic::pager_form);
     if (!form) return nullptr;
     for (const FieldRow& row : field_table) {
         FieldSpec spec = field_spec(row);

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "paging/help_topics.h"
 #include "paging/pager_entry.h"
 #include "ui/form.h"
 #include "ui/kit.h"
@@ -22,8 +23,6 @@ enum PagerField {
     field_days = 5,
 };
 constexpr int pager_field_count = 6;
-constexpr int pager_form_help_topic = 45;
-constexpr int available_days_help_topic = 50;
 
 // The action handlers of the pager list and of a pager's day list (run while that list is the
 // kit's current list): Insert, Delete and Enter (the day list: Insert and Delete) are handled

@@ -6,6 +6,7 @@
 
 #include "paging/choices.h"
 #include "paging/form_fields.h"
+#include "paging/help_topics.h"
 #include "paging/pager_list.h"
 
 namespace vigilor::paging {
@@ -17,23 +18,31 @@ using ui::TextCase;
 
 // clang-format off
 constexpr std::array<FieldRow, paging_field_count> field_table = {{
-    {FieldType::choice, "COM Port ", 0, 1, 0, 11, 10, 23, 0, TextCase::as_typed},
-    {FieldType::choice, "Baud Rate", 0, 24, 0, 34, 10, 24, 0, TextCase::as_typed},
-    {FieldType::choice, "Wordlen", 1, 24, 1, 34, 10, 26, 0, TextCase::as_typed},
-    {FieldType::choice, "Parity", 1, 1, 1, 11, 10, 25, 0, TextCase::as_typed},
-    {FieldType::choice, "Stopbits", 1, 46, 1, 55, 10, 27, 0, TextCase::as_typed},
-    {FieldType::text, "Modem Init", 2, 1, 2, 12, 50, 28, 50, TextCase::upper},
-    {FieldType::text, "Response Number For Digital Pagers", 3, 1, 3, 36, 25, 29, 25,
+    {FieldType::choice, "COM Port ", 0, 1, 0, 11, 10, help_topic::com_port, 0, TextCase::as_typed},
+    {FieldType::choice, "Baud Rate", 0, 24, 0, 34, 10,
+     help_topic::baud_rate, 0, TextCase::as_typed},
+    {FieldType::choice, "Wordlen", 1, 24, 1, 34, 10,
+     help_topic::word_length, 0, TextCase::as_typed},
+    {FieldType::choice, "Parity", 1, 1, 1, 11, 10, help_topic::parity, 0, TextCase::as_typed},
+    {FieldType::choice, "Stopbits", 1, 46, 1, 55, 10, help_topic::stop_bits, 0, TextCase::as_typed},
+    {FieldType::text, "Modem Init", 2, 1, 2, 12, 50, help_topic::modem_init, 50, TextCase::upper},
+    {FieldType::text, "Response Number For Digital Pagers", 3, 1, 3, 36, 25,
+     help_topic::numeric_response, 25,
      TextCase::as_typed},
-    {FieldType::text, "Message For Alpha Pagers", 4, 1, 4, 26, 47, 30, long_text_room,
+    {FieldType::text, "Message For Alpha Pagers", 4, 1, 4, 26, 47,
+     help_topic::alpha_message, long_text_room,
      TextCase::capitalize},
-    {FieldType::text, "History Database File", 6, 1, 6, 23, 50, 31, long_text_room,
+    {FieldType::text, "History Database File", 6, 1, 6, 23, 50,
+     help_topic::history_file, long_text_room,
      TextCase::capitalize},
-    {FieldType::integer, "Take Action When", 7, 1, 7, 18, 5, 32, 0, TextCase::as_typed},
-    {FieldType::integer, "ABENDS occur within", 7, 24, 7, 44, 5, 33, 0, TextCase::as_typed},
-    {FieldType::integer, "ERRORLEVEL to return when action is required", 8, 1, 8, 50, 5, 35, 0,
+    {FieldType::integer, "Take Action When", 7, 1, 7, 18, 5,
+     help_topic::abend_count, 0, TextCase::as_typed},
+    {FieldType::integer, "ABENDS occur within", 7, 24, 7, 44, 5,
+     help_topic::abend_window, 0, TextCase::as_typed},
+    {FieldType::integer, "ERRORLEVEL to return when action is required", 8, 1, 8, 50, 5,
+     help_topic::errorlevel, 0,
      TextCase::as_typed},
-    {FieldType::list_box, "Pagers", 10, 1, 11, 1, 72, 36, 0, TextCase::as_typed},
+    {FieldType::list_box, "Pagers", 10, 1, 11, 1, 72, help_topic::pagers, 0, TextCase::as_typed},
     // The unit after field 10: a caption where the form defines a one-character field.
     {FieldType::caption, "minutes", 7, 50, 7, 65, 1, -1, 0, TextCase::as_typed},
 }};
@@ -86,7 +95,7 @@ void choose(ui::Form& form, int field, int index) {
 
 std::unique_ptr<ui::Form> build_paging_parameters_form(ui::Kit& kit) {
     auto form = ui::Form::create(kit, "Paging Module Parameters", ui::place_absolute(2),
-                                 ui::place_absolute(1), 17, 75, paging_form_help_topic);
+                                 ui::place_absolute(1), 17, 75, help_topic::paging_form);
     if (!form) return nullptr;
     for (int i = 0; i < paging_field_count; ++i) {
         const FieldRow& row = field_table[static_cast<std::size_t>(i)];

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "paging/help_topics.h"
 #include "paging/paging_parameters.h"
 #include "ui/form.h"
 #include "ui/kit.h"
@@ -27,7 +28,6 @@ enum PagingField {
     field_minutes = 13,
 };
 constexpr int paging_field_count = 14;
-constexpr int paging_form_help_topic = 34;
 
 // The form with its initial values ("COM1", "  300 bps", "7", "None", "1", 2, 5, 99) and an
 // empty pager list; nullptr when the kit cannot create it.

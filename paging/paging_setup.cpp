@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "paging/help_topics.h"
 #include "paging/paging_form.h"
 #include "platform/dos_path.h"
 #include "platform/file_io.h"
@@ -23,7 +24,7 @@ int run_paging_setup(ui::Kit& kit, const std::string& paging_file_path) {
     prompt.max_length = path_room;
     int typed;
     {
-        ui::ScreenScope scope(kit, {.help = path_prompt_help_topic});
+        ui::ScreenScope scope(kit, {.help = help_topic::path_prompt});
         typed = kit.input_line(prompt, path);
     }
     if ((typed & ui::input_escape) != 0 || path.empty()) return 0;

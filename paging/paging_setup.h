@@ -4,11 +4,10 @@
 
 #include <string>
 
+#include "paging/help_topics.h"
 #include "ui/kit.h"
 
 namespace vigilor::paging {
-
-constexpr int path_prompt_help_topic = 43;
 
 // Offers `paging_file_path` (the console's constant default) at the prompt; a path typed there
 // serves this run only. Always returns 0.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "password/help_topics.h"
 #include "password/password_file.h"
 #include "platform/dos_path.h"
 #include "ui/messages.h"
@@ -10,9 +11,6 @@
 namespace vigilor::password {
 namespace {
 
-constexpr int old_password_topic = 20;
-constexpr int new_password_topic = 21;
-constexpr int verify_password_topic = 22;
 constexpr int input_width = 65;
 
 // The four buffers of one run; nothing of them outlives it, on any way out.
@@ -71,14 +69,15 @@ int run_password_dialogue(ui::Kit& kit, const std::optional<std::filesystem::pat
         }
     }
 
-    if (!ask(kit, old_password_topic, "Enter Old Password To Unload Vigilor", b.typed_old))
+    if (!ask(kit, help_topic::old_password, "Enter Old Password To Unload Vigilor", b.typed_old))
         return -1;
     if (!stored_known || !passwords_match(b.stored, b.typed_old)) {
         ui::show_message(kit, "Password Is Incorrect.");
         return -1;
     }
-    if (!ask(kit, new_password_topic, "Enter New Password To Unload Vigilor", b.typed_new) ||
-        !ask(kit, verify_password_topic, "Re-enter Password For Verification", b.typed_again)) {
+    if (!ask(kit, help_topic::new_password, "Enter New Password To Unload Vigilor", b.typed_new) ||
+        !ask(kit, help_topic::verify_password, "Re-enter Password For Verification",
+             b.typed_again)) {
         ui::show_message(kit, "Password Not Changed");
         return -1;
     }

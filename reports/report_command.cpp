@@ -9,6 +9,7 @@
 #include "costs/cost_file.h"
 #include "platform/dos_path.h"
 #include "platform/printer.h"
+#include "reports/help_topics.h"
 #include "reports/report_destination.h"
 #include "ui/messages.h"
 #include "ui/screen_scope.h"
@@ -16,11 +17,6 @@
 namespace vigilor::reports {
 
 namespace {
-
-constexpr int help_viewer = 46;
-constexpr int help_view_question = 47;
-constexpr int help_destination = 48;
-constexpr int help_file_name = 49;
 
 constexpr const char* config_message = "Cannot Open Configuration File. Please Configure First.";
 constexpr const char* output_message = "Could Not Open File For Report Output";
@@ -66,12 +62,12 @@ std::optional<std::string> ask_destination(ui::Kit& kit) {
     kit.list().append("Printer");
     std::optional<std::string> chosen;
     {
-        ui::ScreenScope scope(kit, {.help = help_destination});
+        ui::ScreenScope scope(kit, {.help = help_topic::destination});
         chosen = choose(kit, "Report Output Destination", 2, 30);
     }
     if (!chosen) return std::nullopt;
     if (!contains(*chosen, "Disk")) return std::string("LPT1");
-    ui::ScreenScope scope(kit, {.help = help_file_name});
+    ui::ScreenScope scope(kit, {.help = help_topic::file_name});
     ui::InputSpec spec;
     spec.label = "Report Output File Name: ";
     spec.width = 75;
@@ -126,7 +122,7 @@ bool show_report(ui::Kit& kit, const OutputFile& file) {
     buffer.resize(got);
     {
         ui::ScreenScope keys(kit, {.key_help = ui::KeyHelp::plain});
-        ui::ScreenScope scope(kit, {.help = help_viewer});
+        ui::ScreenScope scope(kit, {.help = help_topic::report_viewer});
         kit.view_text("Report Output", buffer, 17, 78);
     }
     return true;
@@ -227,7 +223,7 @@ int run_report(ui::Kit& kit, const std::string& history_path, siteconfig::SiteCo
 
     int answer;
     {
-        ui::ScreenScope scope(kit, {.help = help_view_question});
+        ui::ScreenScope scope(kit, {.help = help_topic::view_question});
         answer = kit.ask_yes_no("View Report Output ?", true);
     }
     if (answer == 1 && !show_report(kit, file)) return -1;

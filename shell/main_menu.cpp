@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "shell/help_topics.h"
 #include "ui/messages.h"
 #include "ui/screen_scope.h"
 
@@ -14,8 +15,6 @@ constexpr std::array<std::string_view, 5> menu_entries = {
     "Define Business Hours",       "Set Vigilor Unload Password",
     "Setup Pager Options",
 };
-
-constexpr int menu_help_topic = 7;
 
 }  // namespace
 
@@ -46,7 +45,7 @@ void run_main_menu(ui::Kit& kit, const MenuActions& actions) {
     for (auto text : menu_entries) kit.list().append(std::string(text));
     kit.list().current = 0;
     ui::show_key_help(kit, ui::KeyHelp::plain);
-    ui::ScreenScope scope(kit, {.help = menu_help_topic});
+    ui::ScreenScope scope(kit, {.help = help_topic::main_menu});
     ui::PickListSpec spec;
     spec.title = "Available Topics";
     spec.centre_row = 9;

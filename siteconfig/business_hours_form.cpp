@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+#include "siteconfig/help_topics.h"
+
 namespace vigilor::siteconfig {
 namespace {
 
@@ -17,30 +19,32 @@ struct FieldRow {
 
 // clang-format off
 constexpr std::array<FieldRow, business_hours_field_count> field_table = {{
-    {FieldType::text, "Company Name", 0, 2, 0, 15, 25, 12},
-    {FieldType::text, "Administrator's Name", 1, 2, 1, 23, 25, 13},
-    {FieldType::time, "Peak Business Hours From", 3, 2, 3, 29, 10, 14},
-    {FieldType::time, "To", 3, 41, 3, 45, 10, 15},
-    {FieldType::toggle, "Monday", 4, 5, 4, 14, 3, 44},
-    {FieldType::toggle, "Tuesday", 4, 20, 4, 28, 3, 44},
-    {FieldType::toggle, "Wednesday", 4, 34, 4, 44, 3, 44},
-    {FieldType::toggle, "Thursday", 4, 49, 4, 58, 3, 44},
-    {FieldType::toggle, "Friday", 4, 62, 4, 69, 3, 44},
-    {FieldType::toggle, "Saturday", 5, 5, 5, 14, 3, 44},
-    {FieldType::toggle, "Sunday", 5, 20, 5, 28, 3, 44},
-    {FieldType::time, "Network Personnel On-Site From", 7, 2, 7, 33, 10, 16},
-    {FieldType::time, "To", 7, 45, 7, 49, 10, 17},
-    {FieldType::toggle, "Monday", 8, 5, 8, 14, 3, 44},
-    {FieldType::toggle, "Tuesday", 8, 20, 8, 28, 3, 44},
-    {FieldType::toggle, "Wednesday", 8, 34, 8, 44, 3, 44},
-    {FieldType::toggle, "Thursday", 8, 49, 8, 58, 3, 44},
-    {FieldType::toggle, "Friday", 8, 62, 8, 69, 3, 44},
-    {FieldType::toggle, "Saturday", 9, 5, 9, 14, 3, 44},
-    {FieldType::toggle, "Sunday", 9, 20, 9, 28, 3, 44},
+    {FieldType::text, "Company Name", 0, 2, 0, 15, 25, help_topic::company_name},
+    {FieldType::text, "Administrator's Name", 1, 2, 1, 23, 25, help_topic::administrator_name},
+    {FieldType::time, "Peak Business Hours From", 3, 2, 3, 29, 10, help_topic::peak_from},
+    {FieldType::time, "To", 3, 41, 3, 45, 10, help_topic::peak_to},
+    {FieldType::toggle, "Monday", 4, 5, 4, 14, 3, help_topic::business_hours_form},
+    {FieldType::toggle, "Tuesday", 4, 20, 4, 28, 3, help_topic::business_hours_form},
+    {FieldType::toggle, "Wednesday", 4, 34, 4, 44, 3, help_topic::business_hours_form},
+    {FieldType::toggle, "Thursday", 4, 49, 4, 58, 3, help_topic::business_hours_form},
+    {FieldType::toggle, "Friday", 4, 62, 4, 69, 3, help_topic::business_hours_form},
+    {FieldType::toggle, "Saturday", 5, 5, 5, 14, 3, help_topic::business_hours_form},
+    {FieldType::toggle, "Sunday", 5, 20, 5, 28, 3, help_topic::business_hours_form},
+    {FieldType::time, "Network Personnel On-Site From", 7, 2, 7, 33, 10, help_topic::onsite_from},
+    {FieldType::time, "To", 7, 45, 7, 49, 10, help_topic::onsite_to},
+    {FieldType::toggle, "Monday", 8, 5, 8, 14, 3, help_topic::business_hours_form},
+    {FieldType::toggle, "Tuesday", 8, 20, 8, 28, 3, help_topic::business_hours_form},
+    {FieldType::toggle, "Wednesday", 8, 34, 8, 44, 3, help_topic::business_hours_form},
+    {FieldType::toggle, "Thursday", 8, 49, 8, 58, 3, help_topic::business_hours_form},
+    {FieldType::toggle, "Friday", 8, 62, 8, 69, 3, help_topic::business_hours_form},
+    {FieldType::toggle, "Saturday", 9, 5, 9, 14, 3, help_topic::business_hours_form},
+    {FieldType::toggle, "Sunday", 9, 20, 9, 28, 3, help_topic::business_hours_form},
     {FieldType::integer,
-     "Expected Response Time, When Network Personnel Are On-Site (minutes)", 11, 2, 12, 2, 5, 18},
+     "Expected Response Time, When Network Personnel Are On-Site (minutes)", 11, 2, 12, 2, 5,
+     help_topic::onsite_response},
     {FieldType::integer,
-     "Expected Response Time When Network Personnel Are Off-Site (hours)", 13, 2, 14, 2, 5, 19},
+     "Expected Response Time When Network Personnel Are Off-Site (hours)", 13, 2, 14, 2, 5,
+     help_topic::offsite_response},
 }};
 // clang-format on
 
@@ -59,7 +63,7 @@ constexpr int integer_max_chars = 5;
 
 std::unique_ptr<ui::Form> build_business_hours_form(ui::Kit& kit) {
     auto form = ui::Form::create(kit, "Vigilor Configuration", ui::place_absolute(4),
-                                 ui::place_absolute(2), 16, 74, business_hours_help_topic);
+                                 ui::place_absolute(2), 16, 74, help_topic::business_hours_form);
     if (!form) return nullptr;
     for (const auto& row : field_table) {
         FieldSpec spec;

@@ -4,13 +4,13 @@
 
 #include <memory>
 
+#include "siteconfig/help_topics.h"
 #include "siteconfig/site_config.h"
 #include "ui/form.h"
 
 namespace vigilor::siteconfig {
 
 constexpr int business_hours_field_count = 22;
-constexpr int business_hours_help_topic = 44;
 
 // Field numbers.
 constexpr int field_company_name = 0;

@@ -9,11 +9,17 @@
 // a 20-byte header (0-3 next page, 4-7 previous page, both from D, 0 none; 10 window height,
 // 11 window width), a 16-bit word, a 16-bit text length L and L bytes of CP437 text, lines
 // separated by '\n'.
+//
+// Given the code's topic headers (*/help_topics.h, one "constexpr int name = N;" a line), it
+// also refuses a topic the code names that the source lacks, and a topic of the source that no
+// code names: a help page nobody can reach, or an F1 that finds nothing.
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,6 +30,9 @@ namespace {
 
 constexpr std::size_t max_page_lines = 16;
 constexpr std::size_t max_line_width = 72;
+// Topic 6 is reserved: the console's numbering leaves it out, and neither the code nor the
+// source may use it.
+const std::set<int> reserved_topics = {6};
 
 using Page = std::vector<std::string>;
 using Topic = std::vector<Page>;
@@ -124,11 +133,63 @@ std::string build(const std::map<int, Topic>& topics) {
     return out;
 }
 
+// The topics the code names, from its topic headers; false (with the message) when a header
+// cannot be read or names none.
+bool code_topics(const std::vector<std::string>& headers, std::map<int, std::string>& named,
+                 std::string& error) {
+    static const std::regex line_re(R"(^\s*constexpr int ([A-Za-z_0-9]+) = ([0-9]+);)");
+    for (const std::string& header : headers) {
+        std::ifstream in(header);
+        if (!in) {
+            error = header + ": cannot be read";
+            return false;
+        }
+        std::string line;
+        bool any = false;
+        while (std::getline(in, line)) {
+            std::smatch m;
+            if (!std::regex_search(line, m, line_re)) continue;
+            any = true;
+            named.emplace(std::stoi(m[2]), header + ": " + std::string(m[1]));
+        }
+        if (!any) {
+            error = header + ": names no topic";
+            return false;
+        }
+    }
+    return true;
+}
+
+// Every topic the code names has a page, and every page is named by the code.
+bool check_topics(const std::map<int, Topic>& topics, const std::map<int, std::string>& named,
+                  const std::string& source) {
+    bool ok = true;
+    for (const auto& [number, where] : named) {
+        if (reserved_topics.count(number)) {
+            std::cerr << where << ": topic " << number << " is reserved\n";
+            ok = false;
+        } else if (!topics.count(number)) {
+            std::cerr << where << ": topic " << number << " has no page in " << source << "\n";
+            ok = false;
+        }
+    }
+    for (const auto& [number, topic] : topics) {
+        if (reserved_topics.count(number)) {
+            std::cerr << source << ": topic " << number << " is reserved\n";
+            ok = false;
+        } else if (!named.count(number)) {
+            std::cerr << source << ": topic " << number << " is named by no help_topics.h\n";
+            ok = false;
+        }
+    }
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: mkhelp SOURCE.txt VIGILOR.HLP\n";
+    if (argc < 3) {
+        std::cerr << "usage: mkhelp SOURCE.txt VIGILOR.HLP [TOPICS.h ...]\n";
         return 2;
     }
     std::ifstream in(argv[1]);
@@ -141,6 +202,15 @@ int main(int argc, char** argv) {
     if (!parse(in, topics, error)) {
         std::cerr << argv[1] << ": " << error << "\n";
         return 1;
+    }
+    const std::vector<std::string> headers(argv + 3, argv + argc);
+    if (!headers.empty()) {
+        std::map<int, std::string> named;
+        if (!code_topics(headers, named, error)) {
+            std::cerr << error << "\n";
+            return 1;
+        }
+        if (!check_topics(topics, named, argv[1])) return 1;
     }
     std::ofstream out(argv[2], std::ios::binary);
     out << build(topics);

@@ -8,7 +8,7 @@
 
 namespace vigilor::ui {
 
-// Sets 0 default, 1 key-help line, 2 message box, 3 pick lists, 4 forms.
+// The sets in the order of the colours_* names of ui/kit.h.
 std::vector<ColourSet> colour_sets(bool monochrome);
 
 }  // namespace vigilor::ui

@@ -11,7 +11,7 @@ namespace vigilor::ui {
 namespace {
 
 constexpr std::size_t max_help_topics = 25;
-constexpr int help_colours = 0;
+constexpr int help_colours = colours_default;
 // Shown in a notice, which wraps words and so squeezes runs of blanks: each line says its key
 // with a colon rather than lining the keys up in a column.
 constexpr std::string_view help_keys_text =
@@ -41,8 +41,8 @@ void Kit::push_help(int topic) {
         // Without a help file every topic is -1, and that is no fault of the caller's.
         if (help_)
             message_box(identity_.message_title,
-                        "Help topic " + std::to_string(topic) + " is not in the help file\n", 2,
-                        true);
+                        "Help topic " + std::to_string(topic) + " is not in the help file\n",
+                        colours_message, true);
         topic = -1;
     }
     help_stack_.push_back(topic);

@@ -73,18 +73,19 @@ std::int64_t Backend::monotonic_ms() {
 
 void Kit::draw_desktop() {
     screen_.fill(Rect{header_rows, 0, screen_rows - header_rows, screen_cols}, ' ',
-                 attr(0, Role::desktop));
+                 attr(colours_default, Role::desktop));
     for (int i = 0; i < 2; ++i) {
         const std::string& line = i == 0 ? identity_.banner_1 : identity_.banner_2;
         const std::string shown = line.substr(0, screen_cols);
         screen_.put_text(banner_row + i, (screen_cols - static_cast<int>(shown.size())) / 2, shown,
-                         attr(0, Role::desktop));
+                         attr(colours_default, Role::desktop));
     }
-    screen_.fill(Rect{0, 0, header_rows, screen_cols}, ' ', attr(0, Role::header));
-    draw_frame(screen_, Rect{0, 0, header_rows, screen_cols}, attr(0, Role::header), {}, 0);
+    screen_.fill(Rect{0, 0, header_rows, screen_cols}, ' ', attr(colours_default, Role::header));
+    draw_frame(screen_, Rect{0, 0, header_rows, screen_cols}, attr(colours_default, Role::header),
+               {}, 0);
     std::string title = identity_.program_title + "  " + identity_.program_version;
     if (title.size() > max_header_title) title.resize(max_header_title);
-    screen_.put_text(1, 2, title, attr(0, Role::header));
+    screen_.put_text(1, 2, title, attr(colours_default, Role::header));
     draw_header();
 }
 
@@ -94,7 +95,7 @@ void Kit::draw_header() {
     const std::string clock =
         platform::format_local_time(static_cast<std::int32_t>(backend_.now()), header_clock_format);
     screen_.put_text(clock_row, screen_cols - 2 - static_cast<int>(clock.size()), clock,
-                     attr(0, Role::header));
+                     attr(colours_default, Role::header));
 }
 
 void Kit::refresh() {
@@ -190,10 +191,10 @@ void Kit::show_busy() {
 void Kit::draw_busy(std::string_view text) {
     if (busy_) close_window(*busy_);
     const Rect r = place(place_centre, place_centre, 3, static_cast<int>(text.size()) + 4);
-    Window w{r, screen_.save(r), 0};
-    screen_.fill(r, ' ', attr(0, Role::normal));
-    draw_frame(screen_, r, attr(0, Role::frame), {}, 0);
-    screen_.put_text(r.row + 1, r.col + 2, text, attr(0, Role::title));
+    Window w{r, screen_.save(r), colours_default};
+    screen_.fill(r, ' ', attr(colours_default, Role::normal));
+    draw_frame(screen_, r, attr(colours_default, Role::frame), {}, 0);
+    screen_.put_text(r.row + 1, r.col + 2, text, attr(colours_default, Role::title));
     busy_ = std::move(w);
 }
 

@@ -67,7 +67,7 @@ constexpr int colours_form = 4;
 struct Window {
     Rect rect;
     std::vector<Cell> saved;
-    int colour_set = 0;
+    int colour_set = colours_default;
     bool over_clock = false;  // covers the header's clock, which then waits for it to close
 };
 

@@ -9,7 +9,8 @@ int Kit::list_add(const RowFunction& make_row) {
     std::any data;
     if (make_row(text, data) != 0) return -1;
     if (take_alloc_failure(Alloc::row)) {
-        message_box(identity_.message_title, "Not Enough Memory For A New List Entry\n", 2, true);
+        message_box(identity_.message_title, "Not Enough Memory For A New List Entry\n",
+                    colours_message, true);
         return -1;
     }
     List& l = list();

@@ -10,7 +10,7 @@
 namespace vigilor::ui {
 namespace {
 
-constexpr int pick_list_colours = 3;
+constexpr int pick_list_colours = colours_pick_list;
 // A marked row also carries a check in its margin, so that marks show without colours.
 
 struct Geometry {
