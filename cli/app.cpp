@@ -271,29 +271,35 @@ int run_availability(Run& run, const Settings& s) {
     auto walk = start_walk(run, s, status);
     if (!walk) return status;
     const Dates& d = walk->dates;
+    // With several files each server is one server of one file, and says which.
+    const bool several = walk->sources.size() > 1;
     std::vector<AvailabilityReport> reports;
     int read_error = 0;
     if (s.by.empty() && !s.business_hours) {
         AvailabilityTally tally(d.since, d.until, d.now);
-        read_error = walk->each([&](std::size_t, const HistoryEntry& e) {
-            tally.add(e);
+        read_error = walk->each([&](std::size_t file, const HistoryEntry& e) {
+            tally.add(e, several ? walk->sources[file].name : std::string());
             return true;
         });
         reports.push_back(tally.finish());
     } else {
         // The periods and business hours start at the first ABEND when --since is not given,
         // which only the end of the walk knows: what the figures read of each entry is kept.
-        std::vector<HistoryEntry> kept;
-        read_error = walk->each([&](std::size_t, const HistoryEntry& e) {
-            HistoryEntry slim;
-            slim.index = e.index;
-            slim.record.server_name = e.record.server_name;
-            slim.record.abend_time = e.record.abend_time;
-            slim.record.restore_time = e.record.restore_time;
+        std::vector<ListedEntry> kept;
+        read_error = walk->each([&](std::size_t file, const HistoryEntry& e) {
+            ListedEntry slim;
+            slim.file = file;
+            slim.entry.index = e.index;
+            slim.entry.record.server_name = e.record.server_name;
+            slim.entry.record.abend_time = e.record.abend_time;
+            slim.entry.record.restore_time = e.record.restore_time;
             kept.push_back(std::move(slim));
             return true;
         });
-        reports = availability_by_period(kept, d.since, d.until, d.now, period_unit_of(s.by),
+        std::vector<std::string> names;
+        if (several)
+            for (const auto& source : walk->sources) names.push_back(source.name);
+        reports = availability_by_period(kept, names, d.since, d.until, d.now, period_unit_of(s.by),
                                          s.business_hours ? &site : nullptr);
     }
     if (!read_error) {

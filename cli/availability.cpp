@@ -97,7 +97,7 @@ void set_means(AvailabilityFigures& f, const std::optional<Period>& period, std:
 }  // namespace
 
 struct AvailabilityTally::Servers {
-    std::map<std::string, ServerTally> tallies;
+    std::map<std::pair<std::string, std::string>, ServerTally> tallies;  // by file, server
 };
 
 AvailabilityTally::AvailabilityTally(std::optional<std::int64_t> since,
@@ -113,8 +113,8 @@ AvailabilityTally::~AvailabilityTally() = default;
 // Without --since the period starts at the first ABEND of the file, which only the end of the
 // walk knows; every ABEND lies at or after it, so each is counted as if the period were known,
 // and everything is dropped at the end when the period turns out to be empty.
-void AvailabilityTally::add(const HistoryEntry& e) {
-    ServerTally& t = servers_->tallies[e.record.server_name];
+void AvailabilityTally::add(const HistoryEntry& e, const std::string& file) {
+    ServerTally& t = servers_->tallies[{file, e.record.server_name}];
     std::int64_t at = e.record.abend_time;
     if (!since_) first_abend_ = std::min(first_abend_.value_or(at), at);
     std::int64_t since = since_ ? *since_ : at;
@@ -129,8 +129,8 @@ void AvailabilityTally::add(const HistoryEntry& e) {
     if (o.end > o.start) t.outages.add(o);
 }
 
-void AvailabilityTally::add_server(const std::string& name) {
-    servers_->tallies[name];
+void AvailabilityTally::add_server(const std::string& name, const std::string& file) {
+    servers_->tallies[{file, name}];
 }
 
 AvailabilityReport AvailabilityTally::finish() {
@@ -150,9 +150,10 @@ AvailabilityReport AvailabilityTally::finish() {
     }
 
     std::int64_t gap_sum = 0, gap_count = 0, servers_downtime = 0;
-    for (auto& [name, t] : servers_->tallies) {
+    for (auto& [key, t] : servers_->tallies) {
         AvailabilityFigures f;
-        f.server = name;
+        f.file = key.first;
+        f.server = key.second;
         std::int64_t sum = 0, count = 0;
         if (report.period) {
             f.abends = t.abends;

@@ -42,6 +42,7 @@ struct Span {
 };
 
 struct AvailabilityFigures {
+    std::string file;    // the server's history file when several are read; else empty
     std::string server;  // CP437, as the file holds it; empty for the total
     std::int64_t abends = 0;
     std::int64_t downtime_seconds = 0;  // of the counted ABENDs
@@ -60,7 +61,7 @@ struct AvailabilityReport {
     // With business hours only: the seconds of the period that they cover, the length that
     // availability is counted over (0 when the site has no business hours at all).
     std::optional<std::int64_t> counted_seconds;
-    std::vector<AvailabilityFigures> servers;  // by server name
+    std::vector<AvailabilityFigures> servers;  // by file, then server name
     AvailabilityFigures total;
 };
 
@@ -77,9 +78,11 @@ class AvailabilityTally {
     AvailabilityTally(const AvailabilityTally&) = delete;
     AvailabilityTally& operator=(const AvailabilityTally&) = delete;
 
-    void add(const HistoryEntry& entry);
+    // `file` names the entry's history file when several are read: a server is one server of
+    // one file.
+    void add(const HistoryEntry& entry, const std::string& file = {});
     // A server of the file that has figures even when none of its entries is added.
-    void add_server(const std::string& name);
+    void add_server(const std::string& name, const std::string& file = {});
     AvailabilityReport finish();
 
   private:

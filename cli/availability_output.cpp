@@ -30,9 +30,17 @@ const char* slo_word(const std::optional<double>& availability, const Availabili
     return *met ? "met" : "missed";
 }
 
+// Whether the figures come from several history files (each server then names its file).
+bool with_files(const AvailabilityReport& report) {
+    for (const auto& f : report.servers)
+        if (!f.file.empty()) return true;
+    return false;
+}
+
 ordered_json json_of(const AvailabilityFigures& f, bool with_server,
                      const AvailabilityStyle& style) {
     ordered_json j;
+    if (with_server && !f.file.empty()) j["file"] = f.file;
     if (with_server) j["server"] = platform::cp437_to_utf8(f.server);
     j["abends"] = f.abends;
     j["downtime_seconds"] = f.downtime_seconds;
@@ -81,7 +89,7 @@ std::string to_json(const AvailabilityReport& report, const AvailabilityStyle& s
     return j.dump(2) + "\n";
 }
 
-std::vector<std::string> csv_heading(const AvailabilityStyle& style) {
+std::vector<std::string> csv_heading(const AvailabilityStyle& style, bool files) {
     std::vector<std::string> fields = {"scope",
                                        "server",
                                        "abends",
@@ -96,6 +104,7 @@ std::vector<std::string> csv_heading(const AvailabilityStyle& style) {
                                        "period_seconds"};
     if (style.business_hours) fields.push_back("business_hours_seconds");
     if (style.slo_percent) fields.push_back("slo");
+    if (files) fields.insert(fields.begin() + 1, "file");
     return fields;
 }
 
@@ -120,6 +129,7 @@ std::vector<std::string> csv_fields(const AvailabilityReport& report, const Avai
         const char* word = slo_word(f.availability, style);
         fields.push_back(word ? word : "");
     }
+    if (with_files(report)) fields.insert(fields.begin() + 1, f.file);
     return fields;
 }
 
@@ -184,8 +194,17 @@ std::string to_text(const AvailabilityReport& report, const AvailabilityStyle& s
     out += head;
     if (style.slo_percent) out += "SLO     ";
     out += "SERVER\n";
-    for (const auto& f : report.servers)
-        out += text_row(report, f, platform::cp437_to_utf8(f.server), style);
+    for (const auto& f : report.servers) {
+        std::string name = platform::cp437_to_utf8(f.server);
+        if (!f.file.empty()) {
+            // A directory's name may hold any byte: none of them may steer the terminal.
+            name += "  (";
+            for (char c : f.file)
+                name += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c;
+            name += ")";
+        }
+        out += text_row(report, f, name, style);
+    }
     out += text_row(report, report.total,
                     "(all " + std::to_string(report.servers.size()) + " servers)", style);
     return out;
@@ -220,7 +239,7 @@ std::string format_availability(const AvailabilityReport& report, OutputFormat f
                                 const AvailabilityStyle& style) {
     switch (format) {
         case OutputFormat::csv:
-            return csv_record(csv_heading(style)) + csv_records(report, style);
+            return csv_record(csv_heading(style, with_files(report))) + csv_records(report, style);
         case OutputFormat::json:
         case OutputFormat::jsonl:
             return to_json(report, style);
@@ -236,7 +255,7 @@ std::string format_availability_periods(const std::vector<AvailabilityReport>& p
     std::string out;
     switch (format) {
         case OutputFormat::csv:
-            out = csv_record(csv_heading(style));
+            out = csv_record(csv_heading(style, !periods.empty() && with_files(periods.front())));
             for (const auto& p : periods) out += csv_records(p, style);
             return out;
         case OutputFormat::json:

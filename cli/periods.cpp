@@ -84,23 +84,24 @@ std::vector<Span> business_spans(const Period& whole, const siteconfig::SiteConf
     return spans;
 }
 
-std::vector<AvailabilityReport> availability_by_period(const std::vector<HistoryEntry>& entries,
-                                                       std::optional<std::int64_t> since,
-                                                       std::optional<std::int64_t> until,
-                                                       std::int64_t now,
-                                                       std::optional<PeriodUnit> unit,
-                                                       const siteconfig::SiteConfig* site) {
+std::vector<AvailabilityReport> availability_by_period(
+    const std::vector<ListedEntry>& entries, const std::vector<std::string>& files,
+    std::optional<std::int64_t> since, std::optional<std::int64_t> until, std::int64_t now,
+    std::optional<PeriodUnit> unit, const siteconfig::SiteConfig* site) {
     std::optional<std::int64_t> start = since;
-    for (const auto& e : entries)
+    auto file_of = [&](const ListedEntry& l) {
+        return l.file < files.size() ? files[l.file] : std::string();
+    };
+    for (const auto& l : entries)
         if (!since)
-            start =
-                std::min<std::int64_t>(start.value_or(e.record.abend_time), e.record.abend_time);
+            start = std::min<std::int64_t>(start.value_or(l.entry.record.abend_time),
+                                           l.entry.record.abend_time);
     const std::int64_t end = until.value_or(now);
     std::vector<AvailabilityReport> reports;
     if (!start || *start > end) {
         // No period at all: the figures say so as the whole-period figures do.
         AvailabilityTally none(since, until, now);
-        for (const auto& e : entries) none.add(e);
+        for (const auto& l : entries) none.add(l.entry, file_of(l));
         reports.push_back(none.finish());
         return reports;
     }
@@ -118,9 +119,10 @@ std::vector<AvailabilityReport> availability_by_period(const std::vector<History
         tallies.push_back(std::make_unique<AvailabilityTally>(p.since, p.until, now,
                                                               site ? &hours_of[i] : nullptr));
     }
-    std::set<std::string> servers;
-    for (const auto& e : entries) {
-        servers.insert(e.record.server_name);
+    std::set<std::pair<std::string, std::string>> servers;  // file, server
+    for (const auto& l : entries) {
+        const HistoryEntry& e = l.entry;
+        servers.insert({file_of(l), e.record.server_name});
         const std::int64_t at = e.record.abend_time;
         const std::int64_t last = at + std::max<std::int64_t>(history::downtime(e.record), 0);
         // The first period that ends at or after the ABEND, then on while they start by the
@@ -128,10 +130,10 @@ std::vector<AvailabilityReport> availability_by_period(const std::vector<History
         auto first = std::lower_bound(periods.begin(), periods.end(), at,
                                       [](const Period& p, std::int64_t t) { return p.until < t; });
         for (auto p = first; p != periods.end() && p->since <= last; ++p)
-            tallies[static_cast<std::size_t>(p - periods.begin())]->add(e);
+            tallies[static_cast<std::size_t>(p - periods.begin())]->add(e, file_of(l));
     }
     for (auto& tally : tallies) {
-        for (const auto& name : servers) tally->add_server(name);
+        for (const auto& [file, name] : servers) tally->add_server(name, file);
         reports.push_back(tally->finish());
     }
     return reports;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/availability.h"
+#include "cli/list_query.h"
 #include "siteconfig/site_config.h"
 
 namespace vigilor::cli {
@@ -32,11 +33,10 @@ std::vector<Span> business_spans(const Period& whole, const siteconfig::SiteConf
 // `since`, or the first ABEND, to `until` or `now`), or for that whole period without a unit;
 // counted within the business hours of `site` when it is given. Every server of the entries
 // has figures in every period. Each entry is added only to the periods its outage touches.
-std::vector<AvailabilityReport> availability_by_period(const std::vector<HistoryEntry>& entries,
-                                                       std::optional<std::int64_t> since,
-                                                       std::optional<std::int64_t> until,
-                                                       std::int64_t now,
-                                                       std::optional<PeriodUnit> unit,
-                                                       const siteconfig::SiteConfig* site);
+// `files` names the history file of each entry's `file` when several are read (empty for one).
+std::vector<AvailabilityReport> availability_by_period(
+    const std::vector<ListedEntry>& entries, const std::vector<std::string>& files,
+    std::optional<std::int64_t> since, std::optional<std::int64_t> until, std::int64_t now,
+    std::optional<PeriodUnit> unit, const siteconfig::SiteConfig* site);
 
 }  // namespace vigilor::cli

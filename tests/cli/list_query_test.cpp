@@ -152,6 +152,43 @@ TEST_F(ListQueryTest, TheFileColumnOnlyWithSeveralFilesAndNoLegendOrACount) {
         << text.out;
 }
 
+// availability and metrics of several files: a server is one server of one file and says which.
+TEST_F(ListQueryTest, AvailabilityAndMetricsNameTheFileOfEachServer) {
+    const std::vector<std::string> both = {"--history", a.string(), "--history",
+                                           b.string(),  "--now",    "2026-12-24"};
+    auto with = [&](std::vector<std::string> more) {
+        std::vector<std::string> args = both;
+        args.insert(args.end(), more.begin(), more.end());
+        return run_cli(args);
+    };
+    auto r = with({"availability", "--format", "json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto j = nlohmann::json::parse(r.out);
+    ASSERT_EQ(j["servers"].size(), 4u);
+    EXPECT_EQ(j["servers"][0]["file"], a.string());
+    EXPECT_EQ(j["servers"][0]["server"], "FS1");
+    EXPECT_EQ(j["servers"][0]["abends"], 3);
+    EXPECT_EQ(j["servers"][2]["file"], b.string());
+    EXPECT_EQ(j["total"]["abends"], 6);
+    EXPECT_EQ(j["total"]["server_count"], 4);
+    auto one = nlohmann::json::parse(run_cli({"--history", a.string(), "--now", "2026-12-24",
+                                              "availability", "--format", "json"})
+                                         .out);
+    EXPECT_FALSE(one["servers"][0].contains("file"));
+
+    auto csv = with({"availability", "--by", "day", "--format", "csv"});
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    EXPECT_EQ(csv.out.rfind("scope,file,server,abends,", 0), 0u) << csv.out;
+    EXPECT_NE(csv.out.find("server," + a.string() + ",FS1,3,"), std::string::npos) << csv.out;
+
+    auto metrics = with({"metrics", "--since", "2026-12-01"});
+    ASSERT_EQ(metrics.status, 0) << metrics.err;
+    EXPECT_NE(
+        metrics.out.find("vigilor_abends_total{file=\"" + a.string() + "\",server=\"FS1\"} 3\n"),
+        std::string::npos)
+        << metrics.out;
+}
+
 TEST_F(ListQueryTest, ReportAndScreenTakeOneHistory) {
     for (std::vector<std::string> command : {std::vector<std::string>{"screen", "0"},
                                              {"report", "--option", "cost", "--entries", "0"}}) {
