@@ -113,6 +113,8 @@ class BrowserKeys : public ui::testing::KitTest {
     std::vector<Seen> seen;
 };
 
+std::vector<int> filter(std::initializer_list<const char*> fields, int answer = k::key_enter);
+
 // F2 with a text and Enter, then F3 to see where the highlight went.
 std::vector<int> find(const std::string& text) {
     std::vector<int> keys{k::key_f2};
@@ -156,15 +158,24 @@ TEST_F(BrowserKeys, NothingFoundSaysSoAndKeepsTheHighlight) {
     backend.check([](const ui::Screen& s) { EXPECT_TRUE(screen_shows(s, "Text Not Found")); });
     backend.keys({k::key_escape, k::key_f8});
     backend.check([](const ui::Screen& s) { EXPECT_TRUE(screen_shows(s, "Text Not Found")); });
+    // Find looks through the listed entries only: with ENG_FS2's filtered out, its limit is
+    // not found.
+    backend.keys({k::key_escape, k::key_f3});
+    for (int key : filter({"acct_fs1"})) backend.key(key);
+    backend.key(k::key_f2);
+    backend.type("limit").key(k::key_enter);
+    backend.check([](const ui::Screen& s) { EXPECT_TRUE(screen_shows(s, "Text Not Found")); });
     backend.keys({k::key_escape, k::key_f3, k::key_escape});
     ASSERT_EQ(run_history_browser(kit(), session), 0);
-    EXPECT_EQ(last_highlighted(), 1);
-    EXPECT_EQ(backend.bells(), 2);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].highlighted, 1);
+    EXPECT_EQ(seen[1].highlighted, 0);  // entry 1 hidden: the first shown is highlighted
+    EXPECT_EQ(backend.bells(), 3);
 }
 
 // A filter form's keys: each field's new text (nullptr: left as it is, "" emptied), then Escape
 // and the answer to "Save Changes ?".
-std::vector<int> filter(std::initializer_list<const char*> fields, int answer = k::key_enter) {
+std::vector<int> filter(std::initializer_list<const char*> fields, int answer) {
     std::vector<int> keys{k::key_f4};
     for (const char* text : fields) {
         if (text && *text) {
