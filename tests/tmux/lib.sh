@@ -48,10 +48,13 @@ status=\$?
 after=\$(stty -g)
 [ "\$before" = "\$after" ] && modes=same || modes=changed
 printf '\nVIGILOR_STATUS=%s TTY=%s\n' "\$status" "\$modes"
-echo "\$status \$modes" > $(printf '%q' "$TMUX_WORK/status")
+echo "\$status \$modes" > $(printf '%q' "$TMUX_WORK/status.new")
+mv $(printf '%q' "$TMUX_WORK/status.new") $(printf '%q' "$TMUX_WORK/status")
 exec sleep 3600
 RUN
   chmod +x "$TMUX_WORK/run.sh"
+  # A status left by an earlier run must not be read as this run's.
+  rm -f "$TMUX_WORK/status"
   tmux_cmd new-session -d -s main -x "$TMUX_COLS" -y "$TMUX_ROWS" "$TMUX_WORK/run.sh"
 }
 
