@@ -51,6 +51,12 @@ expect "lf" vigilor-report report --eol l
 expect "ACCT_FS1 ENG_FS2" vigilor-report --history "$work/ABEND.HST" list --server ""
 expect "ENG_FS2" vigilor-report list --history "$work/ABEND.HST" --since -7d --server E
 expect "" vigilor-report --history "$work/none" list --server ""
+# With several histories the CSV has a file column first; names with a comma come quoted.
+mkdir -p "$work/fleet/a/VIGILOR"
+cp "$work/ABEND.HST" "$work/fleet/a/VIGILOR/ABEND.HST"
+expect "ACCT_FS1 ENG_FS2" vigilor-report --histories "$work/fleet" --history "$work/ABEND.HST" list --server ""
+[ "$(_vigilor_report_csv_fields 'server,"a,""b""",c' | paste -sd'|')" = 'server|a,"b"|c' ] ||
+  fail "CSV fields of a quoted name"
 
 [ "$failures" -eq 0 ] && echo "completion: ok"
 exit $((failures > 0))
