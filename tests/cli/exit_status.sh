@@ -3,6 +3,7 @@
 # full standard output reported as a failure rather than a success.
 set -uo pipefail
 tool=$1
+mkdemo=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -39,5 +40,15 @@ if [ -w /dev/full ]; then
   [ "$status" -eq 1 ] && grep -q 'standard output' "$work/err" ||
     { echo "FAIL: a full standard output gave exit $status" >&2; failures=$((failures + 1)); }
 fi
+# A date in none of the forms: exit 2 and one line, no usage.
+check 2 "bad date" "$tool" --history "$work/ABEND.HST" list --since "last week"
+[ "$(wc -l <"$work/err")" -eq 1 ] && grep -q '^vigilor-report: --since: "last week" is not a date' "$work/err" ||
+  { echo "FAIL: a bad date is one line" >&2; cat "$work/err" >&2; failures=$((failures + 1)); }
+# A missed availability target: exit 3 with the whole output on standard output.
+"$mkdemo" "$work/DEMO.HST" >/dev/null
+check 3 "missed target" "$tool" --history "$work/DEMO.HST" --now 1996-05-01 availability --slo 99.99
+grep -q "missed" "$work/out" && [ ! -s "$work/err" ] ||
+  { echo "FAIL: a missed target writes its figures and no message" >&2; failures=$((failures + 1)); }
+check 0 "met target" "$tool" --history "$work/DEMO.HST" --now 1996-05-01 availability --slo 99
 [ "$failures" -eq 0 ] && echo "exit statuses: ok"
 exit $((failures > 0))

@@ -94,6 +94,30 @@ TEST_F(ListQueryTest, OrderNewestAndFindingInOneFile) {
     }
 }
 
+// Spans and words count from the run's clock: here 05:00 UTC on 23 December.
+TEST_F(ListQueryTest, RelativeDatesCountFromTheRunsClock) {
+    struct Case {
+        std::vector<std::string> dates;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{"--since", "-30min"}, "1 2 3"},  // 04:30 on
+        {{"--since", "-1h"}, "0 1 2 3"},
+        {{"--until", "-10min"}, "0 2"},  // up to 04:50
+        {{"--since", "-20min", "--until", "now"}, "1 3"},
+        {{"--since", "today"}, "0 1 2 3"},
+        {{"--since", "yesterday", "--until", "yesterday"}, ""},
+        {{"--since", "2026-12"}, "0 1 2 3"},
+        {{"--until", "2026-11"}, ""},
+        {{"--since", "2026-12-23 04:40", "-r"}, "1 3"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--history", a.string(), "--now", "2026-12-23T05:00"};
+        args.insert(args.end(), c.dates.begin(), c.dates.end());
+        EXPECT_EQ(rows(args), c.expected) << ::testing::PrintToString(c.dates);
+    }
+}
+
 TEST_F(ListQueryTest, SeveralFilesMergeByAbendTime) {
     struct Case {
         std::vector<std::string> args;
