@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -13,7 +14,14 @@ namespace vigilor::platform {
 // "LPT1" in any letter case.
 bool is_printer_name(std::string_view name);
 
-// Sends the bytes to the printer; a failure (no lp, the spooler refused) comes back.
-Status print_bytes(std::span<const std::uint8_t> bytes);
+// Asked again and again while the printer takes no bytes (out of paper, a spooler that does not
+// read yet); it may wait a moment for a key. True abandons the print.
+using PrinterWait = std::function<bool()>;
+
+// Sends the bytes to the printer; a failure (no lp, the spooler refused, a FIFO that nobody
+// reads) comes back, ECANCELED when `waiting` abandoned the print. A printer that takes no
+// bytes is waited for without a time limit: with no `waiting`, until it takes them. A
+// VIGILOR_LPT1 that is a regular file is appended to, job after job, as a printer prints them.
+Status print_bytes(std::span<const std::uint8_t> bytes, const PrinterWait& waiting = {});
 
 }  // namespace vigilor::platform

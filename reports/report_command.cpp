@@ -9,8 +9,10 @@
 #include "costs/cost_file.h"
 #include "platform/dos_path.h"
 #include "platform/printer.h"
+#include "platform/write_guard.h"
 #include "reports/help_topics.h"
 #include "reports/report_destination.h"
+#include "ui/keys.h"
 #include "ui/messages.h"
 #include "ui/screen_scope.h"
 
@@ -78,11 +80,16 @@ std::optional<std::string> ask_destination(ui::Kit& kit) {
     return name;
 }
 
-std::vector<std::filesystem::path> protected_files(const std::string& history_path,
-                                                   const ReportFiles& files) {
-    std::vector<std::filesystem::path> paths = {files.site_config, files.cost_categories};
-    for (const std::string& dos : {history_path, files.unload_password, files.paging_parameters})
-        if (auto host = platform::resolve_dos_path(dos)) paths.push_back(*host);
+std::vector<std::filesystem::path> guarded_files(const std::string& history_path,
+                                                 const ReportFiles& files) {
+    platform::ConsoleFiles console;
+    console.history = history_path;
+    console.site_config = files.site_config;
+    console.cost_categories = files.cost_categories;
+    console.unload_password = files.unload_password;
+    std::vector<std::filesystem::path> paths = platform::guarded_files(console);
+    // The paging module's file is no report either.
+    if (auto host = platform::resolve_dos_path(files.paging_parameters)) paths.push_back(*host);
     return paths;
 }
 
@@ -105,21 +112,57 @@ std::string_view failure_message(ReportFailure failure) {
     return {};
 }
 
-// False when the viewer's buffer could not be had (the message was shown).
-bool show_report(ui::Kit& kit, const OutputFile& file) {
-    if (kit.take_alloc_failure(ui::Kit::Alloc::viewer)) {
-        ui::show_message(kit, viewer_message);
-        return false;
+// What goes to the file, with its first bytes kept for the viewer of a file that cannot be
+// read back (one the user may write but not read).
+class KeepingSink : public Sink {
+  public:
+    KeepingSink(Sink& out, std::size_t room) : out_(out), room_(room) {}
+    void write(std::string_view bytes) override {
+        if (kept_.size() < room_) kept_.append(bytes.substr(0, room_ - kept_.size()));
+        out_.write(bytes);
     }
+    int error() const override { return out_.error(); }
+    std::uint64_t bytes_written() const override { return out_.bytes_written(); }
+    int flush() override { return out_.flush(); }
+    const std::string& kept() const { return kept_; }
+
+  private:
+    Sink& out_;
+    std::size_t room_;
+    std::string kept_;
+};
+
+// While the printer takes no bytes the busy notice stays and the clock goes on; Escape or
+// Alt+F10 gives the print up.
+bool abandon_print(ui::Kit& kit) {
+    kit.refresh();
+    const int key = kit.backend().read_key(100);
+    return key == ui::key_escape || key == ui::key_alt_f10;
+}
+
+// The first viewer_buffer_size bytes of the report: read back from the file, or those kept
+// while writing a file that cannot be read.
+std::string report_text(const ReportDestination& destination, const std::string& kept) {
+    if (!destination.readable) return kept;
     std::string buffer(viewer_buffer_size, '\0');
     std::size_t got = 0;
     while (got < buffer.size()) {
-        ssize_t n =
-            ::pread(file.fd(), buffer.data() + got, buffer.size() - got, static_cast<off_t>(got));
+        ssize_t n = ::pread(destination.file.fd(), buffer.data() + got, buffer.size() - got,
+                            static_cast<off_t>(got));
         if (n <= 0) break;
         got += static_cast<std::size_t>(n);
     }
     buffer.resize(got);
+    return buffer;
+}
+
+// False when the viewer's buffer could not be had (the message was shown).
+bool show_report(ui::Kit& kit, const ReportDestination& destination, const std::string& kept) {
+    if (kit.take_alloc_failure(ui::Kit::Alloc::viewer)) {
+        ui::show_message(kit, viewer_message);
+        return false;
+    }
+    const std::string buffer = report_text(destination, kept);
     {
         ui::ScreenScope keys(kit, {.key_help = ui::KeyHelp::plain});
         ui::ScreenScope scope(kit, {.help = help_topic::report_viewer});
@@ -172,10 +215,10 @@ int run_report(ui::Kit& kit, const std::string& history_path, siteconfig::SiteCo
     }
 
     const bool to_printer = platform::is_printer_name(*destination);
-    OutputFile file;
+    ReportDestination file;
     if (!to_printer) {
         auto opened =
-            open_report_destination(*destination, protected_files(history_path, environment.files));
+            open_report_destination(*destination, guarded_files(history_path, environment.files));
         if (!opened) {
             ui::show_message(kit, output_message);
             return -1;
@@ -200,8 +243,14 @@ int run_report(ui::Kit& kit, const std::string& history_path, siteconfig::SiteCo
     kit.show_busy();
     StringSink printed;
     std::optional<FdSink> disk;
-    if (!to_printer) disk.emplace(file.fd());
-    Sink& out = to_printer ? static_cast<Sink&>(printed) : static_cast<Sink&>(*disk);
+    std::optional<KeepingSink> keeping;
+    if (!to_printer) {
+        disk.emplace(file.file.fd());
+        if (!file.readable) keeping.emplace(*disk, viewer_buffer_size);
+    }
+    Sink& out = to_printer ? static_cast<Sink&>(printed)
+                : keeping  ? static_cast<Sink&>(*keeping)
+                           : static_cast<Sink&>(*disk);
     ReportOutcome outcome = write_report(request, page_state, out, environment.shared);
 
     // The printer gets what was written, as a file keeps it, also when the run stops early;
@@ -210,8 +259,9 @@ int run_report(ui::Kit& kit, const std::string& history_path, siteconfig::SiteCo
                            outcome.failure == ReportFailure::history_changed;
     if (to_printer && outcome.failure != ReportFailure::history_open && !cut_short &&
         !platform::print_bytes(std::span<const std::uint8_t>(
-            reinterpret_cast<const std::uint8_t*>(printed.bytes().data()),
-            printed.bytes().size()))) {
+                                   reinterpret_cast<const std::uint8_t*>(printed.bytes().data()),
+                                   printed.bytes().size()),
+                               [&kit] { return abandon_print(kit); })) {
         ui::show_message(kit, printer_message);
         return -1;
     }
@@ -226,7 +276,8 @@ int run_report(ui::Kit& kit, const std::string& history_path, siteconfig::SiteCo
         ui::ScreenScope scope(kit, {.help = help_topic::view_question});
         answer = kit.ask_yes_no("View Report Output ?", true);
     }
-    if (answer == 1 && !show_report(kit, file)) return -1;
+    if (answer == 1 && !show_report(kit, file, keeping ? keeping->kept() : std::string()))
+        return -1;
     return 0;
 }
 

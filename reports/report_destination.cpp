@@ -8,6 +8,7 @@
 
 #include "platform/dos_path.h"
 #include "platform/file_io.h"
+#include "platform/write_guard.h"
 
 namespace vigilor::reports {
 
@@ -24,50 +25,46 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
     return *this;
 }
 
-bool is_same_file_as_any(int fd, std::span<const std::filesystem::path> files) {
-    struct stat opened;
-    if (::fstat(fd, &opened) != 0) return false;
-    for (const auto& path : files) {
-        struct stat st;
-        if (::stat(path.c_str(), &st) == 0 && st.st_dev == opened.st_dev &&
-            st.st_ino == opened.st_ino)
-            return true;
-    }
-    return false;
-}
-
-platform::Result<OutputFile> open_report_destination(
-    std::string_view name, std::span<const std::filesystem::path> protected_files) {
-    using R = platform::Result<OutputFile>;
+platform::Result<ReportDestination> open_report_destination(
+    std::string_view name, std::span<const std::filesystem::path> guarded_files) {
+    using R = platform::Result<ReportDestination>;
     if (int e = platform::injected_failure(platform::FileOp::create)) return R::failure(e);
     auto host = platform::resolve_dos_path(name);
     if (!host || host->empty()) return R::failure(ENOENT);
-    // Opened without truncation first: only a file known to be none of the protected ones
-    // is emptied. A protected file that did not exist yet is only known once it has been
-    // created here; it is removed again, so a refusal leaves nothing behind (an empty cost,
-    // paging or password file would be read as data).
+    // Opened without truncation first: only a file the guard has passed is emptied. A guarded
+    // file that did not exist yet is only known once it has been created here; it is removed
+    // again, so a refusal leaves nothing behind (an empty cost, paging or password file would
+    // be read as data).
+    ReportDestination d;
     int fd = ::open(host->c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     const bool created = fd >= 0;
     // The name is there: it is opened as it stands, never created again. A dangling symbolic
     // link therefore fails here instead of creating the file it points at, which could be a
     // console file that does not exist yet. Non-blocking, so that a FIFO or a device cannot
-    // hold the open; they are refused below.
-    if (fd < 0 && errno == EEXIST) fd = ::open(host->c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return R::failure(errno);
-    OutputFile file(fd);
-    if (is_same_file_as_any(fd, protected_files)) {
-        if (created) ::unlink(host->c_str());
-        return R::failure(EPERM);
+    // hold the open; the guard refuses them. A file the user may write but not read is opened
+    // for writing alone.
+    constexpr int existing = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    if (fd < 0 && errno == EEXIST) {
+        fd = ::open(host->c_str(), O_RDWR | existing);
+        if (fd < 0 && errno == EACCES) {
+            fd = ::open(host->c_str(), O_WRONLY | existing);
+            d.readable = false;
+        }
     }
+    if (fd < 0) return R::failure(errno);
+    d.file = OutputFile(fd);
     struct stat st;
     if (::fstat(fd, &st) != 0) return R::failure(errno);
-    // A report is a disk file: the viewer reads it back, and a FIFO nobody reads (the console
-    // holds its only other end) would block the writing for ever.
-    if (!S_ISREG(st.st_mode)) return R::failure(EINVAL);
+    if (int refused = platform::check_destination(st, guarded_files)) {
+        if (created) ::unlink(host->c_str());
+        return R::failure(refused);
+    }
+    // A file without write bits is read-only, for root too, as for every other save.
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return R::failure(EACCES);
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return R::failure(errno);
     if (::ftruncate(fd, 0) != 0) return R::failure(errno);
-    return R::success(std::move(file));
+    return R::success(std::move(d));
 }
 
 }  // namespace vigilor::reports

@@ -1,6 +1,7 @@
-// Opening the file a report goes to. A typed name that is in fact one of the console's own
-// files or the server's history (whatever its spelling, a link or another path to it) is
-// refused before anything is created or emptied: the report would destroy it.
+// Opening the file a report goes to. The typed name passes the write guard on the descriptor
+// it opened before anything is emptied: never the server's history or one of the console's own
+// files (whatever its spelling, a link or another path to it), never a FIFO, a device or a
+// directory, never a file without write bits (for root either).
 #pragma once
 
 #include <filesystem>
@@ -27,12 +28,17 @@ class OutputFile {
     int fd_ = -1;
 };
 
-// True when `fd` is the same file as one of `files` (those that do not exist are not).
-bool is_same_file_as_any(int fd, std::span<const std::filesystem::path> files);
+struct ReportDestination {
+    OutputFile file;
+    // False for a file the user may write but not read (mode 0200): the viewer then shows what
+    // was kept in memory while writing.
+    bool readable = true;
+};
 
-// Opens the DOS or host path `name` for writing and reading; an existing file is emptied once
-// it is known not to be one of `protected_files` (EPERM when it is one).
-platform::Result<OutputFile> open_report_destination(
-    std::string_view name, std::span<const std::filesystem::path> protected_files);
+// Opens the DOS or host path `name` for writing (and reading, where the user may), emptied once
+// the guard has passed it: EPERM for one of `guarded_files`, EINVAL for a file that is not a
+// regular one, EACCES for a read-only one. A file created here and then refused is removed.
+platform::Result<ReportDestination> open_report_destination(
+    std::string_view name, std::span<const std::filesystem::path> guarded_files);
 
 }  // namespace vigilor::reports

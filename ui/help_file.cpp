@@ -7,6 +7,7 @@
 
 #include "platform/bytes.h"
 #include "platform/file_io.h"
+#include "platform/write_guard.h"
 
 namespace vigilor::ui {
 namespace {
@@ -99,30 +100,9 @@ std::vector<HelpPage> HelpFile::topic_pages(int topic) const {
 
 std::optional<std::filesystem::path> find_help_file(
     const std::string& name, const std::function<bool(const std::filesystem::path&)>& accept) {
-    namespace fs = std::filesystem;
     std::error_code ec;
-    auto usable = [&](const fs::path& p) {
-        return fs::is_regular_file(p, ec) && (!accept || accept(p));
-    };
-    if (usable(name)) return fs::path(name);
-    if (name.find('/') != std::string::npos) return std::nullopt;
-    if (const char* path = std::getenv("PATH")) {
-        std::string_view rest(path);
-        while (true) {
-            const auto colon = rest.find(':');
-            const std::string_view dir = rest.substr(0, colon);
-            const fs::path candidate = dir.empty() ? fs::path(name) : fs::path(dir) / name;
-            if (usable(candidate)) return candidate;
-            if (colon == std::string_view::npos) break;
-            rest.remove_prefix(colon + 1);
-        }
-    }
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        const fs::path dir = exe.parent_path();
-        for (const fs::path& candidate : {dir / name, dir / ".." / "share" / "vigilor" / name}) {
-            if (usable(candidate)) return candidate.lexically_normal();
-        }
+    for (const std::filesystem::path& place : platform::help_file_places(name)) {
+        if (std::filesystem::is_regular_file(place, ec) && (!accept || accept(place))) return place;
     }
     return std::nullopt;
 }

@@ -1,11 +1,17 @@
 #include "platform/printer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <fstream>
 #include <sstream>
 
+#include "tests/platform/stalled_fifo.h"
 #include "tests/platform/temp_dir.h"
 
 namespace vigilor::platform {
@@ -39,6 +45,84 @@ TEST(Printer, MissingSpoolerIsAFailure) {
     auto st = print_bytes({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
     ::setenv("PATH", saved.c_str(), 1);
     EXPECT_FALSE(st);
+}
+
+std::span<const std::uint8_t> bytes_of(const std::string& text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+std::string read_all(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A printer prints job after job: a VIGILOR_LPT1 that is a file keeps the earlier ones.
+TEST(Printer, AFileAsThePrinterIsAppendedTo) {
+    testing::TempDir dir;
+    std::ofstream(dir / "lpt1.out", std::ios::binary) << "first job\f";
+    ::setenv("VIGILOR_LPT1", (dir / "lpt1.out").c_str(), 1);
+    EXPECT_TRUE(print_bytes(bytes_of("second job\f")));
+    ::unsetenv("VIGILOR_LPT1");
+    EXPECT_EQ(read_all(dir / "lpt1.out"), "first job\fsecond job\f");
+}
+
+// A FIFO that nobody reads fails at once instead of holding the console for good.
+TEST(Printer, AFifoWithoutAReaderFailsWithoutWaiting) {
+    testing::TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "lpt1").c_str(), 0600), 0);
+    ::setenv("VIGILOR_LPT1", (dir / "lpt1").c_str(), 1);
+    int asked = 0;
+    const Status st = print_bytes(bytes_of("page\f"), [&asked] { return ++asked > 0; });
+    ::unsetenv("VIGILOR_LPT1");
+    EXPECT_EQ(st.error, ENXIO);
+    EXPECT_EQ(asked, 0);
+}
+
+// A device that takes no bytes (here a FIFO whose reader reads nothing and whose buffer is
+// full) is waited for, asking the caller each time, until the caller gives the print up.
+TEST(Printer, WhileTheDeviceTakesNoBytesTheCallerMayAbandon) {
+    testing::TempDir dir;
+    testing::StalledFifo fifo(dir / "lpt1");
+    ASSERT_TRUE(fifo.ready());
+    ::setenv("VIGILOR_LPT1", fifo.path().c_str(), 1);
+    int asked = 0;
+    const Status st = print_bytes(bytes_of("page\f"), [&asked] { return ++asked == 3; });
+    ::unsetenv("VIGILOR_LPT1");
+    EXPECT_EQ(st.error, ECANCELED);
+    EXPECT_EQ(asked, 3);
+}
+
+// The console ignores SIGPIPE and SIGXFSZ for its own writes; the spooler starts with the
+// defaults. A stand-in lp records the signals it was started ignoring.
+TEST(Printer, TheSpoolerStartsWithDefaultSignals) {
+    testing::TempDir dir;
+    const auto lp = dir / "lp";
+    std::ofstream(lp)
+        << "#!/bin/sh\ngrep SigIgn /proc/$$/status > \"$LP_TRACE\"\ncat > /dev/null\n";
+    ::chmod(lp.c_str(), 0755);
+    const char* old_path = std::getenv("PATH");
+    const std::string saved = old_path ? old_path : "";
+    ::setenv("PATH", (dir.path().string() + ":" + saved).c_str(), 1);
+    ::setenv("LP_TRACE", (dir / "trace").c_str(), 1);
+    ::unsetenv("VIGILOR_LPT1");
+    struct sigaction ignore {
+    }, old_pipe{}, old_fsize{};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGPIPE, &ignore, &old_pipe);
+    ::sigaction(SIGXFSZ, &ignore, &old_fsize);
+    const Status st = print_bytes(bytes_of("page\f"));
+    ::sigaction(SIGPIPE, &old_pipe, nullptr);
+    ::sigaction(SIGXFSZ, &old_fsize, nullptr);
+    ::setenv("PATH", saved.c_str(), 1);
+    ::unsetenv("LP_TRACE");
+    ASSERT_TRUE(st) << st.error;
+    const std::string trace = read_all(dir / "trace");
+    ASSERT_EQ(trace.rfind("SigIgn:", 0), 0u) << trace;
+    const unsigned long long ignored = std::stoull(trace.substr(7), nullptr, 16);
+    EXPECT_EQ(ignored & (1ull << (SIGPIPE - 1)), 0u);
+    EXPECT_EQ(ignored & (1ull << (SIGXFSZ - 1)), 0u);
 }
 
 }  // namespace

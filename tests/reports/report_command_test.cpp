@@ -2,6 +2,7 @@
 // table, the refusal of the console's own files as destinations, the printer, and the viewer.
 #include "reports/report_command.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +12,8 @@
 #include <optional>
 
 #include "platform/file_io.h"
+#include "tests/platform/as_nobody.h"
+#include "tests/platform/stalled_fifo.h"
 #include "tests/reports/report_fixture.h"
 #include "tests/ui/kit_fixture.h"
 #include "ui/keys.h"
@@ -422,6 +425,114 @@ TEST_F(ReportCommand, ViewerShowsTheFirst59000BytesOfALongerReport) {
     counter = "/" + std::to_string(lines) + " ";
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(read_file(out), whole);
+}
+
+// A destination without write bits is refused before anything is written, for root too.
+TEST_F(ReportCommand, AReadOnlyDestinationIsRefusedForRootToo) {
+    const fs::path out = dir / "kept.txt";
+    write_file(out, "an earlier report");
+    ASSERT_EQ(::chmod(out.c_str(), 0444), 0);
+    to_disk_file(0, out.string());
+    expect_message("Could Not Open File For Report Output");
+    EXPECT_EQ(run(), -1);
+    EXPECT_EQ(read_file(out), "an earlier report");
+}
+
+// A file the user may write but not read takes the report, and the viewer shows what was kept
+// in memory while writing. Run as nobody: root reads every file.
+TEST_F(ReportCommand, AWriteOnlyDestinationIsViewedFromWhatWasWritten) {
+    const fs::path out = dir / "write-only.txt";
+    write_file(out, "");
+    // The site is nobody's: the report opens VIGILOR.CFG as the business hours form would.
+    for (const fs::path& file : {dir.path(), history, env.files.site_config, out})
+        ASSERT_EQ(
+            ::chown(file.c_str(), vigilor::testing::nobody_uid(), vigilor::testing::nobody_gid()),
+            0);
+    ASSERT_EQ(::chmod(out.c_str(), 0200), 0);
+    to_disk_file(0, out.string());
+    backend.key(ui::key_enter);
+    bool shown = false;
+    backend.check([&shown](const ui::Screen& s) {
+        shown = screen_shows(s, "Report Output") && screen_shows(s, "ABEND History Listing");
+    });
+    backend.key(ui::key_escape);
+    EXPECT_TRUE(vigilor::testing::as_nobody([&] { return run() == 0 && shown; }));
+    testing::expect_golden("technical_only", read_file(out));
+}
+
+// A printer that is a FIFO nobody reads: the message, at once.
+TEST_F(ReportCommand, APrinterFifoWithoutAReaderIsAPrintFailure) {
+    ASSERT_EQ(::mkfifo((dir / "lpt1").c_str(), 0600), 0);
+    PrinterFile lpt1(dir / "lpt1");
+    backend.keys({ui::key_enter, ui::key_down, ui::key_enter});
+    expect_message("Could Not Print Report");
+    EXPECT_EQ(run(), -1);
+    EXPECT_EQ(backend.keys_left(), 0u);
+}
+
+// While the printer takes no bytes the busy notice stays; Escape or Alt+F10 gives the print up.
+TEST_F(ReportCommand, EscapeOrAltF10AbandonsAPrintTheDeviceDoesNotTake) {
+    vigilor::testing::StalledFifo fifo(dir / "lpt1");
+    ASSERT_TRUE(fifo.ready());
+    PrinterFile lpt1(fifo.path());
+    for (int give_up : {ui::key_escape, ui::key_alt_f10}) {
+        backend.keys({ui::key_enter, ui::key_down, ui::key_enter});
+        backend.check([](const ui::Screen& s) {
+            EXPECT_TRUE(screen_shows(s, "Working, Please Wait")) << "no busy notice";
+        });
+        backend.key('x');  // another key changes nothing
+        backend.key(give_up);
+        expect_message("Could Not Print Report");
+        EXPECT_EQ(run(), -1);
+        EXPECT_EQ(backend.keys_left(), 0u);
+    }
+}
+
+// Each write to the destination fails in turn: the run either succeeds with the whole report or
+// shows its message, and the file then holds what was written before the failure, a part from
+// the start of the whole report.
+TEST_F(ReportCommand, AFailedOpenOrWriteOfTheDestinationIsShownAndKeepsWhatWasWritten) {
+    const fs::path whole_path = dir / "whole.txt";
+    to_disk_file(2, whole_path.string());
+    backend.key('N');
+    ASSERT_EQ(run(), 0);
+    const std::string whole = read_file(whole_path);
+    const fs::path out = dir / "r.txt";
+    struct Fault {
+        platform::FileOp op;
+        int after;
+    };
+    std::vector<Fault> faults = {{platform::FileOp::create, 0}};
+    for (int after = 0; after < 6; ++after) faults.push_back({platform::FileOp::write, after});
+    bool some_write_succeeded = false;
+    for (const Fault& f : faults) {
+        write_file(out, "old");
+        platform::inject_failure(f.op, ENOSPC, f.after);
+        to_disk_file(2, out.string());
+        // Either the message or the viewer question; Escape answers both.
+        bool message = false, question = false;
+        backend.check([&](const ui::Screen& s) {
+            message = screen_shows(s, "Could Not Open File For Report Output");
+            question = screen_shows(s, "View Report Output ?");
+        });
+        backend.key(ui::key_escape);
+        const int result = run();
+        platform::clear_injected_failures();
+        const std::string left = read_file(out);
+        EXPECT_EQ(backend.keys_left(), 0u) << "write " << f.after;
+        if (result == 0) {
+            EXPECT_TRUE(question && !message) << "write " << f.after;
+            EXPECT_EQ(left, whole) << "write " << f.after;
+            some_write_succeeded = true;
+        } else {
+            EXPECT_TRUE(message) << "write " << f.after;
+            if (f.op == platform::FileOp::create)
+                EXPECT_EQ(left, "old");
+            else
+                EXPECT_EQ(whole.compare(0, left.size(), left), 0) << "not a start of the report";
+        }
+    }
+    EXPECT_TRUE(some_write_succeeded);
 }
 
 TEST(MarkedEntryRows, TakesMarkedRowsInListOrder) {

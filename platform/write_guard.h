@@ -1,0 +1,61 @@
+// The one guard for every path the user types for writing: the report destination, the
+// VGPAGE.INI path and `vigilor-report --output`. It looks at the descriptor that was opened,
+// before a byte is truncated or written, so that no spelling, link or second name of a file can
+// lead a typed path to the server's history, to one of the console's own files, or to something
+// that is not a plain file (a FIFO nobody reads, a device, a directory).
+#pragma once
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vigilor::platform {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view default_history_path = "SYS:\\VIGILOR\\ABEND.HST";
+constexpr std::string_view unload_password_path = "SYS:\\SYSTEM\\VIGILOR.BIN";
+constexpr std::string_view help_file_name = "VIGILOR.HLP";
+
+// The files no typed path may name. Paths may be DOS paths ("SYS:\..."); a volume that is not
+// mapped names nothing.
+struct ConsoleFiles {
+    std::string history{default_history_path};  // the one the browser uses
+    fs::path site_config = "VIGILOR.CFG";
+    fs::path cost_categories = "VIGILOR.CST";
+    std::string unload_password{unload_password_path};
+    std::string help_file{help_file_name};  // a bare name: wherever the kit looks for it
+};
+
+// Host paths of the history the browser uses and of the default one, of the site configuration,
+// the cost categories, the unload password file and of every help file of that name where the
+// kit looks for one.
+std::vector<fs::path> guarded_files(const ConsoleFiles& files = {});
+
+// The places the kit looks for a help file called `name`, in its order: the name itself, then
+// (for a bare name) each PATH directory, the executable's directory and <exe dir>/../share/vigilor.
+std::vector<fs::path> help_file_places(std::string_view name);
+
+// What a typed destination may be besides a regular file.
+enum class Destination {
+    file,     // a regular file only
+    printer,  // also the device or file that VIGILOR_LPT1 names
+};
+
+// 0 when the opened file may be written, otherwise why not: EPERM when it is one of `guarded`
+// (same device and inode), EINVAL when it is not a regular file, or fstat's errno. Whether the
+// file may be written at all (its write bits, for root too) is the writer's own rule.
+int check_destination(int fd, std::span<const fs::path> guarded,
+                      Destination kind = Destination::file);
+// The same over a status already taken of the opened descriptor.
+int check_destination(const struct stat& opened, std::span<const fs::path> guarded,
+                      Destination kind = Destination::file);
+
+// True when `opened` is the same file as one of `files` (those that do not exist are not).
+bool is_one_of(const struct stat& opened, std::span<const fs::path> files);
+
+}  // namespace vigilor::platform

@@ -1,0 +1,100 @@
+// The paths a user may type for writing, as a table over a small fixed tree: the history files,
+// every console file and a link to each, a FIFO, a device, a directory, a dangling link, and the
+// names that may take the bytes. The guard's own tests and every caller of it (the report
+// destination, the VGPAGE.INI path, vigilor-report --output) run the same table.
+#pragma once
+
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/write_guard.h"
+#include "tests/platform/temp_dir.h"
+
+namespace vigilor::testing {
+
+// dir/sys is the SYS volume (VIGILOR_VOLUME_SYS while the tree lives) with VIGILOR/ABEND.HST
+// (the default history), VIGILOR/VGPAGE.INI and SYSTEM/VIGILOR.BIN; dir/site holds VIGILOR.CFG,
+// VIGILOR.CST, VIGILOR.HLP and the history the browser uses, OTHER.HST.
+class DestinationTree {
+  public:
+    DestinationTree() {
+        namespace fs = std::filesystem;
+        fs::create_directories(dir / "sys" / "VIGILOR");
+        fs::create_directories(dir / "sys" / "SYSTEM");
+        fs::create_directories(site);
+        ::setenv("VIGILOR_VOLUME_SYS", (dir / "sys").c_str(), 1);
+        for (const fs::path& file : console_paths())
+            put(file, "bytes of " + file.filename().string());
+        put(paging, "[Modem]\r\nCom=2\r\n");
+        put(site / "old.txt", "an old report");
+        ::mkfifo((site / "pipe").c_str(), 0644);
+        fs::create_directory(site / "folder");
+        fs::create_symlink(site / "gone" / "VIGILOR.CST", site / "dangling");
+        for (const fs::path& file : console_paths())
+            fs::create_symlink(file, site / ("link-" + file.filename().string()));
+    }
+    ~DestinationTree() { ::unsetenv("VIGILOR_VOLUME_SYS"); }
+    DestinationTree(const DestinationTree&) = delete;
+    DestinationTree& operator=(const DestinationTree&) = delete;
+
+    // What the guard is given: the history the browser uses, the site files, the help file.
+    platform::ConsoleFiles console_files() const {
+        platform::ConsoleFiles files;
+        files.history = history.string();
+        files.site_config = site / "VIGILOR.CFG";
+        files.cost_categories = site / "VIGILOR.CST";
+        files.help_file = (site / "VIGILOR.HLP").string();
+        return files;
+    }
+    std::vector<std::filesystem::path> console_paths() const {
+        return {history,
+                dir / "sys" / "VIGILOR" / "ABEND.HST",
+                site / "VIGILOR.CFG",
+                site / "VIGILOR.CST",
+                dir / "sys" / "SYSTEM" / "VIGILOR.BIN",
+                site / "VIGILOR.HLP"};
+    }
+
+    static void put(const std::filesystem::path& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+
+    TempDir dir;
+    const std::filesystem::path site = dir / "site";
+    const std::filesystem::path history = site / "OTHER.HST";
+    const std::filesystem::path paging = dir / "sys" / "VIGILOR" / "VGPAGE.INI";
+};
+
+struct DestinationCase {
+    std::string label;
+    std::string typed;  // the path as the user types it
+    bool written;       // false: refused, and nothing at the path changes
+};
+
+// Every case but those of rights (a read-only file as root, a write-only one as nobody),
+// which need a process of their own.
+inline std::vector<DestinationCase> destination_cases(const DestinationTree& t) {
+    std::vector<DestinationCase> cases;
+    for (const auto& file : t.console_paths()) {
+        const std::string name = file.filename().string();
+        cases.push_back({name, file.string(), false});
+        cases.push_back({"link to " + name, (t.site / ("link-" + name)).string(), false});
+    }
+    cases.push_back({"default history, DOS spelling", "SYS:\\vigilor\\abend.hst", false});
+    cases.push_back({"unload password, second path",
+                     (t.site / ".." / "sys" / "SYSTEM" / "VIGILOR.BIN").string(), false});
+    cases.push_back({"FIFO", (t.site / "pipe").string(), false});
+    cases.push_back({"device", "/dev/null", false});
+    cases.push_back({"directory", (t.site / "folder").string(), false});
+    cases.push_back({"dangling link", (t.site / "dangling").string(), false});
+    cases.push_back({"new file", (t.site / "new.txt").string(), true});
+    cases.push_back({"old report", (t.site / "old.txt").string(), true});
+    return cases;
+}
+
+}  // namespace vigilor::testing

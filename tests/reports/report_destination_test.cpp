@@ -1,0 +1,97 @@
+// Opening a typed report destination over the fixed tree of destinations, and the rights cases:
+// a read-only file is refused for root too, a write-only one the user owns is written.
+#include "reports/report_destination.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include "tests/platform/as_nobody.h"
+#include "tests/platform/destination_table.h"
+
+namespace vigilor::reports {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::optional<std::string> bytes_at(const fs::path& path) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class ReportDestinationTest : public ::testing::Test {
+  protected:
+    ReportDestinationTest() {
+        guarded = platform::guarded_files(tree.console_files());
+        guarded.push_back(tree.paging);
+    }
+    testing::DestinationTree tree;
+    std::vector<fs::path> guarded;
+};
+
+TEST_F(ReportDestinationTest, TheTableOfDestinations) {
+    auto cases = testing::destination_cases(tree);
+    cases.push_back({"VGPAGE.INI", "SYS:\\VIGILOR\\VGPAGE.INI", false});
+    for (const auto& c : cases) {
+        const auto before = bytes_at(c.typed);
+        const bool existed = fs::exists(fs::symlink_status(c.typed));
+        auto opened = open_report_destination(c.typed, guarded);
+        EXPECT_EQ(opened.ok(), c.written) << c.label << ": " << opened.error;
+        if (c.written) {
+            EXPECT_EQ(bytes_at(c.typed), "") << c.label;  // emptied, ready for the report
+            EXPECT_TRUE(opened.value.readable) << c.label;
+        } else {
+            EXPECT_EQ(bytes_at(c.typed), before) << c.label;
+            EXPECT_EQ(fs::exists(fs::symlink_status(c.typed)), existed) << c.label;
+        }
+    }
+    // The dangling link's target was not created.
+    EXPECT_FALSE(fs::exists(tree.site / "gone"));
+}
+
+// A guarded file that is not there yet is only known once the open has created it: it is
+// removed again, so that no empty console file is left to be read as data.
+TEST_F(ReportDestinationTest, AGuardedFileThatDidNotExistIsNotLeftBehind) {
+    fs::remove(tree.site / "VIGILOR.CST");
+    auto opened = open_report_destination((tree.site / "VIGILOR.CST").string(), guarded);
+    EXPECT_EQ(opened.error, EPERM);
+    EXPECT_FALSE(fs::exists(tree.site / "VIGILOR.CST"));
+}
+
+TEST_F(ReportDestinationTest, AReadOnlyFileIsRefusedForRootToo) {
+    const fs::path out = tree.site / "old.txt";
+    ASSERT_EQ(::chmod(out.c_str(), 0444), 0);
+    auto opened = open_report_destination(out.string(), guarded);
+    EXPECT_EQ(opened.error, EACCES);
+    EXPECT_EQ(bytes_at(out), "an old report");
+}
+
+// A file the user may write but not read is opened for writing alone (the viewer is then fed
+// from memory), and emptied as any other destination.
+TEST_F(ReportDestinationTest, AWriteOnlyFileTheUserOwnsIsWritten) {
+    const fs::path out = tree.site / "old.txt";
+    ASSERT_EQ(::chmod(tree.dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(tree.site.c_str(), 0755), 0);
+    ASSERT_EQ(::chown(out.c_str(), testing::nobody_uid(), testing::nobody_gid()), 0);
+    ASSERT_EQ(::chmod(out.c_str(), 0200), 0);
+    const std::vector<fs::path> g = guarded;
+    EXPECT_TRUE(testing::as_nobody([&] {
+        auto opened = open_report_destination(out.string(), g);
+        return opened.ok() && !opened.value.readable &&
+               ::write(opened.value.file.fd(), "report", 6) == 6;
+    }));
+    EXPECT_EQ(bytes_at(out), "report");
+}
+
+}  // namespace
+}  // namespace vigilor::reports
