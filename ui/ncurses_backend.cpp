@@ -199,14 +199,26 @@ std::unique_ptr<NcursesBackend> NcursesBackend::start(std::string& error) {
     termios original{};
     const bool have_termios = tcgetattr(STDIN_FILENO, &original) == 0;
     remember_signal_actions();
-    SCREEN* scr = newterm(nullptr, stdout, stdin);
-    if (!scr) {
+    const auto cannot_drive = [&error] {
         const char* term = std::getenv("TERM");
         error = std::string("Vigilor Console cannot drive this terminal (TERM=") +
                 (term ? term : "") + ").";
+    };
+    SCREEN* scr = newterm(nullptr, stdout, stdin);
+    if (!scr) {
+        cannot_drive();
         return nullptr;
     }
     set_term(scr);
+    // A terminal that cannot place the cursor (TERM=dumb, say) would show every frame as one
+    // long run of text: it is refused like one that terminfo does not know.
+    const char* cup = tigetstr(const_cast<char*>("cup"));
+    if (cup == nullptr || cup == reinterpret_cast<char*>(-1)) {
+        cannot_drive();
+        endwin();
+        delscreen(scr);
+        return nullptr;
+    }
     if (LINES < screen_rows || COLS < screen_cols) {
         error = too_small_text(COLS, LINES);
         endwin();
