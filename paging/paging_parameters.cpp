@@ -1,9 +1,12 @@
 #include "paging/paging_parameters.h"
 
+#include <sys/stat.h>
+
 #include <string_view>
 
 #include "platform/file_io.h"
 #include "platform/save_file.h"
+#include "platform/write_guard.h"
 
 namespace vigilor::paging {
 
@@ -99,6 +102,46 @@ std::string paging_file_text(const PagingParameters& p) {
         f.blank_lines();
     }
     return f.take();
+}
+
+bool is_paging_section(std::string_view name) {
+    if (equal_ignoring_case(name, "Modem") || equal_ignoring_case(name, "vgpage")) return true;
+    constexpr std::string_view pager = "Pager #";
+    if (name.size() <= pager.size() || !equal_ignoring_case(name.substr(0, pager.size()), pager))
+        return false;
+    for (char c : name.substr(pager.size()))
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+ProfileCheck check_profile_target(const fs::path& path, std::span<const fs::path> guarded) {
+    ProfileCheck check;
+    auto target = [&check](ProfileTarget t) {
+        check.target = t;
+        return std::move(check);
+    };
+    // Looked at before it is opened, so that a device or a FIFO at the path is never opened,
+    // and without needing a read right (a guarded file the user may not read is still refused).
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno != ENOENT) return target(ProfileTarget::unreadable);
+        // A dangling link is no missing file: a save there would create its target.
+        struct stat link;
+        return target(::lstat(path.c_str(), &link) == 0 ? ProfileTarget::refused
+                                                        : ProfileTarget::absent);
+    }
+    if (platform::check_destination(st, guarded) != 0) return target(ProfileTarget::refused);
+    // What is read is the file that was looked at, checked again on its descriptor.
+    auto file = platform::ReadFile::open(path);
+    if (!file) return target(ProfileTarget::unreadable);
+    struct stat opened;
+    if (::fstat(file.value.fd(), &opened) != 0 || opened.st_dev != st.st_dev ||
+        opened.st_ino != st.st_ino || platform::check_destination(opened, guarded) != 0)
+        return target(ProfileTarget::refused);
+    check.profile = Profile::read_from(file.value);
+    if (opened.st_size == 0 && check.profile.complete()) return target(ProfileTarget::profile);
+    if (!check.profile.any_section(is_paging_section)) return target(ProfileTarget::refused);
+    return target(check.profile.complete() ? ProfileTarget::profile : ProfileTarget::cut_short);
 }
 
 platform::Status save_paging_parameters(const fs::path& path, const PagingParameters& parameters) {

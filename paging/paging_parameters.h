@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "paging/pager_entry.h"
@@ -49,6 +51,29 @@ PagingParameters read_paging_parameters(const Profile& file);
 // The whole file: [Modem], two empty lines, [vgpage], two empty lines, then each pager section
 // followed by two empty lines; CR LF line ends; an empty value as "key=".
 std::string paging_file_text(const PagingParameters& parameters);
+
+// What a typed VGPAGE.INI path leads to, looked at on the file itself (its descriptor) before
+// the form opens and again before a save.
+enum class ProfileTarget {
+    absent,      // nothing there yet: a save creates it
+    profile,     // an empty file, or a profile read completely with a paging section
+    cut_short,   // a profile not read completely: shown as far as it was read, never replaced
+    unreadable,  // there, but it cannot be read: initial values, never replaced
+    refused,     // a file a profile must never replace (see below)
+};
+struct ProfileCheck {
+    ProfileTarget target = ProfileTarget::absent;
+    Profile profile;  // what was read, for the profile and cut_short targets
+};
+
+// Refused: one of `guarded` (the history, the console's own files), anything that is not a
+// regular file, a dangling link, and a file that is neither empty nor holds a section named
+// Modem, vgpage or "Pager #n" (letter case ignored), so that a typed /etc/passwd or a report is
+// never taken for a profile.
+ProfileCheck check_profile_target(const fs::path& path, std::span<const fs::path> guarded);
+
+// True for a section name the paging profile writes: Modem, vgpage or "Pager #n".
+bool is_paging_section(std::string_view name);
 
 // Saves the file whole through the platform's save policy (owner, mode, ACLs and links kept);
 // on failure the old file is left as it was.

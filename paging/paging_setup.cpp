@@ -4,8 +4,8 @@
 
 #include "paging/help_topics.h"
 #include "paging/paging_form.h"
+#include "paging/paging_parameters.h"
 #include "platform/dos_path.h"
-#include "platform/file_io.h"
 #include "ui/messages.h"
 #include "ui/screen_scope.h"
 
@@ -13,50 +13,65 @@ namespace vigilor::paging {
 namespace {
 
 constexpr int path_room = 127;  // a 128-byte buffer with its terminator
+constexpr const char* save_message = "Could Not Save Paging Parameters";
 
 }  // namespace
 
-int run_paging_setup(ui::Kit& kit, const std::string& paging_file_path) {
+int run_paging_setup(ui::Kit& kit, const std::string& paging_file_path,
+                     const platform::ConsoleFiles& console_files) {
+    const std::vector<fs::path> guarded = platform::guarded_files(console_files);
     std::string path = paging_file_path.substr(0, path_room);
-    ui::InputSpec prompt;
-    prompt.label = "Enter Path For VGPAGE.INI File : ";
-    prompt.width = 75;
-    prompt.max_length = path_room;
-    int typed;
-    {
-        ui::ScreenScope scope(kit, {.help = help_topic::path_prompt});
-        typed = kit.input_line(prompt, path);
+    std::optional<fs::path> file;
+    ProfileCheck found;
+    // A path that names a file no profile may replace is refused at once, before any edit is
+    // made in vain; the prompt comes back with what was typed.
+    while (true) {
+        ui::InputSpec prompt;
+        prompt.label = "Enter Path For VGPAGE.INI File : ";
+        prompt.width = 75;
+        prompt.max_length = path_room;
+        int typed;
+        {
+            ui::ScreenScope scope(kit, {.help = help_topic::path_prompt});
+            typed = kit.input_line(prompt, path);
+        }
+        if ((typed & ui::input_escape) != 0 || path.empty()) return 0;
+        // An unmapped volume names no file: the form starts from its initial values, and a
+        // save there fails with the save's message.
+        file = platform::resolve_dos_path(path);
+        found = file ? check_profile_target(*file, guarded) : ProfileCheck{};
+        if (found.target != ProfileTarget::refused) break;
+        ui::show_message(kit, save_message);
     }
-    if ((typed & ui::input_escape) != 0 || path.empty()) return 0;
 
     auto form = build_paging_parameters_form(kit);
     if (!form) {
         ui::show_message(kit, "Could Not Create Form");
         return 0;
     }
-    // An unmapped volume names no file: the form starts from its initial values, and a save
-    // there fails with the save's message.
-    const auto file = platform::resolve_dos_path(path);
-    bool unreadable = false;
-    if (file && platform::file_exists(*file)) {
+    // A file that is there but cannot be read, or was not read to its end, is never replaced
+    // by the form: its pagers would be lost unseen. One not read to its end shows what was.
+    if (found.target == ProfileTarget::profile || found.target == ProfileTarget::cut_short) {
         kit.show_busy();
-        // A file that is there but cannot be read (no read right, not a regular file) shows the
-        // initial values and is never replaced by them: its pagers would be lost unseen.
-        unreadable = !platform::ReadFile::open(*file);
-        if (!unreadable) fill_paging_form(*form, load_paging_parameters(*file));
+        fill_paging_form(*form, read_paging_parameters(found.profile));
         kit.hide_busy();
     }
+    found.profile = Profile{};
 
     const int answer = form->run(ui::save_changes_check);
     if (answer <= 0 || (answer & ui::save_yes) == 0) return 0;
 
     kit.show_busy();
-    const platform::Status saved = !file ? platform::Status::failure(ENOENT)
-                                   : unreadable
-                                       ? platform::Status::failure(EACCES)
-                                       : save_paging_parameters(*file, paging_parameters_of(*form));
+    // The file is looked at again: what is there now is what the save would replace.
+    platform::Status saved = platform::Status::failure(ENOENT);
+    if (file && (found.target == ProfileTarget::absent || found.target == ProfileTarget::profile)) {
+        const ProfileTarget now = check_profile_target(*file, guarded).target;
+        saved = now == ProfileTarget::absent || now == ProfileTarget::profile
+                    ? save_paging_parameters(*file, paging_parameters_of(*form))
+                    : platform::Status::failure(EACCES);
+    }
     kit.hide_busy();
-    if (!saved) ui::show_message(kit, "Could Not Save Paging Parameters");
+    if (!saved) ui::show_message(kit, save_message);
     return 0;
 }
 

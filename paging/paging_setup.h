@@ -5,12 +5,16 @@
 #include <string>
 
 #include "paging/help_topics.h"
+#include "platform/write_guard.h"
 #include "ui/kit.h"
 
 namespace vigilor::paging {
 
 // Offers `paging_file_path` (the console's constant default) at the prompt; a path typed there
-// serves this run only. Always returns 0.
-int run_paging_setup(ui::Kit& kit, const std::string& paging_file_path);
+// serves this run only. A path that leads to one of `console_files`, to something that is not a
+// regular file, or to a file that is not a paging profile is refused with the save's message,
+// and the prompt is shown again. Always returns 0.
+int run_paging_setup(ui::Kit& kit, const std::string& paging_file_path,
+                     const platform::ConsoleFiles& console_files = {});
 
 }  // namespace vigilor::paging

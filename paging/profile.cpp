@@ -126,6 +126,7 @@ Profile Profile::adopt(std::string&& owned) {
         return true;
     });
     if (!full) close_body(base + text.size());
+    p.complete_ = !full;
     p.index_sections();
     return p;
 }
@@ -152,25 +153,56 @@ void Profile::index_sections() {
 Profile Profile::read(const fs::path& path) {
     // Only a regular file is read: a FIFO or a device at the path would block or never end.
     std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return Profile{};
-    auto file = platform::ReadFile::open(path);
-    if (!file) return Profile{};
+    auto file = fs::is_regular_file(path, ec)
+                    ? platform::ReadFile::open(path)
+                    : platform::Result<platform::ReadFile>::failure(EINVAL);
+    if (!file) {
+        Profile unread;
+        unread.complete_ = false;
+        return unread;
+    }
+    return read_from(file.value);
+}
+
+Profile Profile::read_from(const platform::ReadFile& file) {
+    Profile unread;
+    unread.complete_ = false;
     // Read straight into the text the profile keeps, up to profile_read_limit: a file the
     // paging module could use is a few megabytes at most, and a huge or endless one must not
     // take the console's memory.
-    const long long size = file.value.size();
+    const long long size = file.size();
     std::string text(static_cast<std::size_t>(std::clamp<long long>(size, 0, profile_read_limit)),
                      '\0');
     std::size_t done = 0;
+    bool at_end = false;
     while (done < profile_read_limit) {
         if (done == text.size()) text.resize(std::min(text.size() + 65536, profile_read_limit));
-        long long n = file.value.read_at(done, text.data() + done, text.size() - done);
-        if (n < 0) return Profile{};
-        if (n == 0) break;
+        long long n = file.read_at(done, text.data() + done, text.size() - done);
+        if (n < 0) return unread;
+        if (n == 0) {
+            at_end = true;
+            break;
+        }
         done += static_cast<std::size_t>(n);
     }
+    // At the limit, one byte more tells a file of exactly that size from a longer one.
+    char more;
+    if (!at_end) {
+        const long long n = file.read_at(done, &more, 1);
+        if (n < 0) return unread;
+        at_end = n == 0;
+    }
     text.resize(done);
-    return adopt(std::move(text));
+    Profile p = adopt(std::move(text));
+    p.complete_ = p.complete_ && at_end;
+    return p;
+}
+
+bool Profile::any_section(const std::function<bool(std::string_view name)>& accept) const {
+    for (const Section& s : sections_) {
+        if (s.named && accept(s.name)) return true;
+    }
+    return false;
 }
 
 const Profile::Section* Profile::find_section(std::string_view name) const {

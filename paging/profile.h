@@ -5,11 +5,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/file_io.h"
 
 namespace vigilor::paging {
 
@@ -50,6 +53,15 @@ class Profile {
     // A file that cannot be read gives an empty profile: every read yields its default. Only
     // the first profile_read_limit bytes of a longer file are read.
     static Profile read(const fs::path& path);
+    // The same from a file already open.
+    static Profile read_from(const platform::ReadFile& file);
+
+    // False when the file was not read to its end (a read failed, or it is larger than
+    // profile_read_limit) or held more sections than profile_section_limit: what the profile
+    // answers is then not all the file says, and a save from it would lose the rest.
+    bool complete() const { return complete_; }
+    // True when a section header (first of its name or not) has a name that `accept` takes.
+    bool any_section(const std::function<bool(std::string_view name)>& accept) const;
 
     // The first section of the name; one look-up serves all the keys read from it.
     ProfileSection section(std::string_view name) const;
@@ -85,6 +97,7 @@ class Profile {
     // Open addressing over the first section of every name: section index + 1, 0 when empty.
     // Flat, so that tens of thousands of sections stay a few cache lines per look-up.
     std::vector<std::uint32_t> slots_;
+    bool complete_ = true;
 };
 
 // Names as the profile rules compare them: only the letters a-z fold.

@@ -50,7 +50,11 @@ void run_console(ui::Kit& kit) {
     actions.cost_categories = [&] { costs::run_cost_manager(kit); };
     actions.business_hours = [&] { siteconfig::run_business_hours(kit, state.site_config); };
     actions.password = [&] { password::run_password_dialogue(kit); };
-    actions.paging_setup = [&] { paging::run_paging_setup(kit, state.paging_file_path); };
+    actions.paging_setup = [&] {
+        // The history the browser uses is no profile either, wherever it was typed.
+        paging::run_paging_setup(kit, state.paging_file_path,
+                                 {.history = state.history.history_path});
+    };
     run_main_menu(kit, actions);
 }
 

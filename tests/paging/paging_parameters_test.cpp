@@ -8,9 +8,11 @@
 #include <sstream>
 
 #include "paging/choices.h"
+#include "platform/dos_path.h"
 #include "platform/file_io.h"
 #include "tests/paging/files.h"
 #include "tests/paging/key_by_key_save.h"
+#include "tests/platform/destination_table.h"
 #include "tests/platform/temp_dir.h"
 
 namespace vigilor::paging {
@@ -187,6 +189,68 @@ TEST_F(PagingFile, SaveKeepsTheFileMode) {
 
 TEST_F(PagingFile, SaveIntoMissingDirectoryFails) {
     EXPECT_FALSE(save_paging_parameters(dir / "NODIR" / "VGPAGE.INI", sample()));
+}
+
+TEST(PagingSection, TheNamesAProfileHolds) {
+    for (const char* name :
+         {"Modem", "MODEM", "modem", "vgpage", "VGPage", "Pager #1", "pager #12"})
+        EXPECT_TRUE(is_paging_section(name)) << name;
+    for (const char* name : {"Pager #", "Pager #1a", "Pager 1", "Paging", "Modem2", "", "x"})
+        EXPECT_FALSE(is_paging_section(name)) << name;
+}
+
+// What a typed VGPAGE.INI path may lead to: the table of destinations (every console file and a
+// link to each, FIFO, device, directory, dangling link), then files that are no profile, and
+// profiles beyond the reader's limits.
+TEST(ProfileTarget, TheTableOfDestinations) {
+    vigilor::testing::DestinationTree tree;
+    const auto guarded = platform::guarded_files(tree.console_files());
+    for (const auto& c : vigilor::testing::destination_cases(tree)) {
+        if (c.written) continue;  // names a profile may take are below, with their contents
+        const auto host = platform::resolve_dos_path(c.typed);
+        ASSERT_TRUE(host) << c.label;
+        EXPECT_EQ(check_profile_target(*host, guarded).target, ProfileTarget::refused) << c.label;
+    }
+    const auto site = tree.site;
+    const std::string profile = "[Modem]\r\nCom=2\r\n\r\n[vgpage]\r\npagers=0\r\n";
+    const std::string long_line(profile_read_limit + (1u << 20), 'x');
+    std::string many_headers = "[Modem]\r\nCom=3\r\n";
+    for (int i = 0; i < 70000; ++i) many_headers += "[h" + std::to_string(i) + "]\r\n";
+    many_headers += "[vgpage]\r\npagers=4\r\n";
+    std::string passwd = "root:x:0:0:root:/root:/bin/bash\nnobody:x:65534:65534::/:/bin/false\n";
+    const struct {
+        const char* label;
+        std::string content;
+        ProfileTarget target;
+    } files[] = {
+        {"empty", "", ProfileTarget::profile},
+        {"profile", profile, ProfileTarget::profile},
+        {"hand-made pager section", "; pagers\r\n[PAGER #3]\r\nName=x\r\n", ProfileTarget::profile},
+        {"copy of /etc/passwd", passwd, ProfileTarget::refused},
+        {"a report", "ABEND History Listing\r\n\f", ProfileTarget::refused},
+        {"another program's INI", "[Paths]\r\nHome=C:\\\r\n", ProfileTarget::refused},
+        {"profile with a 65 MB line", profile + long_line + "\r\n", ProfileTarget::cut_short},
+        {"70,000 headers before [vgpage]", many_headers, ProfileTarget::cut_short},
+    };
+    for (const auto& f : files) {
+        const auto path = site / "VGPAGE.INI";
+        put(path, f.content);
+        const ProfileCheck check = check_profile_target(path, guarded);
+        EXPECT_EQ(check.target, f.target) << f.label;
+    }
+    EXPECT_EQ(check_profile_target(site / "NEW.INI", guarded).target, ProfileTarget::absent);
+}
+
+// A profile cut short still shows what was read: the first sections are there.
+TEST(ProfileTarget, AProfileCutShortShowsWhatWasRead) {
+    vigilor::testing::TempDir dir;
+    std::string text = "[Modem]\r\nCom=3\r\n";
+    for (std::size_t i = 0; i <= profile_section_limit; ++i) text += "[h]\r\n";
+    put(dir / "VGPAGE.INI", text);
+    const ProfileCheck check = check_profile_target(dir / "VGPAGE.INI", {});
+    EXPECT_EQ(check.target, ProfileTarget::cut_short);
+    EXPECT_FALSE(check.profile.complete());
+    EXPECT_EQ(read_paging_parameters(check.profile).com, 3);
 }
 
 }  // namespace

@@ -230,10 +230,60 @@ TEST_F(PagingSetup, FileThatCannotBeReadIsNeverReplaced) {
     expect_save_refused();
     EXPECT_EQ(slurp(ini), before);
 
+    // A FIFO is no profile: it is refused at the prompt already, before any edit.
     fs::remove(ini);
     ASSERT_EQ(::mkfifo(ini.c_str(), 0644), 0);
-    expect_save_refused();
+    script().key(key_enter).check(expect("Could Not Save Paging Parameters")).key(key_escape);
+    script().check(expect("Enter Path For VGPAGE.INI File : ")).key(key_escape);
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(script().keys_left(), 0u);
     EXPECT_TRUE(fs::is_fifo(ini));
+}
+
+// A path typed at the prompt that leads to the history, a console file or a file that is no
+// profile is refused there, with the save's message, and the prompt comes back with what was
+// typed; nothing is written.
+TEST_F(PagingSetup, APathThatNoProfileMayReplaceIsRefusedAtThePrompt) {
+    const fs::path history = dir / "VIGILOR" / "ABEND.HST";
+    const fs::path config = dir / "VIGILOR.CFG";
+    put(history, std::string(127200, 'h'));
+    put(config, std::string(142, 'c'));
+    put(dir / "passwd", "root:x:0:0:root:/root:/bin/bash\n");
+    fs::create_symlink(config, dir / "link.ini");
+    platform::ConsoleFiles files;
+    files.site_config = config;
+    for (const std::string& typed :
+         {std::string("SYS:\\VIGILOR\\ABEND.HST"), std::string("sys:\\vigilor\\abend.hst"),
+          config.string(), (dir / "link.ini").string(), (dir / "passwd").string()}) {
+        for (std::size_t i = 0; i < default_path.size(); ++i) script().key(key_backspace);
+        script().type(typed).key(key_enter);
+        script().check(expect("Could Not Save Paging Parameters")).key(key_escape);
+        script().check(expect("Enter Path For VGPAGE.INI File : " + typed.substr(0, 30)));
+        script().key(key_escape);
+        EXPECT_EQ(run_paging_setup(rig.kit, default_path, files), 0) << typed;
+        EXPECT_EQ(script().keys_left(), 0u) << typed;
+    }
+    EXPECT_EQ(slurp(history), std::string(127200, 'h'));
+    EXPECT_EQ(slurp(config), std::string(142, 'c'));
+    EXPECT_EQ(slurp(dir / "passwd"), "root:x:0:0:root:/root:/bin/bash\n");
+    EXPECT_FALSE(fs::exists(ini));
+}
+
+// A profile beyond the reader's limits shows what was read, and a save never replaces it: its
+// pagers past the limit would be lost unseen.
+TEST_F(PagingSetup, AProfileNotReadCompletelyIsNeverReplaced) {
+    std::string text = "[Modem]\r\nCom=3\r\n";
+    for (int i = 0; i < 70000; ++i) text += "[h" + std::to_string(i) + "]\r\n";
+    text += "[vgpage]\r\npagers=1\r\n[Pager #1]\r\nName=Ann\r\n";
+    put(ini, text);
+    script().check(expect("Enter Path For VGPAGE.INI File : ")).key(key_enter);
+    script().check(expect("COM3"));
+    script().key(key_enter).key(key_escape);
+    script().key(key_escape).check(expect("Save Changes ?")).key('y');
+    script().check(expect("Could Not Save Paging Parameters")).key(key_escape);
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(script().keys_left(), 0u);
+    EXPECT_EQ(slurp(ini), text);
 }
 
 TEST_F(PagingSetup, UnmappedVolumeCannotBeSaved) {
