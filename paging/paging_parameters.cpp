@@ -1,10 +1,13 @@
 #include "paging/paging_parameters.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <string_view>
 
 #include "platform/file_io.h"
+#include "platform/safe_open.h"
 #include "platform/save_file.h"
 #include "platform/write_guard.h"
 
@@ -120,26 +123,31 @@ ProfileCheck check_profile_target(const fs::path& path, std::span<const fs::path
         check.target = t;
         return std::move(check);
     };
-    // Looked at before it is opened, so that a device or a FIFO at the path is never opened,
-    // and without needing a read right (a guarded file the user may not read is still refused).
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0) {
-        if (errno != ENOENT) return target(ProfileTarget::unreadable);
-        // A dangling link is no missing file: a save there would create its target.
+    // Followed as a save follows it: a link nobody trusted owns, or a dangling one, is never
+    // written through, so the path is refused now rather than at the end of the edits.
+    platform::LinkRefusal why = platform::LinkRefusal::none;
+    auto where = platform::resolve_for_write(path, why);
+    if (!where) {
+        if (why != platform::LinkRefusal::none || where.error == EISDIR)
+            return target(ProfileTarget::refused);
+        if (where.error != ENOENT) return target(ProfileTarget::unreadable);
+        // A link at the name that leads nowhere is refused too; a directory that is not there
+        // gives an empty form, whose save says it failed.
         struct stat link;
         return target(::lstat(path.c_str(), &link) == 0 ? ProfileTarget::refused
                                                         : ProfileTarget::absent);
     }
-    if (platform::check_destination(st, guarded) != 0) return target(ProfileTarget::refused);
-    // What is read is the file that was looked at, checked again on its descriptor.
-    auto file = platform::ReadFile::open(path);
-    if (!file) return target(ProfileTarget::unreadable);
-    struct stat opened;
-    if (::fstat(file.value.fd(), &opened) != 0 || opened.st_dev != st.st_dev ||
-        opened.st_ino != st.st_ino || platform::check_destination(opened, guarded) != 0)
-        return target(ProfileTarget::refused);
-    check.profile = Profile::read_from(file.value);
-    if (opened.st_size == 0 && check.profile.complete()) return target(ProfileTarget::profile);
+    const platform::WritePath& at = where.value;
+    if (!at.exists()) return target(ProfileTarget::absent);
+    // Judged on what the name leads to before it is opened (a device or a FIFO is looked at,
+    // never opened), and without needing a read right: a guarded file is refused either way.
+    if (platform::check_destination(at.st, guarded) != 0) return target(ProfileTarget::refused);
+    auto opened = platform::open_resolved(at, O_RDONLY | O_NONBLOCK);
+    if (!opened || platform::injected_failure(platform::FileOp::open_read) != 0)
+        return target(ProfileTarget::unreadable);
+    const platform::ReadFile file = platform::ReadFile::adopt(std::move(opened.value));
+    check.profile = Profile::read_from(file);
+    if (at.st.st_size == 0 && check.profile.complete()) return target(ProfileTarget::profile);
     if (!check.profile.any_section(is_paging_section)) return target(ProfileTarget::refused);
     return target(check.profile.complete() ? ProfileTarget::profile : ProfileTarget::cut_short);
 }

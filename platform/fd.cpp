@@ -19,12 +19,21 @@ int Fd::close() {
 }
 
 int write_all(int fd, std::span<const std::uint8_t> bytes) {
+    return write_all(fd, bytes, {});
+}
+
+int write_all(int fd, std::span<const std::uint8_t> bytes,
+              const std::function<int()>& wait_for_room) {
     const std::uint8_t* p = bytes.data();
     std::size_t n = bytes.size();
     while (n > 0) {
         ssize_t w = ::write(fd, p, n);
         if (w < 0) {
             if (errno == EINTR) continue;
+            if ((errno == EAGAIN || errno == EWOULDBLOCK) && wait_for_room) {
+                if (int stop = wait_for_room()) return stop;
+                continue;
+            }
             return errno;
         }
         if (w == 0) return EIO;

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -43,6 +44,10 @@ class Fd {
 // no bytes ends the loop with EIO instead of spinning; EINTR is retried.
 int write_all(int fd, std::span<const std::uint8_t> bytes);
 int write_all(int fd, std::string_view bytes);
+// The same on a non-blocking descriptor: when it takes nothing for now (EAGAIN), `wait_for_room`
+// is called and the loop goes on where it was, or stops with the errno it returns (not 0).
+int write_all(int fd, std::span<const std::uint8_t> bytes,
+              const std::function<int()>& wait_for_room);
 // The same at an offset (pwrite), leaving the file offset alone. Async-signal-safe.
 int pwrite_all(int fd, const void* bytes, std::size_t n, off_t offset);
 

@@ -27,6 +27,8 @@ class ReadFile {
     static Result<ReadFile> open(const fs::path& path);
     // A DOS path through resolve_dos_path; an unmapped volume fails with ENOENT.
     static Result<ReadFile> open_dos(std::string_view dos_path);
+    // Takes over a descriptor already open for reading (one opened through safe_open, say).
+    static ReadFile adopt(Fd fd) { return ReadFile(fd.release()); }
 
     bool is_open() const { return fd_.valid(); }
     int fd() const { return fd_.get(); }

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/fd.h"
+
 namespace vigilor::platform {
 namespace {
 
@@ -18,28 +20,16 @@ namespace {
 constexpr int room_wait_ms = 50;
 
 // Writes every byte to a non-blocking descriptor, waiting for room whenever the device takes
-// none. A write of nothing is an I/O error; a device that has gone (a FIFO whose reader left)
-// comes back from write itself.
+// none. A device that has gone (a FIFO whose reader left) comes back from write itself.
 int send_all(int fd, std::span<const std::uint8_t> bytes, const PrinterWait& waiting) {
-    const std::uint8_t* p = bytes.data();
-    std::size_t n = bytes.size();
-    while (n > 0) {
-        const ssize_t w = ::write(fd, p, n);
-        if (w > 0) {
-            p += w;
-            n -= static_cast<std::size_t>(w);
-            continue;
-        }
-        if (w == 0) return EIO;
-        if (errno == EINTR) continue;
-        if (errno != EAGAIN && errno != EWOULDBLOCK) return errno;
+    return write_all(fd, bytes, [fd, &waiting] {
         pollfd room{fd, POLLOUT, 0};
         const int ready = ::poll(&room, 1, waiting ? room_wait_ms : -1);
         if (ready < 0 && errno != EINTR) return errno;
         if (ready > 0 && (room.revents & POLLNVAL)) return EBADF;
         if (ready == 0 && waiting && waiting()) return ECANCELED;
-    }
-    return 0;
+        return 0;
+    });
 }
 
 Status print_to_spooler(std::span<const std::uint8_t> bytes, const PrinterWait& waiting) {
@@ -103,11 +93,10 @@ Status print_bytes(std::span<const std::uint8_t> bytes, const PrinterWait& waiti
     if (!device || !*device) return print_to_spooler(bytes, waiting);
     // Without blocking: a FIFO that nobody reads fails here (ENXIO) instead of holding the
     // console, and a device that is busy is waited for below, where the user can give up.
-    int fd =
-        ::open(device, O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd < 0) return Status::failure(errno);
-    int e = send_all(fd, bytes, waiting);
-    if (::close(fd) != 0 && !e) e = errno;
+    Fd fd(::open(device, O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666));
+    if (!fd) return Status::failure(errno);
+    int e = send_all(fd.get(), bytes, waiting);
+    if (const int closed = fd.close(); closed && !e) e = closed;
     return e ? Status::failure(e) : Status::success();
 }
 

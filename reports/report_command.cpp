@@ -147,7 +147,7 @@ std::string report_text(const ReportDestination& destination, const std::string&
     std::string buffer(viewer_buffer_size, '\0');
     std::size_t got = 0;
     while (got < buffer.size()) {
-        ssize_t n = ::pread(destination.file.fd(), buffer.data() + got, buffer.size() - got,
+        ssize_t n = ::pread(destination.file.get(), buffer.data() + got, buffer.size() - got,
                             static_cast<off_t>(got));
         if (n <= 0) break;
         got += static_cast<std::size_t>(n);
@@ -245,7 +245,7 @@ int run_report(ui::Kit& kit, const std::string& history_path, siteconfig::SiteCo
     std::optional<FdSink> disk;
     std::optional<KeepingSink> keeping;
     if (!to_printer) {
-        disk.emplace(file.file.fd());
+        disk.emplace(file.file.get());
         if (!file.readable) keeping.emplace(*disk, viewer_buffer_size);
     }
     Sink& out = to_printer ? static_cast<Sink&>(printed)

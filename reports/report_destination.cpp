@@ -8,22 +8,10 @@
 
 #include "platform/dos_path.h"
 #include "platform/file_io.h"
+#include "platform/safe_open.h"
 #include "platform/write_guard.h"
 
 namespace vigilor::reports {
-
-OutputFile::~OutputFile() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
-OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
-    if (this != &other) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = other.fd_;
-        other.fd_ = -1;
-    }
-    return *this;
-}
 
 platform::Result<ReportDestination> open_report_destination(
     std::string_view name, std::span<const std::filesystem::path> guarded_files) {
@@ -31,39 +19,46 @@ platform::Result<ReportDestination> open_report_destination(
     if (int e = platform::injected_failure(platform::FileOp::create)) return R::failure(e);
     auto host = platform::resolve_dos_path(name);
     if (!host || host->empty()) return R::failure(ENOENT);
-    // Opened without truncation first: only a file the guard has passed is emptied. A guarded
-    // file that did not exist yet is only known once it has been created here; it is removed
-    // again, so a refusal leaves nothing behind (an empty cost, paging or password file would
-    // be read as data).
+    // A dangling link is refused here: it is never followed to create the file it points at,
+    // which could be a console file that does not exist yet.
+    auto where = platform::resolve_for_write(*host);
+    if (!where) return R::failure(where.error);
+    const platform::WritePath& at = where.value;
     ReportDestination d;
-    int fd = ::open(host->c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    const bool created = fd >= 0;
-    // The name is there: it is opened as it stands, never created again. A dangling symbolic
-    // link therefore fails here instead of creating the file it points at, which could be a
-    // console file that does not exist yet. Non-blocking, so that a FIFO or a device cannot
-    // hold the open; the guard refuses them. A file the user may write but not read is opened
-    // for writing alone.
-    constexpr int existing = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
-    if (fd < 0 && errno == EEXIST) {
-        fd = ::open(host->c_str(), O_RDWR | existing);
-        if (fd < 0 && errno == EACCES) {
-            fd = ::open(host->c_str(), O_WRONLY | existing);
+    if (at.exists()) {
+        // Judged on what the name leads to before it is opened, so that a FIFO or a device is
+        // never opened at all; the file is opened without truncation and checked again on its
+        // descriptor, and only a file the guard has passed is emptied.
+        if (int refused = platform::check_destination(at.st, guarded_files))
+            return R::failure(refused);
+        // A file without write bits is read-only, for root too, as for every other save.
+        if ((at.st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return R::failure(EACCES);
+        auto opened = platform::open_resolved(at, O_RDWR | O_NONBLOCK);
+        if (!opened && opened.error == EACCES) {
+            // One the user may write but not read is opened for writing alone.
+            opened = platform::open_resolved(at, O_WRONLY | O_NONBLOCK);
             d.readable = false;
         }
+        if (!opened) return R::failure(opened.error);
+        d.file = std::move(opened.value);
+        if (int refused = platform::check_destination(d.file.get(), guarded_files))
+            return R::failure(refused);
+    } else {
+        d.file.reset(::openat(at.dir.get(), at.name.c_str(),
+                              O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        if (!d.file) return R::failure(errno);
+        // A guarded file that did not exist yet is only known once it has been created here;
+        // it is removed again, so a refusal leaves nothing behind (an empty cost, paging or
+        // password file would be read as data).
+        if (int refused = platform::check_destination(d.file.get(), guarded_files)) {
+            ::unlinkat(at.dir.get(), at.name.c_str(), 0);
+            return R::failure(refused);
+        }
     }
-    if (fd < 0) return R::failure(errno);
-    d.file = OutputFile(fd);
-    struct stat st;
-    if (::fstat(fd, &st) != 0) return R::failure(errno);
-    if (int refused = platform::check_destination(st, guarded_files)) {
-        if (created) ::unlink(host->c_str());
-        return R::failure(refused);
-    }
-    // A file without write bits is read-only, for root too, as for every other save.
-    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return R::failure(EACCES);
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return R::failure(errno);
-    if (::ftruncate(fd, 0) != 0) return R::failure(errno);
+    const int flags = ::fcntl(d.file.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(d.file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return R::failure(errno);
+    if (::ftruncate(d.file.get(), 0) != 0) return R::failure(errno);
     return R::success(std::move(d));
 }
 

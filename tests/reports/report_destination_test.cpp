@@ -88,7 +88,7 @@ TEST_F(ReportDestinationTest, AWriteOnlyFileTheUserOwnsIsWritten) {
     EXPECT_TRUE(testing::as_nobody([&] {
         auto opened = open_report_destination(out.string(), g);
         return opened.ok() && !opened.value.readable &&
-               ::write(opened.value.file.fd(), "report", 6) == 6;
+               ::write(opened.value.file.get(), "report", 6) == 6;
     }));
     EXPECT_EQ(bytes_at(out), "report");
 }
