@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "platform/fd.h"
+#include "platform/signals.h"
 
 namespace vigilor::platform {
 namespace {
@@ -43,10 +44,9 @@ Status print_to_spooler(std::span<const std::uint8_t> bytes, const PrinterWait& 
         return Status::failure(e);
     }
     if (pid == 0) {
-        // The console ignores these so that its writes fail with EFBIG and EPIPE instead of
-        // ending it; the spooler is a program of its own and gets the defaults back.
-        ::signal(SIGPIPE, SIG_DFL);
-        ::signal(SIGXFSZ, SIG_DFL);
+        // The console ignores SIGPIPE and SIGXFSZ so that its writes fail with EPIPE and EFBIG
+        // instead of ending it; the spooler is a program of its own and gets the defaults back.
+        reset_signals_for_exec();
         ::dup2(pipe_fds[0], STDIN_FILENO);
         int null_fd = ::open("/dev/null", O_WRONLY);
         if (null_fd >= 0) {
