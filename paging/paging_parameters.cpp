@@ -123,6 +123,9 @@ ProfileCheck check_profile_target(const fs::path& path, std::span<const fs::path
         check.target = t;
         return std::move(check);
     };
+    // A NUL would end the name where the system calls read it, elsewhere than where it was
+    // looked at: such a path names no file a profile may take.
+    if (path.native().find('\0') != std::string::npos) return target(ProfileTarget::refused);
     // Followed as a save follows it: a link nobody trusted owns, or a dangling one, is never
     // written through, so the path is refused now rather than at the end of the edits.
     platform::LinkRefusal why = platform::LinkRefusal::none;

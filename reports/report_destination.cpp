@@ -19,6 +19,8 @@ platform::Result<ReportDestination> open_report_destination(
     if (int e = platform::injected_failure(platform::FileOp::create)) return R::failure(e);
     auto host = platform::resolve_dos_path(name);
     if (!host || host->empty()) return R::failure(ENOENT);
+    // A NUL would end the name where the system calls read it: not a name a report may take.
+    if (host->native().find('\0') != std::string::npos) return R::failure(EINVAL);
     // A dangling link is refused here: it is never followed to create the file it points at,
     // which could be a console file that does not exist yet.
     auto where = platform::resolve_for_write(*host);

@@ -97,6 +97,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto host = platform::resolve_dos_path(typed);
     if (!host || host->empty()) return 0;
 
+    if (host->native().find('\0') != std::string::npos) {
+        // The system calls would read a shorter name than the one typed: refused outright.
+        check(paging::check_profile_target(*host, t.guarded).target ==
+              paging::ProfileTarget::refused);
+        return 0;
+    }
     struct stat st;
     const bool exists = ::stat(host->c_str(), &st) == 0;
     const int fd = ::open(host->c_str(), O_PATH | O_CLOEXEC);

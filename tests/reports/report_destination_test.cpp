@@ -57,6 +57,9 @@ TEST_F(ReportDestinationTest, TheTableOfDestinations) {
     }
     // The dangling link's target was not created.
     EXPECT_FALSE(fs::exists(tree.site / "gone"));
+    // A NUL in the text would make the system read a shorter name than the one looked at.
+    const std::string with_nul = (tree.site / "VIGILOR.CFG").string() + std::string(1, '\0') + "x";
+    EXPECT_EQ(open_report_destination(with_nul, guarded).error, EINVAL);
 }
 
 // A guarded file that is not there yet is only known once the open has created it: it is
@@ -91,6 +94,21 @@ TEST_F(ReportDestinationTest, AWriteOnlyFileTheUserOwnsIsWritten) {
                ::write(opened.value.file.get(), "report", 6) == 6;
     }));
     EXPECT_EQ(bytes_at(out), "report");
+}
+
+// A link another user planted in a folder that is not theirs is not followed, even by root: the
+// report would empty whatever it points at. The same link owned by root is followed.
+TEST_F(ReportDestinationTest, ALinkPlantedByAnotherUserIsNotFollowed) {
+    const fs::path target = tree.site / "old.txt";
+    const fs::path link = tree.site / "planted";
+    fs::create_symlink(target, link);
+    ASSERT_EQ(::lchown(link.c_str(), 4242, 4242), 0);
+    auto opened = open_report_destination(link.string(), guarded);
+    EXPECT_EQ(opened.error, EACCES);
+    EXPECT_EQ(bytes_at(target), "an old report");
+    ASSERT_EQ(::lchown(link.c_str(), 0, 0), 0);
+    EXPECT_TRUE(open_report_destination(link.string(), guarded));
+    EXPECT_EQ(bytes_at(target), "");
 }
 
 }  // namespace
