@@ -70,7 +70,7 @@ std::vector<Span> business_spans(const Period& whole, const siteconfig::SiteConf
     while (day <= whole.until) {
         std::tm tm = local_of(day);
         std::int64_t next = next_unit_start(day, PeriodUnit::day);
-        if (site.peak_day_flag(tm.tm_wday) == 1) {
+        if (site.counts_as_peak_day(tm.tm_wday)) {
             int y = tm.tm_year + 1900, m = tm.tm_mon + 1, d = tm.tm_mday;
             auto from = local_time(y, m, d, first_hour, 0, 0);
             auto to = local_time(y, m, d, last_hour + 1, 0, 0);

@@ -79,9 +79,5 @@ inline std::int32_t wrap_sub32(std::int32_t a, std::int32_t b) {
 inline std::int32_t wrap_mul32(std::int32_t a, std::int32_t b) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
 }
-inline std::int16_t wrap16(long long v) {
-    return static_cast<std::int16_t>(
-        static_cast<std::uint16_t>(static_cast<unsigned long long>(v)));
-}
 
 }  // namespace vigilor::platform

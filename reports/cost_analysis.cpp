@@ -76,7 +76,7 @@ bool is_peak_time(const std::tm& tm, const siteconfig::SiteConfig& site) {
     int weekday = tm.tm_wday;
     if (weekday < 0 || weekday >= siteconfig::days_per_week) return false;
     return tm.tm_hour >= site.peak_start().hour && tm.tm_hour <= site.peak_end().hour &&
-           site.peak_day_flag(weekday) == 1;
+           site.counts_as_peak_day(weekday);
 }
 
 void add_to_report_totals(ReportTotals& totals, const history::AbendRecord& record,

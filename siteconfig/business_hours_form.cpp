@@ -109,8 +109,8 @@ void fill_form_from_record(ui::Form& form, const SiteConfig& record) {
     for (int box = 0; box < days_per_week; ++box) {
         const int day = weekday_of_box(box);
         // A box is 0 or 1; another tool's non-zero flag shows as checked.
-        form.set_toggle(field_first_peak_day + box, record.is_peak_day(day) ? 1 : 0);
-        form.set_toggle(field_first_onsite_day + box, record.is_onsite_day(day) ? 1 : 0);
+        form.set_toggle(field_first_peak_day + box, record.peak_day_checked(day) ? 1 : 0);
+        form.set_toggle(field_first_onsite_day + box, record.onsite_day_checked(day) ? 1 : 0);
     }
     form.set_integer(field_onsite_response, record.onsite_response_minutes());
     form.set_integer(field_offsite_response, record.offsite_response_hours());

@@ -66,12 +66,15 @@ class SiteConfig {
     void set_onsite_start(TimeOfDay t) { set_time_at(onsite_start_offset, t); }
     void set_onsite_end(TimeOfDay t) { set_time_at(onsite_end_offset, t); }
 
-    // Day flags, Sunday first (weekday 0-6). The raw byte, and whether the day is set (any
-    // byte other than 0, so a foreign tool's 0xFF counts as checked).
+    // Day flags, Sunday first (weekday 0-6). The raw byte; whether the form shows the day
+    // checked (any byte other than 0, so a foreign tool's 0xFF shows as checked); and whether
+    // the cost analysis counts it a peak day (a byte of exactly 1). The two rules differ on
+    // purpose: keep each to its side.
     std::uint8_t peak_day_flag(int weekday) const { return day_at(peak_days_offset, weekday); }
     std::uint8_t onsite_day_flag(int weekday) const { return day_at(onsite_days_offset, weekday); }
-    bool is_peak_day(int weekday) const { return peak_day_flag(weekday) != 0; }
-    bool is_onsite_day(int weekday) const { return onsite_day_flag(weekday) != 0; }
+    bool peak_day_checked(int weekday) const { return peak_day_flag(weekday) != 0; }
+    bool onsite_day_checked(int weekday) const { return onsite_day_flag(weekday) != 0; }
+    bool counts_as_peak_day(int weekday) const { return peak_day_flag(weekday) == 1; }
     void set_peak_day(int weekday, std::uint8_t flag) {
         set_day_at(peak_days_offset, weekday, flag);
     }

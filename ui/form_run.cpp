@@ -267,7 +267,6 @@ int Form::run(const std::function<int(Form&)>& exit_handler) {
         draw_form(f);
         f.kit.refresh();
         const int key = f.kit.get_key();
-        if (key == key_none) continue;
         if (const auto value = runner.key(key)) return *value;
     }
 }

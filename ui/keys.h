@@ -1,5 +1,5 @@
-// Key codes, pick-list result codes and field types of the interface kit: plain keys give their
-// ASCII code, extended keys minus their scan code.
+// Key codes, pick-list and one-line input result codes and the window placement convention of
+// the interface kit: plain keys give their ASCII code, extended keys minus their scan code.
 #pragma once
 
 namespace vigilor::ui {

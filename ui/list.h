@@ -58,7 +58,6 @@ class List {
     const ListEntry& at(int i) const {
         return entries_.at(static_cast<std::size_t>(stored_index(i)));
     }
-    ListEntry* first() { return empty() ? nullptr : &at(0); }
     std::vector<ListEntry>& entries() { return entries_; }
     const std::vector<ListEntry>& entries() const { return entries_; }
     void remove(int i);

@@ -50,12 +50,6 @@ void Screen::fill(const Rect& r, std::uint8_t ch, std::uint8_t attr) {
         for (int x = c.col; x < c.col + c.cols; ++x) at(y, x) = Cell{ch, attr};
 }
 
-void Screen::set_attr(const Rect& r, std::uint8_t attr) {
-    const Rect c = clip(r);
-    for (int y = c.row; y < c.row + c.rows; ++y)
-        for (int x = c.col; x < c.col + c.cols; ++x) at(y, x).attr = attr;
-}
-
 // The saved cells cover the clipped rectangle only, so save and restore agree for any rect.
 std::vector<Cell> Screen::save(const Rect& r) const {
     const Rect c = clip(r);

@@ -37,7 +37,6 @@ class Screen {
     void put_text(int row, int col, std::string_view cp437, std::uint8_t attr);
     void put_text_keep_attr(int row, int col, std::string_view cp437);
     void fill(const Rect& r, std::uint8_t ch, std::uint8_t attr);
-    void set_attr(const Rect& r, std::uint8_t attr);
     // Save-under of a rectangle and its restore.
     std::vector<Cell> save(const Rect& r) const;
     void restore(const Rect& r, const std::vector<Cell>& cells);

@@ -1,11 +1,24 @@
 #include "ui/scripted_backend.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "ui/keys.h"
 
 namespace vigilor::ui {
 
 ScriptedBackend::ScriptedBackend(std::initializer_list<int> keys) {
     this->keys(keys);
+}
+
+ScriptedBackend::~ScriptedBackend() {
+    std::size_t checks = 0;
+    for (const auto& s : script_)
+        if (s.check) ++checks;
+    if (checks == 0) return;
+    std::fprintf(stderr, "ScriptedBackend: %zu check step(s) of the script were never reached\n",
+                 checks);
+    std::abort();
 }
 
 ScriptedBackend& ScriptedBackend::keys(std::initializer_list<int> keys) {
@@ -37,7 +50,6 @@ std::size_t ScriptedBackend::keys_left() const {
 
 void ScriptedBackend::present(const Screen& screen) {
     shown_ = screen;
-    ++presents_;
 }
 
 int ScriptedBackend::read_key(int) {

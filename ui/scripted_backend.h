@@ -1,6 +1,8 @@
 // The backend of the screen tests: keys come from a script, the presented screen is kept for
 // reading back, the clock is set by the test, bells are counted. A script that runs out throws
-// ScriptExhausted, so a screen that waits for more keys fails its test instead of hanging.
+// ScriptExhausted, so a screen that waits for more keys fails its test instead of hanging; a
+// script that still holds check steps when the backend goes ends the test program, so a check
+// the screen never came to cannot pass unseen.
 #pragma once
 
 #include <ctime>
@@ -23,6 +25,9 @@ struct ScriptExhausted : std::runtime_error {
 class ScriptedBackend : public Backend {
   public:
     explicit ScriptedBackend(std::initializer_list<int> keys = {});
+    ~ScriptedBackend() override;
+    ScriptedBackend(const ScriptedBackend&) = delete;
+    ScriptedBackend& operator=(const ScriptedBackend&) = delete;
 
     // Appends keys to the script.
     ScriptedBackend& keys(std::initializer_list<int> keys);
@@ -45,7 +50,6 @@ class ScriptedBackend : public Backend {
 
     const Screen& shown() const { return shown_; }
     int bells() const { return bells_; }
-    int presents() const { return presents_; }
     void set_now(std::time_t t) { now_ = t; }
     void set_monotonic_ms(std::int64_t ms) { monotonic_ms_ = ms; }
     void set_monochrome(bool on) { monochrome_ = on; }
@@ -60,7 +64,6 @@ class ScriptedBackend : public Backend {
     std::deque<Step> script_;
     Screen shown_;
     int bells_ = 0;
-    int presents_ = 0;
     std::time_t now_ = 762624303;  // Wed Mar 02 1994 16:05:03 UTC
     std::int64_t monotonic_ms_ = 0;
     bool monochrome_ = false;

@@ -18,7 +18,7 @@
 #include "cli/screen_dump.h"
 #include "history/history_file.h"
 #include "tests/cli/csv_reader.h"
-#include "tests/fuzz/site_config_scratch.h"
+#include "tests/fuzz/scratch_dir.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace vigilor::cli;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "costs/cost_file.h"
-#include "tests/fuzz/site_config_scratch.h"
+#include "tests/fuzz/scratch_dir.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace vigilor::costs;

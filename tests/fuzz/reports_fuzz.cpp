@@ -15,7 +15,7 @@
 #include "costs/cost_file.h"
 #include "history/history_file.h"
 #include "reports/report_writer.h"
-#include "tests/fuzz/site_config_scratch.h"
+#include "tests/fuzz/scratch_dir.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "platform/file_io.h"
 #include "siteconfig/site_config.h"
-#include "tests/fuzz/site_config_scratch.h"
+#include "tests/fuzz/scratch_dir.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace vigilor::siteconfig;
@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         sink + static_cast<std::size_t>(c.peak_start().hour + c.peak_end().minute +
                                         c.onsite_start().second + c.onsite_end().hour +
                                         c.onsite_response_minutes() + c.offsite_response_hours());
-    for (int d = -1; d <= 7; ++d) sink = sink + c.is_peak_day(d) + c.is_onsite_day(d);
+    for (int d = -1; d <= 7; ++d) sink = sink + c.peak_day_checked(d) + c.onsite_day_checked(d);
     for (std::size_t i = 0; i < site_config_size; ++i) {
         std::uint8_t want = i < size ? data[i] : 0;
         if (c.bytes[i] != want) std::abort();

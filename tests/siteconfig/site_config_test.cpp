@@ -50,15 +50,15 @@ TEST(SiteConfigRecord, AccessorsReadTheirOffsets) {
     const bool peak[7] = {false, true, false, false, false, true, true};
     const bool onsite[7] = {true, false, false, true, false, false, false};
     for (int d = 0; d < 7; ++d) {
-        EXPECT_EQ(c.is_peak_day(d), peak[d]) << "weekday " << d;
-        EXPECT_EQ(c.is_onsite_day(d), onsite[d]) << "weekday " << d;
+        EXPECT_EQ(c.peak_day_checked(d), peak[d]) << "weekday " << d;
+        EXPECT_EQ(c.onsite_day_checked(d), onsite[d]) << "weekday " << d;
     }
     EXPECT_EQ(c.onsite_day_flag(wednesday), 0xFF);
     EXPECT_EQ(c.onsite_response_minutes(), -15);
     EXPECT_EQ(c.offsite_response_hours(), 32767);
     // Out-of-range weekdays read as unset and write nothing.
-    EXPECT_FALSE(c.is_peak_day(7));
-    EXPECT_FALSE(c.is_peak_day(-1));
+    EXPECT_FALSE(c.peak_day_checked(7));
+    EXPECT_FALSE(c.peak_day_checked(-1));
     c.set_peak_day(7, 1);
     EXPECT_EQ(c.bytes[119], 7);
 }
@@ -147,7 +147,7 @@ TEST(SiteConfigLoadOutcome, EmptyFileLoadsAsMidnightAndNoDays) {
     ASSERT_EQ(load_site_config(dir / "VIGILOR.CFG", c).outcome, LoadOutcome::loaded);
     EXPECT_EQ(c.company_name(), "");
     EXPECT_EQ(c.peak_end(), (TimeOfDay{0, 0, 0}));
-    for (int d = 0; d < 7; ++d) EXPECT_FALSE(c.is_onsite_day(d));
+    for (int d = 0; d < 7; ++d) EXPECT_FALSE(c.onsite_day_checked(d));
     EXPECT_EQ(c.offsite_response_hours(), 0);
 }
 

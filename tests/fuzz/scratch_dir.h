@@ -1,6 +1,6 @@
-// The scratch file that the file-reader fuzz targets of the site, cost and password files write
-// each input into, so the readers are fuzzed through the file layer they really use. The
-// directory is removed when the fuzzer exits.
+// The scratch directory the fuzz targets write each input into as a file, so that every reader
+// is fuzzed through the file layer it really uses. The directory is removed when the fuzzer
+// exits.
 #pragma once
 
 #include <unistd.h>
