@@ -15,7 +15,9 @@ ScriptedBackend::~ScriptedBackend() {
     std::size_t checks = 0;
     for (const auto& s : script_)
         if (s.check) ++checks;
-    if (checks == 0) return;
+    // A test that ran its screen in a child process (to act as another user) left the script to
+    // the child: only a script this process read keys from is held to its checks.
+    if (checks == 0 || !read_from_) return;
     std::fprintf(stderr, "ScriptedBackend: %zu check step(s) of the script were never reached\n",
                  checks);
     std::abort();
@@ -53,6 +55,7 @@ void ScriptedBackend::present(const Screen& screen) {
 }
 
 int ScriptedBackend::read_key(int) {
+    read_from_ = true;
     while (!script_.empty()) {
         Step step = std::move(script_.front());
         script_.pop_front();

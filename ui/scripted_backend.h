@@ -1,8 +1,8 @@
 // The backend of the screen tests: keys come from a script, the presented screen is kept for
 // reading back, the clock is set by the test, bells are counted. A script that runs out throws
 // ScriptExhausted, so a screen that waits for more keys fails its test instead of hanging; a
-// script that still holds check steps when the backend goes ends the test program, so a check
-// the screen never came to cannot pass unseen.
+// script that a screen read keys from and that still holds check steps when the backend goes
+// ends the test program, so a check the screen never came to cannot pass unseen.
 #pragma once
 
 #include <ctime>
@@ -69,6 +69,7 @@ class ScriptedBackend : public Backend {
     bool monochrome_ = false;
     bool mouse_reporting_ = false;
     bool too_small_ = false;
+    bool read_from_ = false;
 };
 
 }  // namespace vigilor::ui

@@ -10,8 +10,9 @@ TEST(ScriptedBackendDeathTest, AnUnreachedCheckEndsTheTest) {
     EXPECT_DEATH(
         {
             ScriptedBackend backend;
-            backend.key(key_escape);
+            backend.keys({key_escape, key_escape});
             backend.check([](const Screen&) {});
+            backend.read_key(0);
         },
         "1 check step\\(s\\) of the script were never reached");
     // A script whose checks all ran, or that holds keys only, ends quietly.
