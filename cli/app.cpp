@@ -169,7 +169,7 @@ std::optional<Walk> start_walk(Run& run, const Settings& s, int& status) {
     auto dates = read_dates(run, s, status);
     if (!dates) return std::nullopt;
     Walk walk{*dates, {}, nullptr, {}};
-    std::vector<std::filesystem::path> read_files;
+    OutputFiles files;
     for (const auto& name : s.histories) {
         auto path = history_host_path(name);
         if (!path) {
@@ -182,10 +182,11 @@ std::optional<Walk> start_walk(Run& run, const Settings& s, int& status) {
             return std::nullopt;
         }
         walk.sources.push_back(Source{name, std::move(scan.value)});
-        read_files.push_back(*path);
+        files.read.push_back(*path);
     }
     std::string reason;
-    walk.output = CommandOutput::open(s.output, run.out, read_files, reason);
+    if (!s.histories.empty()) files.console.history = s.histories.front();
+    walk.output = CommandOutput::open(s.output, run.out, files, reason);
     if (!walk.output) {
         status = run.file_error(s.output, reason);
         return std::nullopt;

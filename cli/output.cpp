@@ -7,7 +7,9 @@
 
 #include "cli/history_scan.h"
 #include "platform/dos_path.h"
+#include "platform/safe_open.h"
 #include "platform/save_file.h"
+#include "platform/write_guard.h"
 
 namespace vigilor::cli {
 
@@ -46,33 +48,34 @@ int StreamSink::flush() {
 
 namespace {
 
-// The same file, whatever names lead to it (links, letter case through the volume mapping).
-// Two names of which neither exists yet are the same file when they lead to the same place:
-// writing the report there would create the file the other name stands for.
-bool same_file(const fs::path& a, const fs::path& b) {
-    struct stat sa {
-    }, sb{};
-    const bool a_exists = ::stat(a.c_str(), &sa) == 0, b_exists = ::stat(b.c_str(), &sb) == 0;
-    if (a_exists || b_exists)
-        return a_exists && b_exists && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-    std::error_code ea, eb;
-    const fs::path ca = fs::weakly_canonical(a, ea), cb = fs::weakly_canonical(b, eb);
-    return !ea && !eb && ca == cb;
+constexpr const char* read_file_refusal = "is a file the report reads; choose another output";
+constexpr const char* module_file_refusal =
+    "is a file of the server or paging module; choose another output";
+constexpr const char* console_file_refusal = "is one of the console's files; choose another output";
+
+// A name that does not exist yet, where a file the guard protects does not exist yet either: the
+// same directory and the same name. (The guard knows a file by its inode, which such a file
+// has only once it is created, and the rename would create it with the output's bytes.)
+bool would_be_one_of(const platform::WritePath& where, const std::vector<fs::path>& files) {
+    struct stat dir {};
+    if (::fstat(where.dir.get(), &dir) != 0) return false;
+    for (const auto& file : files) {
+        struct stat st {};
+        if (::stat(file.c_str(), &st) == 0 || file.filename() != where.name) continue;
+        fs::path parent = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+        if (::stat(parent.c_str(), &st) == 0 && st.st_dev == dir.st_dev && st.st_ino == dir.st_ino)
+            return true;
+    }
+    return false;
 }
 
-// Why an output may not be written, or nothing.
-std::string refused_output(const fs::path& output, const std::vector<fs::path>& read_files) {
-    for (const auto& own : read_files) {
-        if (same_file(output, own)) return "is a file the report reads; choose another output";
-    }
-    // The files the console writes for the server and paging modules are not outputs either, as
-    // the console's own report command refuses them.
-    for (const char* dos : {"SYS:\\SYSTEM\\VIGILOR.BIN", "SYS:\\VIGILOR\\VGPAGE.INI"}) {
-        auto module_file = platform::resolve_dos_path(dos);
-        if (module_file && same_file(output, *module_file))
-            return "is a file of the server or paging module; choose another output";
-    }
-    return {};
+// The files of the server and paging modules, which the console's report refuses too.
+std::vector<fs::path> module_files() {
+    std::vector<fs::path> files;
+    for (std::string_view dos :
+         {platform::unload_password_path, platform::default_paging_parameters_path})
+        if (auto host = platform::resolve_dos_path(dos)) files.push_back(*host);
+    return files;
 }
 
 }  // namespace
@@ -84,8 +87,7 @@ struct CommandOutput::File {
 };
 
 std::unique_ptr<CommandOutput> CommandOutput::open(const std::string& name, std::ostream& standard,
-                                                   const std::vector<fs::path>& read_files,
-                                                   std::string& reason) {
+                                                   const OutputFiles& files, std::string& reason) {
     std::unique_ptr<CommandOutput> out(new CommandOutput);
     if (name == "-") {
         out->stream_ = &standard;
@@ -94,10 +96,32 @@ std::unique_ptr<CommandOutput> CommandOutput::open(const std::string& name, std:
     // A DOS path goes through the volume mapping, as the history's does.
     auto path = history_host_path(name);
     if (!path) return reason = unmapped_volume_reason(name), nullptr;
-    reason = refused_output(*path, read_files);
-    if (!reason.empty()) return nullptr;
-    auto save = platform::StreamingSave::begin(*path);
-    if (!save.ok()) return reason = save.reason(), nullptr;
+
+    // The one guard of typed destinations, on the file the save resolved and will replace.
+    const std::vector<fs::path> modules = module_files();
+    std::vector<fs::path> guarded = platform::guarded_files(files.console);
+    guarded.insert(guarded.end(), files.read.begin(), files.read.end());
+    guarded.insert(guarded.end(), modules.begin(), modules.end());
+    std::string refusal;
+    auto check = [&](const platform::WritePath& where) {
+        auto refuse = [&](const char* why) {
+            refusal = why;
+            return EPERM;
+        };
+        if (!where.exists()) {
+            if (would_be_one_of(where, files.read)) return refuse(read_file_refusal);
+            if (would_be_one_of(where, modules)) return refuse(module_file_refusal);
+            return would_be_one_of(where, guarded) ? refuse(console_file_refusal) : 0;
+        }
+        int refused = platform::check_destination(where.st, guarded);
+        if (refused == EINVAL) refusal = "it is not a regular file";
+        if (refused != EPERM) return refused;
+        if (platform::is_one_of(where.st, files.read)) return refuse(read_file_refusal);
+        if (platform::is_one_of(where.st, modules)) return refuse(module_file_refusal);
+        return refuse(console_file_refusal);
+    };
+    auto save = platform::StreamingSave::begin(*path, 0666, check);
+    if (!save.ok()) return reason = refusal.empty() ? save.reason() : refusal, nullptr;
     out->file_ = std::make_unique<File>(std::move(save));
     out->own_stream_ = std::make_unique<std::ostream>(&out->file_->buffer);
     out->stream_ = out->own_stream_.get();

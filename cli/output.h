@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/write_guard.h"
 #include "reports/report_sink.h"
 
 namespace vigilor::cli {
@@ -50,6 +51,13 @@ class StreamSink : public reports::Sink {
     std::uint64_t written_ = 0;
 };
 
+// The files an output may not be: those the run reads and the console's own (the guard's), and
+// the files of the server and paging modules.
+struct OutputFiles {
+    std::vector<std::filesystem::path> read;  // host paths of the files the run reads
+    platform::ConsoleFiles console;           // the history and site files of the run among them
+};
+
 // The output of one run: "-" is the stream of the caller; any other name is a file saved in
 // pieces by the platform's streaming save (a temporary file beside it, renamed over it by
 // `commit`; refused when the rename would lose something of the old file, or when the name is
@@ -57,12 +65,11 @@ class StreamSink : public reports::Sink {
 // file is removed and the named file stays as it was.
 class CommandOutput {
   public:
-    // Opens the output, or fails with the reason for the message. A file the run reads (any
-    // name of it, or where it would be when it does not exist yet) and the files of the server
-    // and paging modules are refused.
+    // Opens the output, or fails with the reason for the message. The platform's guard of typed
+    // destinations refuses the files of `files` by whatever name (and where one would be when it
+    // does not exist yet), and anything that is not a regular file.
     static std::unique_ptr<CommandOutput> open(const std::string& name, std::ostream& standard,
-                                               const std::vector<std::filesystem::path>& read_files,
-                                               std::string& reason);
+                                               const OutputFiles& files, std::string& reason);
     ~CommandOutput();
     CommandOutput(const CommandOutput&) = delete;
     CommandOutput& operator=(const CommandOutput&) = delete;

@@ -1,6 +1,7 @@
 #include "cli/report_command.h"
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <ostream>
@@ -16,7 +17,9 @@
 #include "platform/dos_path.h"
 #include "platform/file_io.h"
 #include "platform/printer.h"
+#include "platform/safe_open.h"
 #include "platform/save_file.h"
+#include "platform/write_guard.h"
 #include "reports/report_writer.h"
 #include "siteconfig/site_config.h"
 
@@ -42,6 +45,18 @@ void note_entries_beyond(const ReportContext& c,
     if (!ranges || count < 0 || !names_entry_beyond(*ranges, count)) return;
     c.err << "vigilor-report: " << c.history << " holds " << count << " entries; the entries from "
           << count << " on are skipped\n";
+}
+
+// A typed path to the device that VIGILOR_LPT1 names is the printer, the one device a report
+// may go to (anything else that is not a regular file is refused where the output is opened).
+bool names_printer_device(const std::string& output) {
+    if (output == "-") return false;
+    auto host = platform::resolve_dos_path(output);
+    if (!host) return false;
+    auto where = platform::resolve_for_write(*host);
+    if (!where || !where.value.exists()) return false;
+    return platform::check_destination(where.value.st, {}) == EINVAL &&
+           platform::check_destination(where.value.st, {}, platform::Destination::printer) == 0;
 }
 
 reports::ReportOption option_of(const std::string& name) {
@@ -151,7 +166,7 @@ int run_report_command(const ReportRequest& request, const ReportContext& c) {
     TextForm form;
     form.utf8 = request.encoding.empty() ? to_terminal : request.encoding == "utf8";
     form.lf = request.eol.empty() ? to_terminal : request.eol == "lf";
-    if (platform::is_printer_name(request.output)) {
+    if (platform::is_printer_name(request.output) || names_printer_device(request.output)) {
         // The printer takes a job whole.
         reports::StringSink bytes;
         ConvertingSink converting(bytes, form);
@@ -166,8 +181,12 @@ int run_report_command(const ReportRequest& request, const ReportContext& c) {
         return exit_success;
     }
     std::string reason;
-    auto output =
-        CommandOutput::open(request.output, c.out, {*history_path, config_path, cost_path}, reason);
+    OutputFiles files;
+    files.read = {*history_path, config_path, cost_path};
+    files.console.history = c.history;
+    files.console.site_config = config_path;
+    files.console.cost_categories = cost_path;
+    auto output = CommandOutput::open(request.output, c.out, files, reason);
     if (!output) return file_error(c, request.output, reason);
     StreamSink to_stream(output->stream());
     ConvertingSink sink(output->file_sink() ? *output->file_sink() : to_stream, form);

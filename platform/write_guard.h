@@ -19,6 +19,8 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view default_history_path = "SYS:\\VIGILOR\\ABEND.HST";
 constexpr std::string_view unload_password_path = "SYS:\\SYSTEM\\VIGILOR.BIN";
+// The paging module's file where the console offers it (its setup may be given another path).
+constexpr std::string_view default_paging_parameters_path = "SYS:\\VIGILOR\\VGPAGE.INI";
 constexpr std::string_view help_file_name = "VIGILOR.HLP";
 
 // The files no typed path may name. Paths may be DOS paths ("SYS:\..."); a volume that is not

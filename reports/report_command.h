@@ -8,6 +8,7 @@
 #include <string>
 
 #include "history/history_file.h"
+#include "platform/write_guard.h"
 #include "reports/page_model.h"
 #include "reports/report_writer.h"
 #include "siteconfig/site_config.h"
@@ -22,8 +23,8 @@ struct ReportFiles {
     std::filesystem::path site_config = "VIGILOR.CFG";
     std::filesystem::path cost_categories = "VIGILOR.CST";
     // Never a report destination either (DOS paths).
-    std::string unload_password = "SYS:\\SYSTEM\\VIGILOR.BIN";
-    std::string paging_parameters = "SYS:\\VIGILOR\\VGPAGE.INI";
+    std::string unload_password{platform::unload_password_path};
+    std::string paging_parameters{platform::default_paging_parameters_path};
 };
 
 struct ReportEnvironment {

@@ -7,6 +7,7 @@
 #include "paging/paging_setup.h"
 #include "password/password_dialogue.h"
 #include "platform/product.h"
+#include "platform/write_guard.h"
 #include "reports/report_command.h"
 #include "siteconfig/business_hours.h"
 #include "siteconfig/site_config.h"
@@ -18,7 +19,7 @@ namespace {
 struct ConsoleState {
     history::HistorySession history;  // history path, selected entry, current record
     // The paging setup copies this default at every run; nothing writes it.
-    const std::string paging_file_path = "SYS:\\VIGILOR\\VGPAGE.INI";
+    const std::string paging_file_path{platform::default_paging_parameters_path};
     siteconfig::SiteConfig site_config;  // the site configuration buffer
     reports::ReportPageState report_pages;
 };

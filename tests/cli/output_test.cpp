@@ -7,7 +7,9 @@
 #include <cstdlib>
 
 #include "costs/cost_file.h"
+#include "platform/dos_path.h"
 #include "tests/cli/list_fixture.h"
+#include "tests/platform/destination_table.h"
 #include "tests/platform/temp_dir.h"
 #include "tests/reports/report_fixture.h"
 
@@ -115,6 +117,63 @@ TEST_F(OutputTest, AFileIsReplacedWholeWithItsModeAndOnlyItsBytes) {
         EXPECT_TRUE(fs::is_symlink(dir / "out.link"));
         EXPECT_EQ(files_in_dir(), files);
     }
+}
+
+TEST_F(OutputTest, TheDeviceOfTheFirstPrinterIsThePrinter) {
+    auto report = [&] {
+        return run_cli({"--history", history.string(), "--now", "2026-12-24", "report", "--option",
+                        "technical", "--entries", "0", "--site", dir.path().string(), "--output",
+                        "/dev/null"});
+    };
+    EXPECT_EQ(report().status, 1);  // a device like any other
+    ::setenv("VIGILOR_LPT1", "/dev/null", 1);
+    auto r = report();
+    ::unsetenv("VIGILOR_LPT1");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+}
+
+// The table of typed destinations that the console's report destination and the paging path run
+// too, here through every command that takes --output. The run's files are the tree's history
+// and site files; the help file is looked for where the kit looks, the current directory first.
+TEST(OutputDestinations, TheTableOfTypedDestinations) {
+    vigilor::testing::DestinationTree tree;
+    fs::path old = fs::current_path();
+    fs::current_path(tree.site);
+    const std::vector<std::vector<std::string>> commands = {
+        {"list", "--format", "csv"},
+        {"availability", "--now", "2026-12-24"},
+        {"report", "--option", "technical", "--entries", "0", "--site", tree.site.string()},
+    };
+    for (const auto& c : vigilor::testing::destination_cases(tree)) {
+        for (const auto& command : commands) {
+            std::vector<std::string> args = {"--history", tree.history.string()};
+            args.insert(args.end(), command.begin(), command.end());
+            auto expected = run_cli(args);
+            ASSERT_EQ(expected.status, 0) << command[0] << ": " << expected.err;
+            auto host = platform::resolve_dos_path(c.typed);
+            ASSERT_TRUE(host) << c.label;
+            std::error_code ec;
+            const bool existed = fs::exists(fs::symlink_status(*host, ec));
+            const std::string before =
+                existed && fs::is_regular_file(*host, ec) ? read_text(*host) : "";
+            args.insert(args.end(), {"--output", c.typed});
+            auto r = run_cli(args);
+            if (c.written) {
+                EXPECT_EQ(r.status, 0) << c.label << ", " << command[0] << ": " << r.err;
+                EXPECT_EQ(read_text(*host), expected.out) << c.label << ", " << command[0];
+                continue;
+            }
+            EXPECT_EQ(r.status, 1) << c.label << ", " << command[0];
+            EXPECT_EQ(r.err.rfind("vigilor-report: " + c.typed + ": ", 0), 0u)
+                << c.label << ", " << command[0] << ": " << r.err;
+            EXPECT_EQ(fs::exists(fs::symlink_status(*host, ec)), existed) << c.label;
+            if (existed && fs::is_regular_file(*host, ec)) {
+                EXPECT_EQ(read_text(*host), before) << c.label << ", " << command[0];
+            }
+        }
+    }
+    fs::current_path(old);
 }
 
 }  // namespace
