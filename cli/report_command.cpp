@@ -174,9 +174,15 @@ int run_report_command(const ReportRequest& request, const ReportContext& c) {
         if (int status = outcome_status(c, outcome, cost_path, writer_request, request.output);
             status >= 0)
             return status;
-        auto printed = platform::print_bytes(std::span<const std::uint8_t>(
-            reinterpret_cast<const std::uint8_t*>(bytes.bytes().data()), bytes.bytes().size()));
-        if (!printed) return file_error(c, request.output, std::strerror(printed.error));
+        platform::SpoolerRefusal refusal;
+        auto printed = platform::print_bytes(
+            std::span<const std::uint8_t>(
+                reinterpret_cast<const std::uint8_t*>(bytes.bytes().data()), bytes.bytes().size()),
+            {}, &refusal);
+        if (!printed)
+            return file_error(c, request.output,
+                              refusal.refused ? platform::describe_refusal(refusal)
+                                              : std::string(std::strerror(printed.error)));
         note_entries_beyond(c, ranges, outcome);
         return exit_success;
     }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "platform/result.h"
@@ -22,6 +23,20 @@ using PrinterWait = std::function<bool()>;
 // reads) comes back, ECANCELED when `waiting` abandoned the print. A printer that takes no
 // bytes is waited for without a time limit: with no `waiting`, until it takes them. A
 // VIGILOR_LPT1 that is a regular file is appended to, job after job, as a printer prints them.
-Status print_bytes(std::span<const std::uint8_t> bytes, const PrinterWait& waiting = {});
+//
+// When the spooler refuses the job, `refusal` (if given) says how: its exit status, or the
+// signal that ended it, and the first line of its error output.
+struct SpoolerRefusal {
+    bool refused = false;
+    int exit_status = -1;  // -1 when a signal ended it
+    int signal = 0;
+    std::string first_error_line;  // as lp wrote it (UTF-8), at most 200 bytes
+};
+Status print_bytes(std::span<const std::uint8_t> bytes, const PrinterWait& waiting = {},
+                   SpoolerRefusal* refusal = nullptr);
+
+// "lp ended with status 1: lp: The printer or class does not exist." (UTF-8), or "" when the
+// spooler refused nothing.
+std::string describe_refusal(const SpoolerRefusal& refusal);
 
 }  // namespace vigilor::platform

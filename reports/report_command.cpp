@@ -4,9 +4,11 @@
 
 #include <any>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "costs/cost_file.h"
+#include "platform/cp437.h"
 #include "platform/dos_path.h"
 #include "platform/printer.h"
 #include "platform/write_guard.h"
@@ -257,12 +259,22 @@ int run_report(ui::Kit& kit, const std::string& history_path, siteconfig::SiteCo
     // but not a report the history could not be read for, which would pass for a whole one.
     const bool cut_short = outcome.failure == ReportFailure::read_error ||
                            outcome.failure == ReportFailure::history_changed;
+    platform::SpoolerRefusal refusal;
     if (to_printer && outcome.failure != ReportFailure::history_open && !cut_short &&
-        !platform::print_bytes(std::span<const std::uint8_t>(
-                                   reinterpret_cast<const std::uint8_t*>(printed.bytes().data()),
-                                   printed.bytes().size()),
-                               [&kit] { return abandon_print(kit); })) {
-        ui::show_message(kit, printer_message);
+        !platform::print_bytes(
+            std::span<const std::uint8_t>(
+                reinterpret_cast<const std::uint8_t*>(printed.bytes().data()),
+                printed.bytes().size()),
+            [&kit] { return abandon_print(kit); }, &refusal)) {
+        // The console keeps no log: what lp said goes on a second line of the box, in the
+        // screen's code page and without a byte that could steer the terminal.
+        std::string text = printer_message;
+        if (refusal.refused) {
+            text += '\n';
+            for (unsigned char c : platform::utf8_to_cp437(platform::describe_refusal(refusal)))
+                text += c < 0x20 || c == 0x7f ? '?' : static_cast<char>(c);
+        }
+        ui::show_message(kit, text);
         return -1;
     }
     if (!outcome.ok()) {

@@ -1,14 +1,17 @@
 // `vigilor-report report`: the bytes of the report writer the console uses, for the entries
 // and option asked for, delivered to standard output, a file or the printer; and its failures.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
+#include <fstream>
 
 #include "costs/cost_file.h"
 #include "platform/cp437.h"
 #include "reports/report_writer.h"
 #include "siteconfig/site_config.h"
 #include "tests/cli/list_fixture.h"
+#include "tests/platform/stand_in_spooler.h"
 #include "tests/platform/temp_dir.h"
 #include "tests/reports/report_fixture.h"
 
@@ -283,6 +286,14 @@ TEST_F(ReportTest, EncodingAndLineEndsConvertTheWritersBytesEverywhere) {
     ::unsetenv("VIGILOR_LPT1");
     EXPECT_EQ(report({"--option", "both", "--entries", "0", "--encoding", "latin1"}).status, 2);
     EXPECT_EQ(report({"--option", "both", "--entries", "0", "--eol", "cr"}).status, 2);
+}
+
+TEST_F(ReportTest, ASpoolerRefusalGivesLpsStatusAndFirstErrorLine) {
+    vigilor::testing::StandInSpooler lp(
+        "cat >/dev/null; echo 'lp: no default destination' >&2; exit 1");
+    auto r = report({"--option", "cost", "--entries", "0", "--output", "LPT1"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "vigilor-report: LPT1: lp ended with status 1: lp: no default destination\n");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "tests/platform/stalled_fifo.h"
+#include "tests/platform/stand_in_spooler.h"
 #include "tests/platform/temp_dir.h"
 
 namespace vigilor::platform {
@@ -123,6 +124,62 @@ TEST(Printer, TheSpoolerStartsWithDefaultSignals) {
     const unsigned long long ignored = std::stoull(trace.substr(7), nullptr, 16);
     EXPECT_EQ(ignored & (1ull << (SIGPIPE - 1)), 0u);
     EXPECT_EQ(ignored & (1ull << (SIGXFSZ - 1)), 0u);
+}
+
+// When lp refuses a job its exit status and the first line of its error output come back, for
+// the message that says so; however much it writes, and whether it read the job or not.
+TEST(Printer, ARefusingSpoolerSaysWhy) {
+    struct Case {
+        const char* script;
+        std::size_t job_size;
+        int exit_status, signal;
+        std::string first_line;
+    };
+    const Case cases[] = {
+        {"cat >/dev/null; echo 'lp: The printer or class does not exist.' >&2; echo more >&2; "
+         "exit 1",
+         100, 1, 0, "lp: The printer or class does not exist."},
+        {"printf '\\n\\r\\nreal reason\\r\\n' >&2; cat >/dev/null; exit 4", 100, 4, 0,
+         "real reason"},
+        // More error output than a pipe holds, before the job is read: nothing stalls.
+        {"head -c 300000 /dev/zero | tr '\\000' x >&2; cat >/dev/null; exit 2", 300000, 2, 0,
+         std::string(200, 'x')},
+        // Gone without reading a job larger than the pipe.
+        {"echo nope >&2; exit 3", 1000000, 3, 0, "nope"},
+        {"cat >/dev/null; kill -TERM $$", 100, -1, SIGTERM, ""},
+        {"cat >/dev/null; exit 5", 100, 5, 0, ""},
+    };
+    for (const auto& c : cases) {
+        testing::StandInSpooler lp(c.script);
+        const std::string job(c.job_size, 'j');
+        SpoolerRefusal refusal;
+        const Status st = print_bytes(bytes_of(job), {}, &refusal);
+        EXPECT_FALSE(st) << c.script;
+        EXPECT_TRUE(refusal.refused) << c.script;
+        EXPECT_EQ(refusal.exit_status, c.exit_status) << c.script;
+        EXPECT_EQ(refusal.signal, c.signal) << c.script;
+        EXPECT_EQ(refusal.first_error_line, c.first_line) << c.script;
+    }
+    testing::StandInSpooler accepting("cat >/dev/null; echo 'request id is lp-1' >&2");
+    SpoolerRefusal none;
+    EXPECT_TRUE(print_bytes(bytes_of("page\f"), {}, &none));
+    EXPECT_FALSE(none.refused);
+}
+
+TEST(Printer, TheRefusalInWords) {
+    SpoolerRefusal r;
+    EXPECT_EQ(describe_refusal(r), "");
+    r.refused = true;
+    r.exit_status = 1;
+    EXPECT_EQ(describe_refusal(r), "lp ended with status 1");
+    r.first_error_line = "lp: Error - no default destination available.";
+    EXPECT_EQ(describe_refusal(r),
+              "lp ended with status 1: lp: Error - no default destination "
+              "available.");
+    r.exit_status = -1;
+    r.signal = 9;
+    r.first_error_line.clear();
+    EXPECT_EQ(describe_refusal(r), "lp ended by signal 9");
 }
 
 }  // namespace

@@ -9,11 +9,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 
 #include "platform/file_io.h"
 #include "tests/platform/as_nobody.h"
 #include "tests/platform/stalled_fifo.h"
+#include "tests/platform/stand_in_spooler.h"
 #include "tests/reports/report_fixture.h"
 #include "tests/ui/kit_fixture.h"
 #include "ui/keys.h"
@@ -364,6 +366,22 @@ TEST_F(ReportCommand, PrinterFailureIsShown) {
     PrinterFile lpt1(dir / "no-such-dir" / "printer.out");
     backend.keys({ui::key_enter, ui::key_down, ui::key_enter});
     expect_message("Could Not Print Report");
+    EXPECT_EQ(run(), -1);
+    EXPECT_EQ(backend.keys_left(), 0u);
+}
+
+// The console keeps no log: what lp said when it refused the job is the box's second line,
+// in the screen's code page, a control byte of its text shown as "?".
+TEST_F(ReportCommand, ASpoolerRefusalShowsItsStatusAndFirstErrorLine) {
+    vigilor::testing::StandInSpooler lp(
+        "cat >/dev/null\nprintf 'lp: Das Ger\\303\\244t \\033[31m fehlt.\\nmore\\n' >&2\nexit 1");
+    backend.keys({ui::key_enter, ui::key_down, ui::key_enter});
+    backend.check([](const ui::Screen& s) {
+        EXPECT_TRUE(screen_shows(s, "Could Not Print Report"));
+        EXPECT_TRUE(screen_shows(s, "lp ended with status 1: lp: Das Ger\x84t ?[31m fehlt."));
+        EXPECT_FALSE(screen_shows(s, "more"));
+    });
+    backend.key(ui::key_escape);
     EXPECT_EQ(run(), -1);
     EXPECT_EQ(backend.keys_left(), 0u);
 }
