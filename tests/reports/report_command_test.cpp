@@ -467,14 +467,17 @@ TEST_F(ReportCommand, AWriteOnlyDestinationIsViewedFromWhatWasWritten) {
             ::chown(file.c_str(), vigilor::testing::nobody_uid(), vigilor::testing::nobody_gid()),
             0);
     ASSERT_EQ(::chmod(out.c_str(), 0200), 0);
-    to_disk_file(0, out.string());
-    backend.key(ui::key_enter);
-    bool shown = false;
-    backend.check([&shown](const ui::Screen& s) {
-        shown = screen_shows(s, "Report Output") && screen_shows(s, "ABEND History Listing");
-    });
-    backend.key(ui::key_escape);
-    EXPECT_TRUE(vigilor::testing::as_nobody([&] { return run() == 0 && shown; }));
+    // The whole script runs in the child, which drops root's rights first.
+    EXPECT_TRUE(vigilor::testing::as_nobody([&] {
+        to_disk_file(0, out.string());
+        backend.key(ui::key_enter);
+        bool shown = false;
+        backend.check([&shown](const ui::Screen& s) {
+            shown = screen_shows(s, "Report Output") && screen_shows(s, "ABEND History Listing");
+        });
+        backend.key(ui::key_escape);
+        return run() == 0 && shown && backend.keys_left() == 0;
+    }));
     testing::expect_golden("technical_only", read_file(out));
 }
 
