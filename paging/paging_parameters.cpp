@@ -140,11 +140,21 @@ ProfileCheck check_profile_target(const fs::path& path, std::span<const fs::path
         return target(::lstat(path.c_str(), &link) == 0 ? ProfileTarget::refused
                                                         : ProfileTarget::absent);
     }
-    const platform::WritePath& at = where.value;
-    if (!at.exists()) return target(ProfileTarget::absent);
+    return check_profile_target(where.value, guarded);
+}
+
+ProfileCheck check_profile_target(const platform::WritePath& at,
+                                  std::span<const fs::path> guarded) {
+    ProfileCheck check;
+    auto target = [&check](ProfileTarget t) {
+        check.target = t;
+        return std::move(check);
+    };
     // Judged on what the name leads to before it is opened (a device or a FIFO is looked at,
-    // never opened), and without needing a read right: a guarded file is refused either way.
-    if (platform::check_destination(at.st, guarded) != 0) return target(ProfileTarget::refused);
+    // never opened), and without needing a read right: a guarded file is refused either way,
+    // and so is the name of one that is not there yet.
+    if (platform::check_destination(at, guarded) != 0) return target(ProfileTarget::refused);
+    if (!at.exists()) return target(ProfileTarget::absent);
     auto opened = platform::open_resolved(at, O_RDONLY | O_NONBLOCK);
     if (!opened || platform::injected_failure(platform::FileOp::open_read) != 0)
         return target(ProfileTarget::unreadable);
@@ -157,6 +167,16 @@ ProfileCheck check_profile_target(const fs::path& path, std::span<const fs::path
 
 platform::Status save_paging_parameters(const fs::path& path, const PagingParameters& parameters) {
     return platform::save_file(path, paging_file_text(parameters));
+}
+
+platform::Status save_paging_parameters(const fs::path& path, const PagingParameters& parameters,
+                                        std::span<const fs::path> guarded) {
+    const std::string text = paging_file_text(parameters);
+    return platform::save_file(
+        path, platform::as_bytes(text), 0666, [guarded](const platform::WritePath& at) {
+            const ProfileTarget t = check_profile_target(at, guarded).target;
+            return t == ProfileTarget::absent || t == ProfileTarget::profile ? 0 : EPERM;
+        });
 }
 
 }  // namespace vigilor::paging

@@ -13,6 +13,7 @@
 #include "paging/pager_entry.h"
 #include "paging/profile.h"
 #include "platform/result.h"
+#include "platform/safe_open.h"
 
 namespace vigilor::paging {
 
@@ -71,6 +72,9 @@ struct ProfileCheck {
 // Modem, vgpage or "Pager #n" (letter case ignored), so that a typed /etc/passwd or a report is
 // never taken for a profile.
 ProfileCheck check_profile_target(const fs::path& path, std::span<const fs::path> guarded);
+// The same for a path already resolved for writing (the save's own check runs this).
+ProfileCheck check_profile_target(const platform::WritePath& where,
+                                  std::span<const fs::path> guarded);
 
 // True for a section name the paging profile writes: Modem, vgpage or "Pager #n".
 bool is_paging_section(std::string_view name);
@@ -78,5 +82,9 @@ bool is_paging_section(std::string_view name);
 // Saves the file whole through the platform's save policy (owner, mode, ACLs and links kept);
 // on failure the old file is left as it was.
 platform::Status save_paging_parameters(const fs::path& path, const PagingParameters& parameters);
+// The same, written only when the file the save resolves still passes check_profile_target as
+// a file a profile may replace (EPERM otherwise, nothing written).
+platform::Status save_paging_parameters(const fs::path& path, const PagingParameters& parameters,
+                                        std::span<const fs::path> guarded);
 
 }  // namespace vigilor::paging

@@ -62,14 +62,11 @@ int run_paging_setup(ui::Kit& kit, const std::string& paging_file_path,
     if (answer <= 0 || (answer & ui::save_yes) == 0) return 0;
 
     kit.show_busy();
-    // The file is looked at again: what is there now is what the save would replace.
-    platform::Status saved = platform::Status::failure(ENOENT);
-    if (file && (found.target == ProfileTarget::absent || found.target == ProfileTarget::profile)) {
-        const ProfileTarget now = check_profile_target(*file, guarded).target;
-        saved = now == ProfileTarget::absent || now == ProfileTarget::profile
-                    ? save_paging_parameters(*file, paging_parameters_of(*form))
-                    : platform::Status::failure(EACCES);
-    }
+    // The save looks at the file again, as it finds it: what is there then is what it replaces.
+    const platform::Status saved =
+        file && (found.target == ProfileTarget::absent || found.target == ProfileTarget::profile)
+            ? save_paging_parameters(*file, paging_parameters_of(*form), guarded)
+            : platform::Status::failure(EACCES);
     kit.hide_busy();
     if (!saved) ui::show_message(kit, save_message);
     return 0;

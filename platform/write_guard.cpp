@@ -1,5 +1,6 @@
 #include "platform/write_guard.h"
 
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -81,6 +82,20 @@ int check_destination(const struct stat& opened, std::span<const fs::path> guard
     if (!S_ISREG(opened.st_mode)) {
         if (kind == Destination::printer && is_printer_file(opened)) return 0;
         return EINVAL;
+    }
+    return 0;
+}
+
+int check_destination(const WritePath& where, std::span<const fs::path> guarded, Destination kind) {
+    if (where.exists()) return check_destination(where.st, guarded, kind);
+    struct stat dir;
+    if (::fstat(where.dir.get(), &dir) != 0) return errno;
+    for (const fs::path& path : guarded) {
+        struct stat parent;
+        const fs::path parent_path = path.has_parent_path() ? path.parent_path() : fs::path(".");
+        if (::stat(parent_path.c_str(), &parent) == 0 && same_file(parent, dir) &&
+            ::strcasecmp(path.filename().c_str(), where.name.c_str()) == 0)
+            return EPERM;
     }
     return 0;
 }

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/safe_open.h"
+
 namespace vigilor::platform {
 
 namespace fs = std::filesystem;
@@ -55,6 +57,13 @@ int check_destination(int fd, std::span<const fs::path> guarded,
                       Destination kind = Destination::file);
 // The same over a status already taken of the opened descriptor.
 int check_destination(const struct stat& opened, std::span<const fs::path> guarded,
+                      Destination kind = Destination::file);
+
+// The same for a path resolved for writing (platform/safe_open.h), before anything is opened:
+// an existing file by its status, a missing one by the directory it would go into and its name
+// (letter case ignored, as the volume mapping ignores it), so that a typed path can never create
+// a guarded file that is not there yet.
+int check_destination(const WritePath& where, std::span<const fs::path> guarded,
                       Destination kind = Destination::file);
 
 // True when `opened` is the same file as one of `files` (those that do not exist are not).

@@ -46,12 +46,14 @@ platform::Result<ReportDestination> open_report_destination(
         if (int refused = platform::check_destination(d.file.get(), guarded_files))
             return R::failure(refused);
     } else {
+        // The name of a guarded file that is not there yet is refused before it is created.
+        if (int refused = platform::check_destination(at, guarded_files))
+            return R::failure(refused);
         d.file.reset(::openat(at.dir.get(), at.name.c_str(),
                               O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
         if (!d.file) return R::failure(errno);
-        // A guarded file that did not exist yet is only known once it has been created here;
-        // it is removed again, so a refusal leaves nothing behind (an empty cost, paging or
-        // password file would be read as data).
+        // Checked once more on the file created; a refusal removes it again, so that nothing is
+        // left behind (an empty cost, paging or password file would be read as data).
         if (int refused = platform::check_destination(d.file.get(), guarded_files)) {
             ::unlinkat(at.dir.get(), at.name.c_str(), 0);
             return R::failure(refused);

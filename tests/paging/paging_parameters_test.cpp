@@ -239,6 +239,12 @@ TEST(ProfileTarget, TheTableOfDestinations) {
         EXPECT_EQ(check.target, f.target) << f.label;
     }
     EXPECT_EQ(check_profile_target(site / "NEW.INI", guarded).target, ProfileTarget::absent);
+    // A guarded file that is not there yet is refused by its name, whatever its letter case:
+    // a save would create it.
+    fs::remove(tree.dir / "sys" / "SYSTEM" / "VIGILOR.BIN");
+    const auto missing = platform::resolve_dos_path("sys:\\system\\vigilor.bin");
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(check_profile_target(*missing, guarded).target, ProfileTarget::refused);
 }
 
 // A profile cut short still shows what was read: the first sections are there.

@@ -269,6 +269,21 @@ TEST_F(PagingSetup, APathThatNoProfileMayReplaceIsRefusedAtThePrompt) {
     EXPECT_FALSE(fs::exists(ini));
 }
 
+// The save looks at the file as it finds it then: a profile replaced by something else while
+// the form was open is not written over.
+TEST_F(PagingSetup, AFileThatStoppedBeingAProfileWhileEditingIsNotReplaced) {
+    put_pagers({{"Ann", "", "1", "", "", ""}});
+    const std::string other = "root:x:0:0:root:/root:/bin/bash\n";
+    script().check(expect("Enter Path For VGPAGE.INI File : ")).key(key_enter);
+    script().check([&](const ui::Screen&) { put(ini, other); });
+    script().key(key_enter).key(key_escape);
+    script().key(key_escape).check(expect("Save Changes ?")).key('y');
+    script().check(expect("Could Not Save Paging Parameters")).key(key_escape);
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(script().keys_left(), 0u);
+    EXPECT_EQ(slurp(ini), other);
+}
+
 // A profile beyond the reader's limits shows what was read, and a save never replaces it: its
 // pagers past the limit would be lost unseen.
 TEST_F(PagingSetup, AProfileNotReadCompletelyIsNeverReplaced) {
