@@ -4,6 +4,7 @@
 #include "history/help_topics.h"
 #include "ui/messages.h"
 #include "ui/screen_scope.h"
+#include "ui/text_viewer.h"
 
 namespace vigilor::history {
 
@@ -68,7 +69,7 @@ int run_abend_message_viewer(ui::Kit& kit, HistorySession& session) {
     const std::string text = format_abend_message(session.current);
     ui::ScreenScope scope(kit, {.help = help_topic::abend_message});
     kit.hide_busy();
-    kit.view_text("ABEND Message", text, 14, 70);
+    ui::view_text(kit, "ABEND Message", text, 14, 70);
     return 0;
 }
 

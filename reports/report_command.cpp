@@ -17,6 +17,7 @@
 #include "ui/keys.h"
 #include "ui/messages.h"
 #include "ui/screen_scope.h"
+#include "ui/text_viewer.h"
 
 namespace vigilor::reports {
 
@@ -168,7 +169,7 @@ bool show_report(ui::Kit& kit, const ReportDestination& destination, const std::
     {
         ui::ScreenScope keys(kit, {.key_help = ui::KeyHelp::plain});
         ui::ScreenScope scope(kit, {.help = help_topic::report_viewer});
-        kit.view_text("Report Output", buffer, 17, 78);
+        ui::view_text(kit, "Report Output", buffer, 17, 78);
     }
     return true;
 }

@@ -200,12 +200,6 @@ class Kit {
     // unchanged), input_enter, input_empty.
     int input_line(const InputSpec& spec, std::string& buffer);
 
-    // Read-only text viewer over a text area of rows x cols (CP437 text up to its first NUL,
-    // '\n' line breaks; CR and form feeds are not shown): scrolls with the arrows, PgUp, PgDn,
-    // Home, End, Ctrl+PgUp, Ctrl+PgDn; Escape leaves.
-    void view_text(std::string_view title, std::string_view text, int rows, int cols,
-                   int centre_row = place_centre, int centre_col = place_centre);
-
     // The last text searched for this run (the browser's and the viewer's Find).
     std::string& find_text() { return find_text_; }
 

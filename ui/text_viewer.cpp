@@ -1,5 +1,7 @@
 // The read-only text viewer: the text up to its first NUL, in lines, scrolled with the usual
 // keys, and searched with F2 or '/' (the next match with F8 or 'n').
+#include "ui/text_viewer.h"
+
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -60,8 +62,9 @@ std::optional<Match> find_match(const std::vector<std::string>& lines, const std
 
 }  // namespace
 
-void Kit::view_text(std::string_view title, std::string_view text, int rows, int cols,
-                    int centre_row, int centre_col) {
+void view_text(Kit& kit, std::string_view title, std::string_view text, int rows, int cols,
+               int centre_row, int centre_col) {
+    Screen& screen = kit.screen();
     const auto lines = split_lines(text);
     rows = std::clamp(rows, 1, screen_rows - 2);
     cols = std::clamp(cols, 1, screen_cols - 2);
@@ -69,7 +72,8 @@ void Kit::view_text(std::string_view title, std::string_view text, int rows, int
     // text area as wide as a report's 78 columns keeps every column and gives up the margin.
     const int width = std::min(cols + 4, screen_cols);
     const int margin = (width - cols) / 2;
-    Window w = open_window(place(centre_row, centre_col, rows + 2, width), title, colour_set_);
+    Window w = kit.open_window(kit.place(centre_row, centre_col, rows + 2, width), title,
+                               kit.colour_set());
     const int count = static_cast<int>(lines.size());
     const int last_top = std::max(count - rows, 0);
     int widest = 0;
@@ -83,39 +87,39 @@ void Kit::view_text(std::string_view title, std::string_view text, int rows, int
             std::string_view line = n < count ? std::string_view(lines[static_cast<std::size_t>(n)])
                                               : std::string_view();
             line = line.substr(std::min(line.size(), static_cast<std::size_t>(left)));
-            put_field(screen_, w.rect.row + 1 + i, w.rect.col + margin, cols, line,
-                      attr(Role::normal));
+            put_field(screen, w.rect.row + 1 + i, w.rect.col + margin, cols, line,
+                      kit.attr(Role::normal));
             if (match && match->line == n)
                 for (int c = std::max(match->col, left);
                      c < match->col + match->length && c < left + cols; ++c)
-                    screen_.put(
-                        w.rect.row + 1 + i, w.rect.col + margin + c - left,
-                        static_cast<std::uint8_t>(
-                            lines[static_cast<std::size_t>(n)][static_cast<std::size_t>(c)]),
-                        attr(Role::highlight));
+                    screen.put(w.rect.row + 1 + i, w.rect.col + margin + c - left,
+                               static_cast<std::uint8_t>(
+                                   lines[static_cast<std::size_t>(n)][static_cast<std::size_t>(c)]),
+                               kit.attr(Role::highlight));
         }
         const std::string where =
             " " + std::to_string(std::min(top + 1, count)) + "/" + std::to_string(count) + " ";
         const int bottom = w.rect.row + w.rect.rows - 1;
         for (int x = w.rect.col + 1; x < w.rect.col + w.rect.cols - 1; ++x)
-            screen_.put(bottom, x, glyph::horizontal, attr(Role::frame));
-        screen_.put_text(bottom, w.rect.col + w.rect.cols - 2 - static_cast<int>(where.size()),
-                         where, attr(Role::frame));
-        screen_.cursor_row = -1;
-        const ViewKey* bound = find_key(viewer_keys, get_key());
+            screen.put(bottom, x, glyph::horizontal, kit.attr(Role::frame));
+        screen.put_text(bottom, w.rect.col + w.rect.cols - 2 - static_cast<int>(where.size()),
+                        where, kit.attr(Role::frame));
+        screen.cursor_row = -1;
+        const ViewKey* bound = find_key(viewer_keys, kit.get_key());
         if (!bound) continue;
         switch (bound->action) {
             case ViewAction::leave:
-                close_window(w);
+                kit.close_window(w);
                 return;
             case ViewAction::find:
             case ViewAction::find_next: {
-                const bool again = bound->action == ViewAction::find_next && !find_text_.empty();
+                const bool again =
+                    bound->action == ViewAction::find_next && !kit.find_text().empty();
                 if (!again) {
-                    if (!ask_find_text(*this)) break;
+                    if (!ask_find_text(kit)) break;
                     match.reset();
                 }
-                if (auto found = find_match(lines, find_text_, match, top)) {
+                if (auto found = find_match(lines, kit.find_text(), match, top)) {
                     match = found;
                     if (match->line < top || match->line >= top + rows) top = match->line;
                     if (match->col < left || match->col + match->length > left + cols)
@@ -124,7 +128,7 @@ void Kit::view_text(std::string_view title, std::string_view text, int rows, int
                                    : match->col + match->length - cols;
                 } else {
                     match.reset();
-                    show_message(*this, "Text Not Found");
+                    show_message(kit, "Text Not Found");
                 }
                 break;
             }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/ui/kit_fixture.h"
+#include "ui/text_viewer.h"
 #include "ui/word_wrap.h"
 
 namespace vigilor::ui::testing {
@@ -70,7 +71,7 @@ TEST_F(KitTest, OverlongTextsStayInsideTheirWindows) {
     kit().input_line(spec, buffer);
     EXPECT_EQ(kit().screen().image(), before);
     backend.keys({key_escape});
-    kit().view_text(text, text, 100, 200, place_absolute(70), place_absolute(70));
+    view_text(kit(), text, text, 100, 200, place_absolute(70), place_absolute(70));
     EXPECT_EQ(kit().screen().image(), before);
 }
 
@@ -378,7 +379,7 @@ TEST_F(KitTest, ViewerScrollsAndStopsAtTheEnds) {
     backend.check([](const Screen& s) { EXPECT_TRUE(screen_shows(s, "line 0 ")); });
     backend.key(key_escape);
     const auto before = kit().screen().image();
-    kit().view_text("ABEND Message", text, 14, 70);
+    view_text(kit(), "ABEND Message", text, 14, 70);
     EXPECT_EQ(kit().screen().image(), before);
 }
 
@@ -394,7 +395,7 @@ TEST_F(KitTest, ViewerTextAreaAsWideAsAReport) {
         EXPECT_EQ(s.at(r, 79).ch, 0xBA);
     });
     backend.key(key_escape);
-    kit().view_text("Report Output", line + "\r\n", 17, 78);
+    view_text(kit(), "Report Output", line + "\r\n", 17, 78);
 }
 
 TEST_F(KitTest, BusyNoticeGoesWhenTheNextWindowOpens) {
@@ -429,7 +430,7 @@ TEST_F(KitTest, ClockLeavesAWindowOverItAlone) {
         EXPECT_EQ(s.row_text(1).find("1994"), std::string::npos);
     });
     backend.key(key_escape);
-    kit().view_text("Tall", text, 23, 76);
+    view_text(kit(), "Tall", text, 23, 76);
     backend.check([](const Screen& s) { EXPECT_TRUE(screen_shows(s, "04:05:03 PM")); });
     backend.key(key_escape);
     kit().ask_yes_no("Q ?");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/ui/kit_fixture.h"
+#include "ui/text_viewer.h"
 
 namespace vigilor::ui::testing {
 namespace {
@@ -35,7 +36,7 @@ class ViewerFind : public KitTest {
                 if (s.at(r, c).attr == highlight) out += static_cast<char>(s.at(r, c).ch);
         return out;
     }
-    void view() { kit().view_text("Report Output", text(), 14, 70); }
+    void view() { view_text(kit(), "Report Output", text(), 14, 70); }
     std::uint8_t highlight() { return kit().attr(Role::highlight); }
 };
 
