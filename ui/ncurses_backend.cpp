@@ -1,6 +1,7 @@
 #include "ui/ncurses_backend.h"
 // The kit's headers come before curses.h, whose macros (clear, erase, move...) would spoil them.
 #include "platform/cp437.h"
+#include "platform/fd.h"
 #include "platform/signals.h"
 #include "ui/keys.h"
 #include "ui/kit.h"
@@ -123,15 +124,10 @@ short pair_for(int fg, int bg, bool sixteen) {
     return static_cast<short>(bg * 8 + (7 - (fg & 7)));
 }
 
-void write_all(const char* s) {
-    std::size_t n = std::strlen(s);
-    while (n > 0) {
-        const ssize_t w = write(STDOUT_FILENO, s, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return;
-        s += w;
-        n -= static_cast<std::size_t>(w);
-    }
+// A control sequence for the terminal beside what curses sends; a terminal that is gone takes
+// nothing, and there is nobody left to tell.
+void send(std::string_view sequence) {
+    (void)platform::write_all(STDOUT_FILENO, sequence);
 }
 
 // The frame characters of the kit's windows and lists as the letters of the terminal's
@@ -271,13 +267,13 @@ NcursesBackend::~NcursesBackend() {
 void NcursesBackend::set_mouse_reporting(bool on) {
     if (!active_ || on == mouse_on_) return;
     mouse_on_ = on;
-    write_all(on ? mouse_on : mouse_off);
+    send(on ? mouse_on : mouse_off);
 }
 
 void NcursesBackend::shut_down() {
     if (!active_) return;
     active_ = false;
-    write_all(mouse_off);
+    send(mouse_off);
     curs_set(1);
     endwin();
     disarm_restore();
@@ -421,7 +417,7 @@ void NcursesBackend::discard_pending_keys() {
 }
 
 void NcursesBackend::bell() {
-    write_all("\a");
+    send("\a");
 }
 
 std::time_t NcursesBackend::now() {
