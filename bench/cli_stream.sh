@@ -65,16 +65,29 @@ run_case() {
   rm -f ours.out floor.out
 }
 
-exponent() {  # exponent LABEL SMALL_TIME BIG_TIME
-  awk -v l="$1" -v a="$2" -v b="$3" 'BEGIN { printf "%-34s exponent %.2f (time x%.1f for 10x the entries)\n", l, log(b / a) / log(10), b / a }'
+# The exponent of the time over two sizes 10x apart, and the same net of the run's start-up
+# (the median time over an empty history), which dominates a run over 10,000 entries.
+exponent() {  # exponent LABEL SMALL_TIME BIG_TIME [START_UP]
+  awk -v l="$1" -v a="$2" -v b="$3" -v s="${4:-0}" 'BEGIN {
+    printf "%-34s exponent %.2f (time x%.1f for 10x the entries)", l, log(b / a) / log(10), b / a
+    if (s > 0 && a > s) printf "; net of %.1f ms start-up %.2f", s * 1000, log((b - s) / (a - s)) / log(10)
+    printf "\n" }'
+}
+
+start_up() {  # start_up COMMAND...: the median time of a run over an empty history
+  rm -f start.times
+  for _ in $(seq "$runs"); do "$floor" measure /dev/null -- "$@" >>start.times; done
+  cut -d' ' -f1 start.times | median
 }
 
 echo "cores $(nproc), load $(cut -d' ' -f1-3 /proc/loadavg), median of $runs interleaved runs"
+: >empty.hst
 for format in csv json jsonl text; do
+  start=$(start_up "$tool" --history empty.hst list --format "$format")
   run_case "list $format 10k x 3" 10000 3 list "$format"
   small=$time_ours
   run_case "list $format 100k x 3" 100000 3 list "$format"
-  exponent "list $format x 3" "$small" "$time_ours"
+  exponent "list $format x 3" "$small" "$time_ours" "$start"
 done
 rm -f h10000x3.hst
 for screens in 1 0; do
@@ -86,7 +99,9 @@ for screens in 1 0; do
   done
   rm -f h100000x"$screens".hst h1000000x"$screens".hst
 done
+start=$(start_up "$tool" --history empty.hst --now 2026-12-24 report --site site --option both \
+  --since 1900-01-01 --until 2100-01-01 --output empty.rpt)
 run_case "report both 10k x 3 (fsync)" 10000 3 report
 small=$time_ours
 run_case "report both 100k x 3 (fsync)" 100000 3 report
-exponent "report both x 3" "$small" "$time_ours"
+exponent "report both x 3" "$small" "$time_ours" "$start"
