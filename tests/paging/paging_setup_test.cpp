@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,12 +65,15 @@ class PagingSetup : public ::testing::Test {
 
     int run() { return run_paging_setup(rig.kit, default_path); }
     // Enter at the path prompt, an edit of the first field that alters nothing, Escape and Yes
-    // to "Save Changes ?": the save fails with its message.
-    void expect_save_refused() {
-        script().key(key_enter).key(key_enter).key(key_escape);
+    // to "Save Changes ?": the save fails with its message. `at_form` runs once the form shows.
+    void expect_save_refused(std::function<void(const ui::Screen&)> at_form = {}) {
+        script().key(key_enter);
+        if (at_form) script().check(at_form);
+        script().key(key_enter).key(key_escape);
         script().key(key_escape).check(expect("Save Changes ?")).key('y');
         script().check(expect("Could Not Save Paging Parameters")).key(key_escape);
         EXPECT_EQ(run(), 0);
+        EXPECT_EQ(script().keys_left(), 0u);
     }
     ui::ScriptedBackend& script() { return rig.backend; }
     // Enter at the path prompt, then Tab down to the pager list.
@@ -274,13 +278,7 @@ TEST_F(PagingSetup, APathThatNoProfileMayReplaceIsRefusedAtThePrompt) {
 TEST_F(PagingSetup, AFileThatStoppedBeingAProfileWhileEditingIsNotReplaced) {
     put_pagers({{"Ann", "", "1", "", "", ""}});
     const std::string other = "root:x:0:0:root:/root:/bin/bash\n";
-    script().check(expect("Enter Path For VGPAGE.INI File : ")).key(key_enter);
-    script().check([&](const ui::Screen&) { put(ini, other); });
-    script().key(key_enter).key(key_escape);
-    script().key(key_escape).check(expect("Save Changes ?")).key('y');
-    script().check(expect("Could Not Save Paging Parameters")).key(key_escape);
-    EXPECT_EQ(run(), 0);
-    EXPECT_EQ(script().keys_left(), 0u);
+    expect_save_refused([&](const ui::Screen&) { put(ini, other); });
     EXPECT_EQ(slurp(ini), other);
 }
 
@@ -291,13 +289,7 @@ TEST_F(PagingSetup, AProfileNotReadCompletelyIsNeverReplaced) {
     for (int i = 0; i < 70000; ++i) text += "[h" + std::to_string(i) + "]\r\n";
     text += "[vgpage]\r\npagers=1\r\n[Pager #1]\r\nName=Ann\r\n";
     put(ini, text);
-    script().check(expect("Enter Path For VGPAGE.INI File : ")).key(key_enter);
-    script().check(expect("COM3"));
-    script().key(key_enter).key(key_escape);
-    script().key(key_escape).check(expect("Save Changes ?")).key('y');
-    script().check(expect("Could Not Save Paging Parameters")).key(key_escape);
-    EXPECT_EQ(run(), 0);
-    EXPECT_EQ(script().keys_left(), 0u);
+    expect_save_refused(expect("COM3"));
     EXPECT_EQ(slurp(ini), text);
 }
 
