@@ -72,6 +72,10 @@ int show_saved_screen(ui::Kit& kit, HistorySession& session, std::string_view sc
             backend.present(live);
             continue;
         }
+        // While the terminal is too small it shows its notice, not this screen: a key then
+        // would send the screen away unseen. Alt+F10, the one key such a terminal takes, still
+        // ends it.
+        if (backend.too_small() && key != ui::key_alt_f10) continue;
         if (key != ui::key_none) break;
     }
     live.set_image(backup);

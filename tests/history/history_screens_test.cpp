@@ -278,6 +278,22 @@ TEST_F(SavedScreenDisplay, ReplacesTheWholeScreenUntilOneKeyAndTakesTheFirstOfIt
     EXPECT_EQ(discarding.keys_left(), 0u);
 }
 
+TEST_F(HistoryScreens, SavedScreenTakesNoKeyWhileTheTerminalIsTooSmallToShowIt) {
+    write_three();
+    select(0);
+    // A terminal shrunk below 80x25 shows its notice instead of the saved screen: a key pressed
+    // then must not send the screen away unseen.
+    backend.set_too_small(true);
+    backend.keys({'x', k::key_enter, k::key_escape});
+    check([this](const ui::Screen& s) {
+        EXPECT_EQ(s.row_text(5), std::string(80, 'c'));
+        backend.set_too_small(false);
+    });
+    backend.key('q');
+    EXPECT_EQ(show_saved_screen(kit(), session, "System Console"), 0);
+    EXPECT_EQ(backend.keys_left(), 0u);
+}
+
 TEST_F(SavedScreenDisplay, AMissingNameShowsNothing) {
     HistoryBytes file;
     file.entry_with_screens("A", 2);
