@@ -1,11 +1,13 @@
 // The command line's own parsers over any text: entry lists select ascending, distinct indexes
-// below the entry count however wide their ranges; a date that parses is written back in
+// below the entry count however wide their ranges, and merge into ascending ranges apart that
+// name the same indexes; a date that parses is written back in
 // ISO 8601 and reads back as the same second; a date option's span back never lies after the
 // run's clock, and the end of a day or month never before its start.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/calendar.h"
 #include "cli/entry_list.h"
@@ -22,6 +24,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::size_t i = 0; i < indexes.size(); ++i) {
             if (indexes[i] < 0 || indexes[i] >= count) std::abort();
             if (i > 0 && indexes[i] <= indexes[i - 1]) std::abort();
+        }
+        // The merged ranges that the report's walk steps through: ascending, apart, and naming
+        // exactly the indexes of the ranges typed.
+        auto merged = merge_ranges(*ranges);
+        for (std::size_t i = 0; i < merged.size(); ++i) {
+            if (merged[i].last < merged[i].first) std::abort();
+            if (i > 0 && merged[i].first <= merged[i - 1].last + 1) std::abort();
+        }
+        auto named = [&](const std::vector<EntryRange>& list, std::int64_t index) {
+            for (const auto& r : list)
+                if (r.first <= index && index <= r.last) return true;
+            return false;
+        };
+        for (const auto& r : *ranges) {
+            for (std::int64_t edge : {r.first - 1, r.first, r.last, r.last + 1})
+                if (edge >= 0 && named(*ranges, edge) != named(merged, edge)) std::abort();
         }
     }
 
