@@ -66,9 +66,11 @@ TEST_F(ReportDestinationTest, TheTableOfDestinations) {
 // removed again, so that no empty console file is left to be read as data.
 TEST_F(ReportDestinationTest, AGuardedFileThatDidNotExistIsNotLeftBehind) {
     fs::remove(tree.site / "VIGILOR.CST");
-    auto opened = open_report_destination((tree.site / "VIGILOR.CST").string(), guarded);
-    EXPECT_EQ(opened.error, EPERM);
-    EXPECT_FALSE(fs::exists(tree.site / "VIGILOR.CST"));
+    for (const char* name : {"VIGILOR.CST", "vigilor.cst"}) {
+        auto opened = open_report_destination((tree.site / name).string(), guarded);
+        EXPECT_EQ(opened.error, EPERM) << name;
+        EXPECT_FALSE(fs::exists(tree.site / name)) << name;
+    }
 }
 
 TEST_F(ReportDestinationTest, AReadOnlyFileIsRefusedForRootToo) {
