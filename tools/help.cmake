@@ -11,3 +11,4 @@ add_custom_command(OUTPUT ${help_file}
   COMMENT "Building VIGILOR.HLP")
 add_custom_target(vigilor_help ALL DEPENDS ${help_file})
 add_dependencies(tools_all vigilor_help)
+install(FILES ${help_file} DESTINATION share/vigilor)

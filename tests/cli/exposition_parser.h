@@ -206,7 +206,7 @@ inline Exposition parse_exposition(const std::string& text) {
                 return fail("neither , nor } after a label");
             }
         }
-        for (const auto& [k, v] : sample.labels) key += k + "=" + v + ",";
+        for (const auto& [k, v] : sample.labels) key.append(k).append("=").append(v).append(",");
         if (pos >= line.size() || (line[pos] != ' ' && line[pos] != '\t'))
             return fail("no blank before the value");
         while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) ++pos;

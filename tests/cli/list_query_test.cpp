@@ -228,7 +228,7 @@ TEST_F(ListQueryTest, ReportAndScreenTakeOneHistory) {
 
 TEST(HistoriesUnder, TakesEveryVolumesHistoryInNameOrder) {
     vigilor::testing::TempDir dir;
-    const fs::path root = dir.path();
+    const fs::path& root = dir.path();
     for (const char* p : {"site_b/vigilor/Abend.Hst", "site_a/VIGILOR/ABEND.HST",
                           "site_c/OTHER/ABEND.HST", "site_d/VIGILOR/ABEND.OLD"}) {
         fs::create_directories((root / p).parent_path());

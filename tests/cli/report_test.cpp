@@ -270,7 +270,7 @@ TEST_F(ReportTest, EncodingAndLineEndsConvertTheWritersBytesEverywhere) {
     ::setenv("VIGILOR_LPT1", printer.c_str(), 1);
     for (const auto& c : cases) {
         const std::string expected = linux_form(console, c.utf8, c.lf);
-        for (std::string output :
+        for (const std::string& output :
              {std::string("-"), (dir / "out.rpt").string(), std::string("LPT1")}) {
             fs::remove(printer);
             std::vector<std::string> args = {"--option", "both",     "--entries",
