@@ -1,5 +1,6 @@
 #include "cli/calendar.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -141,7 +142,7 @@ std::optional<std::int64_t> parse_local_date(std::string_view text, DayEdge edge
     return local_time(*year, *month, *day, hour, minute, second);
 }
 
-std::string iso8601_local(std::int64_t calendar_time) {
+std::string_view iso8601_local(std::int64_t calendar_time, Iso8601Buffer& buf) {
     std::time_t t = static_cast<std::time_t>(calendar_time);
     std::tm tm{};
     if (!localtime_r(&t, &tm)) {
@@ -152,11 +153,15 @@ std::string iso8601_local(std::int64_t calendar_time) {
     long offset = tm.tm_gmtoff;
     char sign = offset < 0 ? '-' : '+';
     if (offset < 0) offset = -offset;
-    char buf[128];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d%c%02ld:%02ld", tm.tm_year + 1900,
-                  tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, sign, offset / 3600,
-                  offset / 60 % 60);
-    return buf;
+    int n = std::snprintf(buf.data(), buf.size(), "%04d-%02d-%02dT%02d:%02d:%02d%c%02ld:%02ld",
+                          tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
+                          tm.tm_sec, sign, offset / 3600, offset / 60 % 60);
+    return std::string_view(buf.data(), n < 0 ? 0 : std::min<std::size_t>(n, buf.size() - 1));
+}
+
+std::string iso8601_local(std::int64_t calendar_time) {
+    Iso8601Buffer buf;
+    return std::string(iso8601_local(calendar_time, buf));
 }
 
 }  // namespace vigilor::cli

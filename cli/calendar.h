@@ -4,6 +4,7 @@
 // UTC offset.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -38,5 +39,8 @@ extern const char* const date_forms;
 
 // 2026-12-23T04:21:39+00:00, in local time.
 std::string iso8601_local(std::int64_t calendar_time);
+// The same into a buffer of the caller's (a listing writes two a row).
+using Iso8601Buffer = std::array<char, 48>;
+std::string_view iso8601_local(std::int64_t calendar_time, Iso8601Buffer& buf);
 
 }  // namespace vigilor::cli

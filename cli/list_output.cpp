@@ -141,6 +141,9 @@ void ListWriter::row(const HistoryEntry& entry, std::string_view file) {
     const auto& r = entry.record;
     const std::int32_t downtime = history::downtime(r);
     const bool exception = history::is_processor_exception(r);
+    Iso8601Buffer abend_buf, restore_buf;
+    const std::string_view abend = iso8601_local(r.abend_time, abend_buf);
+    const std::string_view restore = iso8601_local(r.restore_time, restore_buf);
     line_.clear();
     switch (format_) {
         case OutputFormat::text: {
@@ -153,14 +156,13 @@ void ListWriter::row(const HistoryEntry& entry, std::string_view file) {
                 line_ += "  ";
             }
             char head[160];
-            int n = std::snprintf(
-                head, sizeof head, "%5lld  %-25s  %-25s  %10ld  %-3s  %8s  %8s  %7lld  ",
-                static_cast<long long>(entry.index), iso8601_local(r.abend_time).c_str(),
-                iso8601_local(r.restore_time).c_str(), static_cast<long>(downtime),
-                exception ? "yes" : "no",
-                history::format_register_value(r.exception_number).c_str(),
-                history::format_register_value(r.error_code).c_str(),
-                static_cast<long long>(entry.screens));
+            int n = std::snprintf(head, sizeof head,
+                                  "%5lld  %-25s  %-25s  %10ld  %-3s  %8s  %8s  %7lld  ",
+                                  static_cast<long long>(entry.index), abend.data(), restore.data(),
+                                  static_cast<long>(downtime), exception ? "yes" : "no",
+                                  history::format_register_value(r.exception_number).c_str(),
+                                  history::format_register_value(r.error_code).c_str(),
+                                  static_cast<long long>(entry.screens));
             line_.append(head, static_cast<std::size_t>(std::max(n, 0)));
             append_utf8_of(line_, r.server_name);
             line_ += "  ";
@@ -181,10 +183,10 @@ void ListWriter::row(const HistoryEntry& entry, std::string_view file) {
             text_.clear();
             append_utf8_of(text_, r.server_name);
             field(text_);
-            field(iso8601_local(r.abend_time));
+            field(abend);
             line_ += ',';
             append_number(line_, r.abend_time);
-            field(iso8601_local(r.restore_time));
+            field(restore);
             line_ += ',';
             append_number(line_, r.restore_time);
             line_ += ',';
@@ -214,9 +216,9 @@ void ListWriter::row(const HistoryEntry& entry, std::string_view file) {
             text_.clear();
             append_utf8_of(text_, r.server_name);
             m.text("server", text_);
-            m.text("abend_time", iso8601_local(r.abend_time));
+            m.text("abend_time", abend);
             m.number("abend_time_seconds", r.abend_time);
-            m.text("restore_time", iso8601_local(r.restore_time));
+            m.text("restore_time", restore);
             m.number("restore_time_seconds", r.restore_time);
             m.number("downtime_seconds", downtime);
             text_.clear();
