@@ -140,6 +140,8 @@ class KeepingSink : public Sink {
 bool abandon_print(ui::Kit& kit) {
     kit.refresh();
     const int key = kit.backend().read_key(100);
+    // A terminal too small to show the notice gives nothing up unseen but by Alt+F10.
+    if (kit.backend().too_small()) return key == ui::key_alt_f10;
     return key == ui::key_escape || key == ui::key_alt_f10;
 }
 

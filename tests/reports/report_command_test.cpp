@@ -509,6 +509,22 @@ TEST_F(ReportCommand, EscapeOrAltF10AbandonsAPrintTheDeviceDoesNotTake) {
     }
 }
 
+// A terminal shrunk below 80x25 shows its notice instead of the busy one: Escape then gives
+// nothing up unseen, and does once the terminal is large again.
+TEST_F(ReportCommand, EscapeOnATooSmallTerminalGivesNoPrintUpUnseen) {
+    vigilor::testing::StalledFifo fifo(dir / "lpt1");
+    ASSERT_TRUE(fifo.ready());
+    PrinterFile lpt1(fifo.path());
+    backend.keys({ui::key_enter, ui::key_down, ui::key_enter});
+    backend.check([this](const ui::Screen&) { backend.set_too_small(true); });
+    backend.key(ui::key_escape);
+    backend.check([this](const ui::Screen&) { backend.set_too_small(false); });
+    backend.key(ui::key_escape);
+    expect_message("Could Not Print Report");
+    EXPECT_EQ(run(), -1);
+    EXPECT_EQ(backend.keys_left(), 0u);
+}
+
 // Each write to the destination fails in turn: the run either succeeds with the whole report or
 // shows its message, and the file then holds what was written before the failure, a part from
 // the start of the whole report.
