@@ -10,7 +10,7 @@
  *   list_floor measure OUT -- COMMAND...             runs COMMAND with stdout to OUT; prints its
  *                                                    wall seconds and peak RSS in KiB
  */
-#define _GNU_SOURCE
+#define _GNU_SOURCE  // NOLINT(bugprone-reserved-identifier): the feature macro glibc reads
 #include <errno.h>
 #include <fcntl.h>
 #include <stdint.h>
@@ -180,7 +180,9 @@ static void json_string(const char* s) {
                 esc[1] = 't';
                 break;
             default:
-                memcpy(esc + 1, "u00", 3);
+                esc[1] = 'u';
+                esc[2] = '0';
+                esc[3] = '0';
                 esc[4] = hex[c >> 4];
                 esc[5] = hex[c & 15];
         }

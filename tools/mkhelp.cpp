@@ -15,6 +15,7 @@
 // code names: a help page nobody can reach, or an F1 that finds nothing.
 #include <cstdint>
 #include <cstdio>
+#include <exception>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -187,7 +188,7 @@ bool check_topics(const std::map<int, Topic>& topics, const std::map<int, std::s
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int run(int argc, char** argv) {
     if (argc < 3) {
         std::cerr << "usage: mkhelp SOURCE.txt VIGILOR.HLP [TOPICS.h ...]\n";
         return 2;
@@ -219,4 +220,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     return 0;
+}
+
+int main(int argc, char** argv) {
+    // A build step: a failure of the library (no memory, say) is a message and a failed step.
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << "mkhelp: " << e.what() << "\n";
+        return 1;
+    }
 }

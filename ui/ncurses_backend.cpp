@@ -209,7 +209,9 @@ std::unique_ptr<NcursesBackend> NcursesBackend::start(std::string& error) {
     // A terminal that cannot place the cursor (TERM=dumb, say) would show every frame as one
     // long run of text: it is refused like one that terminfo does not know.
     const char* cup = tigetstr(const_cast<char*>("cup"));
-    if (cup == nullptr || cup == reinterpret_cast<char*>(-1)) {
+    // tigetstr answers (char*)-1 for a name that is not a string capability.
+    if (cup == nullptr ||
+        cup == reinterpret_cast<char*>(-1)) {  // NOLINT(performance-no-int-to-ptr)
         cannot_drive();
         endwin();
         delscreen(scr);

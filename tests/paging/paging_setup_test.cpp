@@ -66,7 +66,7 @@ class PagingSetup : public ::testing::Test {
     int run() { return run_paging_setup(rig.kit, default_path); }
     // Enter at the path prompt, an edit of the first field that alters nothing, Escape and Yes
     // to "Save Changes ?": the save fails with its message. `at_form` runs once the form shows.
-    void expect_save_refused(std::function<void(const ui::Screen&)> at_form = {}) {
+    void expect_save_refused(const std::function<void(const ui::Screen&)>& at_form = {}) {
         script().key(key_enter);
         if (at_form) script().check(at_form);
         script().key(key_enter).key(key_escape);
