@@ -2,7 +2,8 @@
 # What the terminal shows is what the screen holds: the demo site without a UTF-8 locale (line
 # drawing from the terminal's own set, an ASCII look-alike for every other character), blink in
 # saved screens (or a bright background where the terminal has no blink), a terminal that
-# shrinks below 80x25 during a run, and a path typed over the offered one.
+# shrinks below 80x25 during a run (a saved screen on it included), and a path typed over the
+# offered one.
 source "$(dirname "$0")/lib.sh"
 console=$1
 build=$2
@@ -154,6 +155,19 @@ wait_for "has 60 columns and 20 rows."
 send Escape Escape 0  # Alt+F10: the exit question, answered Yes
 send Enter
 expect_exit 0
+
+# --- A saved screen takes no key while the terminal is too small to show it.
+next_session
+tmux_start "$site/site" "$console" "VIGILOR_VOLUME_SYS=$site/sys"
+wait_for "Available Topics"
+open_first_saved_screen
+tmux_cmd resize-window -t main -x 79 -y 24
+wait_for "has 79 columns and 24 rows."
+send x
+tmux_cmd resize-window -t main -x 80 -y 25
+wait_for "1:load monitor"
+if screen_text | grep -qF "Available Screens"; then fail "a key ended the saved screen unseen"; fi
+leave_saved_screen_and_exit
 
 # --- A path typed as the first key replaces the offered one; End first appends.
 next_session
