@@ -331,6 +331,7 @@ int run_screen(Run& run, const Settings& s) {
                           : history::HistoryReader::open_file(*path);
     if (!reader) return run.file_error(s.history, read_error_text(reader.error));
     if (!reader.value.walk_to(*index)) {
+        if (int e = reader.value.error()) return run.file_error(s.history, read_error_text(e));
         std::int64_t held = reader.value.current_index() + 1;
         return run.file_error(s.history, "no entry " + std::to_string(*index) + " (the file " +
                                              "holds " + std::to_string(held) + ")");
@@ -340,6 +341,7 @@ int run_screen(Run& run, const Settings& s) {
                      ? reader.value.read_screen(screen) > 0
                      : reader.value.find_screen(platform::utf8_to_cp437(s.screen_name), screen);
     if (!found) {
+        if (int e = reader.value.error()) return run.file_error(s.history, read_error_text(e));
         std::string what = s.screen_name.empty()
                                ? "no saved screen"
                                : "no saved screen named \"" + s.screen_name + "\"";

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
+#include "platform/file_io.h"
 #include "tests/cli/list_fixture.h"
 #include "tests/platform/temp_dir.h"
 
@@ -149,6 +150,30 @@ TEST_F(ScreenTest, WhatTheEntryLacksExitsOne) {
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, "vigilor-report: " + history.string() + ": " + c.reason + "\n");
     }
+}
+
+// A read that fails on the way to the entry or its screen is that failure, not a missing entry
+// or screen: each read failed in turn gives the error, or the whole screen once none is left.
+TEST_F(ScreenTest, AFailedReadIsTheReadErrorNotAMissingEntry) {
+    const std::vector<std::string> args = {"2", "--name", "second"};
+    const auto whole = screen(args);
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    bool reached_the_end = false;
+    for (int after = 0; after < 20 && !reached_the_end; ++after) {
+        platform::inject_failure(platform::FileOp::read, EIO, after);
+        auto r = screen(args);
+        platform::clear_injected_failures();
+        if (r.status == 0) {
+            EXPECT_EQ(r.out, whole.out) << "after " << after;
+            reached_the_end = true;
+            continue;
+        }
+        EXPECT_EQ(r.status, 1) << "after " << after;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "vigilor-report: " + history.string() + ": Input/output error\n")
+            << "after " << after;
+    }
+    EXPECT_TRUE(reached_the_end);
 }
 
 }  // namespace
