@@ -156,7 +156,8 @@ std::string_view iso8601_local(std::int64_t calendar_time, Iso8601Buffer& buf) {
     int n = std::snprintf(buf.data(), buf.size(), "%04d-%02d-%02dT%02d:%02d:%02d%c%02ld:%02ld",
                           tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
                           tm.tm_sec, sign, offset / 3600, offset / 60 % 60);
-    return std::string_view(buf.data(), n < 0 ? 0 : std::min<std::size_t>(n, buf.size() - 1));
+    return std::string_view(buf.data(),
+                            n < 0 ? 0 : std::min(static_cast<std::size_t>(n), buf.size() - 1));
 }
 
 std::string iso8601_local(std::int64_t calendar_time) {

@@ -30,7 +30,8 @@ const std::vector<std::string> list_fields = {"index",
 
 // A CP437 text as UTF-8, appended without a string of its own.
 void append_utf8_of(std::string& out, std::string_view cp437) {
-    for (unsigned char c : cp437) platform::append_utf8(out, platform::cp437_to_unicode(c));
+    for (char c : cp437)
+        platform::append_utf8(out, platform::cp437_to_unicode(static_cast<unsigned char>(c)));
 }
 
 void append_number(std::string& out, std::int64_t value) {

@@ -28,7 +28,9 @@ std::string dump_screen(std::span<const std::uint8_t> image, bool ansi) {
     for (int row = 0; row < screen_rows; ++row) {
         int last_attribute = -1;
         for (int col = 0; col < screen_columns; ++col) {
-            std::size_t cell = (static_cast<std::size_t>(row) * screen_columns + col) * 2;
+            std::size_t cell =
+                (static_cast<std::size_t>(row) * screen_columns + static_cast<std::size_t>(col)) *
+                2;
             std::uint8_t ch = cell < image.size() ? image[cell] : 0;
             std::uint8_t attribute = cell + 1 < image.size() ? image[cell + 1] : 0x07;
             if (ansi && attribute != last_attribute) {

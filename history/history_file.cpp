@@ -44,7 +44,7 @@ void HistoryReader::rewind() {
 
 // Read into the spare buffer, so that a failed read leaves the last record in place.
 long long HistoryReader::read_into_spare(std::uint64_t offset, bool with_name) {
-    auto spare = buffers_[current_ ^ 1].mutable_bytes();
+    auto spare = buffers_[spare_index()].mutable_bytes();
     first_name_length_ = 0;
     if (!with_name) return file_.read_at(offset, spare.data(), spare.size());
     std::array<std::uint8_t, record_size + screen_name_size> both;
@@ -59,7 +59,7 @@ long long HistoryReader::read_into_spare(std::uint64_t offset, bool with_name) {
 }
 
 void HistoryReader::take_spare(std::uint64_t offset, long long n, std::int64_t index) {
-    auto spare = buffers_[current_ ^ 1].mutable_bytes();
+    auto spare = buffers_[spare_index()].mutable_bytes();
     std::fill(spare.begin() + n, spare.end(), std::uint8_t{0});
     current_ ^= 1;
     record_offset_ = offset;
@@ -99,7 +99,7 @@ EntryCheck HistoryReader::read_entry(const EntryRow& row) {
         error_ = static_cast<int>(-n);
         return EntryCheck::failed;
     }
-    const auto spare = buffers_[current_ ^ 1].bytes();
+    const auto spare = buffers_[spare_index()].bytes();
     if (row.length == 0 || row.length > record_size || n < static_cast<long long>(row.length) ||
         record_digest(spare.first(row.length)) != row.digest) {
         first_name_length_ = 0;  // the name read belongs to no record the reader holds

@@ -108,7 +108,7 @@ class HistoryReader {
     bool find_screen(std::string_view name, SavedScreen& out);
 
     // The record buffer (zero until a record was read) and its entry index (-1 before any).
-    const RecordBytes& record_bytes() const { return buffers_[current_]; }
+    const RecordBytes& record_bytes() const { return buffers_[static_cast<std::size_t>(current_)]; }
     AbendRecord record() const { return decode_record(record_bytes()); }
     std::int64_t current_index() const { return index_; }
     // The index the next read_record gives.
@@ -132,6 +132,7 @@ class HistoryReader {
     platform::ReadFile file_;
     std::array<RecordBytes, 2> buffers_;
     int current_ = 0;
+    std::size_t spare_index() const { return static_cast<std::size_t>(current_ ^ 1); }
     std::uint64_t position_ = 0;
     std::uint64_t record_offset_ = 0;
     std::int64_t index_ = -1;

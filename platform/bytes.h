@@ -40,7 +40,7 @@ inline void put_i16(std::span<std::uint8_t> b, std::size_t off, std::int16_t v) 
     put_u16(b, off, static_cast<std::uint16_t>(v));
 }
 inline void put_u32(std::span<std::uint8_t> b, std::size_t off, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[off + i] = static_cast<std::uint8_t>(v >> (8 * i));
+    for (std::size_t i = 0; i < 4; ++i) b[off + i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 inline void put_i32(std::span<std::uint8_t> b, std::size_t off, std::int32_t v) {
     put_u32(b, off, static_cast<std::uint32_t>(v));

@@ -67,7 +67,7 @@ constexpr char ascii_stand_ins[257] =
 const std::unordered_map<char32_t, std::uint8_t>& reverse_map() {
     static const auto* map = [] {
         auto* m = new std::unordered_map<char32_t, std::uint8_t>();
-        for (int code = 255; code >= 1; --code)
+        for (std::size_t code = 255; code >= 1; --code)
             (*m)[glyphs[code]] = static_cast<std::uint8_t>(code);
         // A blank is 0x20, never the NUL glyph; ASCII controls stand for themselves.
         (*m)[U' '] = 0x20;
@@ -128,7 +128,7 @@ void append_utf8(std::string& out, char32_t ch) {
 std::string cp437_to_utf8(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (unsigned char c : text) append_utf8(out, glyphs[c]);
+    for (char c : text) append_utf8(out, glyphs[static_cast<unsigned char>(c)]);
     return out;
 }
 
@@ -141,7 +141,7 @@ std::string utf8_to_cp437(std::string_view text) {
         char32_t ch = 0;
         bool valid = len > 0 && i + static_cast<std::size_t>(len) <= text.size();
         if (valid) {
-            ch = len == 1 ? b : b & (0x7F >> len);
+            ch = len == 1 ? b : b & (0x7Fu >> len);
             for (int k = 1; k < len; ++k) {
                 auto c = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
                 if ((c & 0xC0) != 0x80) {

@@ -176,7 +176,8 @@ Status set_read_only(const fs::path& path, bool read_only) {
     if (!fd) fd = open_resolved(where.value, O_WRONLY | O_NONBLOCK);
     if (!fd) return Status::failure(fd.error);
     mode_t mode = where.value.st.st_mode & 07777;
-    mode = read_only ? (mode & ~(S_IWUSR | S_IWGRP | S_IWOTH)) : (mode | S_IWUSR);
+    constexpr mode_t write_bits = S_IWUSR | S_IWGRP | S_IWOTH;
+    mode = read_only ? (mode & ~write_bits) : (mode | S_IWUSR);
     if (::fchmod(fd.value.get(), mode) != 0) return Status::failure(errno);
     return Status::success();
 }

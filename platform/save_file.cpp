@@ -94,7 +94,8 @@ Result<Fd> create_temp(int dir_fd, const std::string& name, mode_t mode, std::st
         unsigned char random[6];
         if (::getrandom(random, sizeof random, GRND_NONBLOCK) != sizeof random) {
             const auto seed = static_cast<unsigned long>(::getpid()) * 7919u +
-                              static_cast<unsigned long>(::clock()) + attempt;
+                              static_cast<unsigned long>(::clock()) +
+                              static_cast<unsigned long>(attempt);
             for (std::size_t i = 0; i < sizeof random; ++i)
                 random[i] = static_cast<unsigned char>(seed >> (i * 5));
         }

@@ -274,8 +274,10 @@ int run_report(ui::Kit& kit, const std::string& history_path, siteconfig::SiteCo
         std::string text = printer_message;
         if (refusal.refused) {
             text += '\n';
-            for (unsigned char c : platform::utf8_to_cp437(platform::describe_refusal(refusal)))
-                text += c < 0x20 || c == 0x7f ? '?' : static_cast<char>(c);
+            for (char ch : platform::utf8_to_cp437(platform::describe_refusal(refusal))) {
+                const auto c = static_cast<unsigned char>(ch);
+                text += c < 0x20 || c == 0x7f ? '?' : ch;
+            }
         }
         ui::show_message(kit, text);
         return -1;

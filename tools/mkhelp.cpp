@@ -43,7 +43,7 @@ void put16(std::string& out, std::size_t v) {
     out += static_cast<char>((v >> 8) & 0xFF);
 }
 void put32_at(std::string& out, std::size_t pos, std::size_t v) {
-    for (int i = 0; i < 4; ++i) out[pos + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    for (std::size_t i = 0; i < 4; ++i) out[pos + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
 bool parse(std::istream& in, std::map<int, Topic>& topics, std::string& error) {

@@ -37,8 +37,8 @@ void draw_frame(Screen& screen, const Rect& r, std::uint8_t frame_attr, std::str
 void put_field(Screen& screen, int row, int col, int width, std::string_view text,
                std::uint8_t attr) {
     for (int i = 0; i < width; ++i) {
-        const auto ch = i < static_cast<int>(text.size()) ? static_cast<std::uint8_t>(text[i])
-                                                          : std::uint8_t{' '};
+        const auto at = static_cast<std::size_t>(i);
+        const auto ch = at < text.size() ? static_cast<std::uint8_t>(text[at]) : std::uint8_t{' '};
         // A NUL in a text shows as a blank, never as a control glyph.
         screen.put(row, col + i, ch == 0 ? std::uint8_t{' '} : ch, attr);
     }

@@ -29,8 +29,8 @@ struct Rect {
 class Screen {
   public:
     Screen();
-    Cell& at(int row, int col) { return cells_[row * screen_cols + col]; }
-    const Cell& at(int row, int col) const { return cells_[row * screen_cols + col]; }
+    Cell& at(int row, int col) { return cells_[index(row, col)]; }
+    const Cell& at(int row, int col) const { return cells_[index(row, col)]; }
     // Writes clip at the screen's edges.
     void put(int row, int col, std::uint8_t ch, std::uint8_t attr);
     void put_char(int row, int col, std::uint8_t ch);  // keeps the attribute
@@ -51,6 +51,9 @@ class Screen {
     int cursor_row = -1, cursor_col = 0;
 
   private:
+    static std::size_t index(int row, int col) {
+        return static_cast<std::size_t>(row * screen_cols + col);
+    }
     std::array<Cell, screen_rows * screen_cols> cells_;
 };
 

@@ -64,9 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         site.set_peak_end({17, 0, 0});
         for (int d = 1; d <= 5; ++d) site.set_peak_day(d, 1);
         const std::int64_t since = entries.value.front().record.abend_time;
-        std::vector<ListedEntry> listed;
-        for (const auto& e : entries.value) listed.push_back(ListedEntry{0, e});
-        auto periods = availability_by_period(listed, {}, since, since + 14 * 86400, 1797999699,
+        std::vector<ListedEntry> in_order;
+        for (const auto& e : entries.value) in_order.push_back(ListedEntry{0, e});
+        auto periods = availability_by_period(in_order, {}, since, since + 14 * 86400, 1797999699,
                                               PeriodUnit::week, &site);
         for (const auto& p : periods)
             for (const auto& f : p.servers)

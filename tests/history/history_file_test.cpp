@@ -50,7 +50,7 @@ TEST_F(HistoryFile, DecodesEveryFieldAtItsOffset) {
     put_text(216, "(250 user)");
     put_text(296, "8/12/93");
     put_text(346, "Server 01");
-    for (int i = 0; i < 80; ++i) b[604 + i] = static_cast<std::uint8_t>(0xF0 + i % 16);
+    for (std::size_t i = 0; i < 80; ++i) b[604 + i] = static_cast<std::uint8_t>(0xF0 + i % 16);
     const std::size_t ints[] = {684, 688, 692, 696, 700, 704, 708,
                                 712, 716, 720, 724, 728, 732, 736};
     for (std::size_t i = 0; i < std::size(ints); ++i)

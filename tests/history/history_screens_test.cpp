@@ -129,8 +129,8 @@ TEST_F(HistoryScreens, ListsEveryEntryInFileOrderWithItsIndex) {
     EXPECT_EQ(run_history_browser(kit(), session), 0);
     ASSERT_EQ(reports.size(), 1u);
     ASSERT_EQ(reports[0].size(), 3u);
-    for (std::int64_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(reports[0][i].index, i);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(reports[0][i].index, static_cast<std::int64_t>(i));
         EXPECT_EQ(reports[0][i].text.substr(32), "R" + std::to_string(i));
     }
     // The report ran with nothing marked: the highlighted row alone, and no mark afterwards.

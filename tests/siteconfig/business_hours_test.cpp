@@ -81,7 +81,7 @@ TEST_F(BusinessHours, DayBoxesLandOnSundayFirstBytes) {
         auto bytes = read_bytes(d / "VIGILOR.CFG");
         ASSERT_EQ(bytes.size(), site_config_size);
         for (std::size_t off :
-             {112, 113, 114, 115, 116, 117, 118, 131, 132, 133, 134, 135, 136, 137})
+             {112u, 113u, 114u, 115u, 116u, 117u, 118u, 131u, 132u, 133u, 134u, 135u, 136u, 137u})
             EXPECT_EQ(bytes[off], off == tc.offset ? 1 : 0)
                 << "field " << tc.field << ", byte " << off;
         // The initial times keep their seconds, the integers their start values.
@@ -183,8 +183,8 @@ TEST_F(BusinessHours, ReadOnlyFileIsNotOpenedAndTheFormNotShown) {
 
 TEST_F(BusinessHours, DamagedTimesAndFlagsShowAndSaveSafely) {
     std::vector<std::uint8_t> bytes(site_config_size, 0xFF);
-    for (std::size_t off : {100, 106, 119, 125}) bytes[off] = 0x7F;  // hours of 32767
-    bytes[102] = 0x00, bytes[103] = 0x80;                            // a minute of -32768
+    for (std::size_t off : {100u, 106u, 119u, 125u}) bytes[off] = 0x7F;  // hours of 32767
+    bytes[102] = 0x00, bytes[103] = 0x80;                                // a minute of -32768
     write_bytes(cfg, bytes);
     // Walk every field once without editing, then edit the company name and save.
     for (int i = 0; i < 21; ++i) script().key(key_down);
@@ -293,7 +293,7 @@ TEST(BusinessHoursForm, RecordRoundTripsThroughTheFields) {
     rec.set_onsite_start({7, 8, 9});
     rec.set_onsite_end({10, 11, 12});
     for (int d = 0; d < 7; ++d) {
-        rec.set_peak_day(d, d % 2);
+        rec.set_peak_day(d, static_cast<std::uint8_t>(d % 2));
         rec.set_onsite_day(d, d % 3 == 0);
     }
     rec.set_onsite_response_minutes(-32768);

@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, SiteConfigLoad,
                                            LoadCase{"up_to_peak_days", 113, 113},
                                            LoadCase{"exact", 142, 142},
                                            LoadCase{"long", 4096, 142}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST(SiteConfigLoadOutcome, EmptyFileLoadsAsMidnightAndNoDays) {
     TempDir dir;

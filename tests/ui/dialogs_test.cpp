@@ -33,7 +33,7 @@ INSTANTIATE_TEST_SUITE_P(
                       YesNoCase{"Escape", true, {key_escape}, -1},
                       YesNoCase{"LetterN", true, {'n'}, 0}, YesNoCase{"LetterY", false, {'Y'}, 1},
                       YesNoCase{"OtherKeysIgnored", true, {'q', key_f3, key_enter}, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(KitTest, YesNoShowsTheQuestionCentredWithTheCursorOnYes) {
     backend.check([this](const Screen& s) {
@@ -291,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P(
                   127,
                   input_enter | input_changed,
                   "ABc"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(KitTest, HiddenEchoStoresWhatIsTypedAndShowsNothing) {
     InputSpec spec;

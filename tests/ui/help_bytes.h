@@ -60,7 +60,8 @@ class HelpBytes {
         bytes_.push_back(static_cast<std::uint8_t>(v >> 8));
     }
     void put32_at(std::size_t at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) bytes_[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+        for (std::size_t i = 0; i < 4; ++i)
+            bytes_[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
     }
     std::vector<std::uint8_t> bytes_;
     std::size_t d_ = 0;

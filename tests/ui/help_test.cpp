@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         PagingCase{"PgUpOnFirst", {key_pgup}, "This Is The First Page"},
         PagingCase{"NoticeGoesWithTheNextKey", {key_pgup, key_enter}, "Page one of three"},
         PagingCase{"F1ListsTheKeys", {key_f1}, "Help Keys"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(HelpTest, NoHelpNoticeForEmptyStackMinusOneAndTopicWithoutText) {
     for (int topic : {-2, -1, 1}) {
@@ -187,7 +187,7 @@ TEST_P(HelpDamage, ReadsSafely) {
 }
 
 void put32(HelpBytes& h, std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) h.bytes()[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+    for (std::size_t i = 0; i < 4; ++i) h.bytes()[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 // Start of page n of the sample (0-based) in the file.
 std::size_t page_start(HelpBytes& h, int n) {
@@ -253,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
                    true,
                    3,
                    {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST(HelpLoad, AFileFarTooLargeIsNoHelpFile) {
     const fs::path path =

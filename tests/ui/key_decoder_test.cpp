@@ -30,9 +30,11 @@ class Sequences : public ::testing::TestWithParam<SequenceCase> {};
 TEST_P(Sequences, Decode) {
     const auto& c = GetParam();
     std::string shown;
-    for (unsigned char ch : c.bytes)
-        shown += ch < 0x20 ? "^" + std::string(1, static_cast<char>(ch + 64))
-                           : std::string(1, static_cast<char>(ch));
+    for (char byte : c.bytes) {
+        const auto ch = static_cast<unsigned char>(byte);
+        shown +=
+            ch < 0x20 ? "^" + std::string(1, static_cast<char>(ch + 64)) : std::string(1, byte);
+    }
     EXPECT_EQ(decode_all(c.bytes), c.keys) << "bytes: " << shown;
 }
 
@@ -100,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceCase{"InvalidUtf8Dropped", "\xff\xc3(a", {'(', 'a'}},
         SequenceCase{"TruncatedUtf8AtTimeout", "\xc3", {}},
         SequenceCase{"TruncatedCsiAtTimeout", "\x1b[1;", {key_escape, '[', '1', ';'}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST(KeyDecoderTime, LoneEscWaitsForTheDelay) {
     KeyDecoder d;

@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DeleteCase{"YesLastRowPreviousHighlighted", 2, key_enter, {"r0", "r1"}, 1},
                       DeleteCase{"No", 1, 'n', {"r0", "r1", "r2"}, 1},
                       DeleteCase{"Escape", 0, key_escape, {"r0", "r1", "r2"}, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(KitTest, DeletingTheOnlyRowLeavesAnEmptyList) {
     fill({"only"});

@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
             "TypeAheadNoMatchStays", {key_down, 'x', key_enter}, 5, esc_enter, result_enter, 1},
         MoveCase{
             "TypeAheadResetByMove", {'S', key_up, 'S', key_enter}, 5, esc_enter, result_enter, 3}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(KitTest, MenuGeometryIsNineByFortyTwoAtRowFourColumnFour) {
     fill(menu);
