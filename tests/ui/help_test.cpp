@@ -8,6 +8,7 @@
 #include "tests/ui/help_bytes.h"
 #include "tests/ui/kit_fixture.h"
 #include "ui/help_file.h"
+#include "ui/key_tables.h"
 
 namespace vigilor::ui::testing {
 namespace {
@@ -83,6 +84,33 @@ INSTANTIATE_TEST_SUITE_P(
         PagingCase{"NoticeGoesWithTheNextKey", {key_pgup, key_enter}, "Page one of three"},
         PagingCase{"F1ListsTheKeys", {key_f1}, "Help Keys"}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// The keys the help window's F1 lists are the keys its table takes (F1 itself is the kit's).
+TEST_F(HelpTest, TheHelpKeysListNamesTheWindowsKeys) {
+    kit().push_help(2);
+    backend.keys({key_f1, key_f1});
+    std::vector<std::string> listed;
+    backend.check([&listed](const Screen& s) {
+        for (int r = 0; r < screen_rows; ++r) {
+            const std::string row = s.row_text(r);
+            const auto colon = row.find(": ");
+            if (colon == std::string::npos) continue;
+            // The word before the colon, inside the notice's frame.
+            const auto start = row.find_last_of(" \xBA", colon - 1);
+            listed.push_back(row.substr(start + 1, colon - start - 1));
+        }
+    });
+    backend.keys({key_escape, key_escape, key_escape});
+    EXPECT_EQ(kit().ask_yes_no("Q ?"), -1);
+    ASSERT_FALSE(listed.empty());
+    for (const std::string& label : listed) {
+        const bool kit_key = find_key(kit_keys, key_f1)->label == label;
+        bool window_key = false;
+        for (const HelpKey& row : help_window_keys) window_key = window_key || row.label == label;
+        EXPECT_TRUE(kit_key || window_key) << label;
+    }
+    EXPECT_EQ(listed.size(), help_window_keys.size() + 1);
+}
 
 TEST_F(HelpTest, NoHelpNoticeForEmptyStackMinusOneAndTopicWithoutText) {
     for (int topic : {-2, -1, 1}) {
