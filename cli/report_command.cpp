@@ -195,7 +195,11 @@ int run_report_command(const ReportRequest& request, const ReportContext& c) {
     auto output = CommandOutput::open(request.output, c.out, files, reason);
     if (!output) return file_error(c, request.output, reason);
     StreamSink to_stream(output->stream());
-    ConvertingSink sink(output->file_sink() ? *output->file_sink() : to_stream, form);
+    reports::Sink& destination = output->file_sink() ? *output->file_sink() : to_stream;
+    ConvertingSink converting(destination, form);
+    // Bytes kept as written skip the converter: a report is millions of small pieces, and each
+    // layer is a call for every one of them.
+    reports::Sink& sink = form.as_written() ? destination : converting;
     auto outcome = reports::write_report(writer_request, page_state, sink);
     if (outcome.failure == reports::ReportFailure::write_error && !output->to_file())
         return exit_file_error;  // the caller says why its stream failed

@@ -25,8 +25,6 @@ std::string vformat(const char* format, va_list args) {
     return text;
 }
 
-constexpr std::size_t buffer_limit = 1 << 16;
-
 }  // namespace
 
 std::string format_text(const char* format, ...) {

@@ -38,7 +38,7 @@ class StringSink : public Sink {
 // dropped and the errno is kept.
 class FdSink : public Sink {
   public:
-    explicit FdSink(int fd) : fd_(fd) {}
+    explicit FdSink(int fd) : fd_(fd) { buffer_.reserve(buffer_limit); }
     ~FdSink() override { flush(); }
     FdSink(const FdSink&) = delete;
     FdSink& operator=(const FdSink&) = delete;
@@ -49,6 +49,9 @@ class FdSink : public Sink {
     int flush() override;
 
   private:
+    // Written out once this much is buffered: a report of many entries is hundreds of
+    // megabytes, and each write call has its cost in the kernel.
+    static constexpr std::size_t buffer_limit = 1 << 18;
     int fd_;
     int error_ = 0;
     std::uint64_t written_ = 0;

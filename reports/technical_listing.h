@@ -34,7 +34,7 @@ class ItemizedList : public Sink {
 
   private:
     // The lines go to the file in pieces of this size (the rest waits in `memory_`).
-    static constexpr std::size_t file_piece = 1 << 15;
+    static constexpr std::size_t file_piece = 1 << 18;
     void write_pending();
 
     struct Closer {
