@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/fd.h"
 #include "platform/file_io.h"
@@ -36,21 +37,35 @@ std::string format_text(const char* format, ...) {
 }
 
 void FdSink::write(std::string_view bytes) {
-    if (error_) return;
-    buffer_.append(bytes);
+    if (error_ || bytes.empty()) return;
     written_ += bytes.size();
-    if (buffer_.size() >= buffer_limit) flush();
+    if (bytes.size() <= buffer_limit - used_) {
+        std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+        used_ += bytes.size();
+        if (used_ == buffer_limit) flush();
+        return;
+    }
+    flush();
+    if (bytes.size() >= buffer_limit) {
+        deliver(bytes);
+    } else {
+        std::memcpy(buffer_.get(), bytes.data(), bytes.size());
+        used_ = bytes.size();
+    }
+}
+
+void FdSink::deliver(std::string_view bytes) {
+    if (error_ || bytes.empty()) return;
+    int injected = 0;
+    std::size_t room =
+        platform::injected_write_room(platform::FileOp::write, bytes.size(), &injected);
+    error_ = platform::write_all(fd_, bytes.substr(0, room));
+    if (!error_) error_ = injected;
 }
 
 int FdSink::flush() {
-    if (!error_ && !buffer_.empty()) {
-        int injected = 0;
-        std::size_t room =
-            platform::injected_write_room(platform::FileOp::write, buffer_.size(), &injected);
-        error_ = platform::write_all(fd_, std::string_view(buffer_).substr(0, room));
-        if (!error_) error_ = injected;
-    }
-    buffer_.clear();
+    deliver(std::string_view(buffer_.get(), used_));
+    used_ = 0;
     return error_;
 }
 

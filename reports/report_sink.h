@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -38,7 +39,10 @@ class StringSink : public Sink {
 // dropped and the errno is kept.
 class FdSink : public Sink {
   public:
-    explicit FdSink(int fd) : fd_(fd) { buffer_.reserve(buffer_limit); }
+    // Written out once this much is buffered: a report of many entries is hundreds of
+    // megabytes, and each write call has its cost in the kernel.
+    static constexpr std::size_t buffer_limit = 1 << 18;
+    explicit FdSink(int fd) : fd_(fd), buffer_(new char[buffer_limit]) {}
     ~FdSink() override { flush(); }
     FdSink(const FdSink&) = delete;
     FdSink& operator=(const FdSink&) = delete;
@@ -49,13 +53,12 @@ class FdSink : public Sink {
     int flush() override;
 
   private:
-    // Written out once this much is buffered: a report of many entries is hundreds of
-    // megabytes, and each write call has its cost in the kernel.
-    static constexpr std::size_t buffer_limit = 1 << 18;
+    void deliver(std::string_view bytes);
     int fd_;
     int error_ = 0;
     std::uint64_t written_ = 0;
-    std::string buffer_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t used_ = 0;
 };
 
 }  // namespace vigilor::reports

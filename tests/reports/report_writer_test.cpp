@@ -12,7 +12,11 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <regex>
+#include <string>
+#include <vector>
 
 #include "platform/file_io.h"
 #include "reports/technical_listing.h"
@@ -199,6 +203,41 @@ TEST(ReportWriter, WriteErrorIsAFailure) {
     ::close(fd);
     EXPECT_EQ(outcome.failure, ReportFailure::write_error);
     EXPECT_EQ(outcome.error, ENOSPC);
+}
+
+// The sink's buffer is filled exactly, overrun, skipped by a piece larger than itself, and
+// flushed in the middle: the file holds the pieces in order, each byte once.
+TEST(ReportWriter, TheFileSinkDeliversEveryPieceInOrderWhateverItsSize) {
+    constexpr std::size_t buffer = FdSink::buffer_limit;
+    const std::vector<std::vector<std::size_t>> cases = {
+        {buffer},         {1, buffer - 1, 1},       {buffer - 5, 10, buffer + 7, 3},
+        {3 * buffer + 1}, {7, 0, 2 * buffer, 0, 9},
+    };
+    for (const auto& pieces : cases) {
+        vigilor::testing::TempDir dir;
+        const auto path = dir / "out.txt";
+        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        std::string expected;
+        {
+            FdSink out(fd);
+            for (std::size_t i = 0; i < pieces.size(); ++i) {
+                std::string piece(pieces[i], static_cast<char>('a' + i));
+                if (!piece.empty()) piece.back() = static_cast<char>('A' + i);
+                out.write(piece);
+                expected += piece;
+                if (i == 1) {
+                    EXPECT_EQ(out.flush(), 0);
+                }
+            }
+            EXPECT_EQ(out.bytes_written(), expected.size());
+        }
+        ::close(fd);
+        std::ifstream in(path, std::ios::binary);
+        const std::string got{std::istreambuf_iterator<char>(in), {}};
+        EXPECT_TRUE(got == expected) << "pieces " << ::testing::PrintToString(pieces) << ": "
+                                     << got.size() << " bytes, " << expected.size() << " expected";
+    }
 }
 
 TEST(ReportWriter, LeavesTheSharedBuffersAsThePassLeftThem) {
