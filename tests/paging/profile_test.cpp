@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -119,6 +120,14 @@ struct IntCase {
     const char* value_line;  // "" for a missing key
     std::int16_t expected;
 };
+
+// Shown in the test's name instead of the case's bytes, which hold a pointer and change from
+// build to build: the line, with a '_' for every character a test name should not hold.
+void PrintTo(const IntCase& c, std::ostream* os) {
+    if (!*c.value_line) *os << "no_line";
+    for (const char* p = c.value_line; *p; ++p)
+        *os << (std::isalnum(static_cast<unsigned char>(*p)) || *p == '-' || *p == '+' ? *p : '_');
+}
 
 class ReadInt : public ::testing::TestWithParam<IntCase> {};
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "tests/ui/kit_fixture.h"
 #include "ui/text_viewer.h"
 #include "ui/word_wrap.h"
@@ -159,6 +161,15 @@ struct WrapCase {
     int width;
     std::vector<std::string> lines;
 };
+
+// Shown in the test's name instead of the case's bytes, which hold pointers and change from
+// build to build: the text, with a '_' for every character a test name should not hold, and
+// the width.
+void PrintTo(const WrapCase& c, std::ostream* os) {
+    for (const char* p = c.text; *p; ++p)
+        *os << (std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_');
+    *os << "_in_" << c.width;
+}
 
 class WordWrap : public ::testing::TestWithParam<WrapCase> {};
 
