@@ -22,7 +22,7 @@
 #include "cli/metrics.h"
 #include "cli/output.h"
 #include "cli/periods.h"
-#include "cli/report_command.h"
+#include "cli/report_subcommand.h"
 #include "cli/screen_dump.h"
 #include "history/history_file.h"
 #include "platform/cp437.h"
@@ -74,7 +74,7 @@ struct Settings {
     std::string site = ".";  // where VIGILOR.CFG is read for the business hours
     std::string format = "text";
     std::string output = "-";
-    ReportRequest report;
+    ReportOptions report;
     std::string index;
     std::string screen_name;
     bool ansi = false;

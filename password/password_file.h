@@ -12,10 +12,11 @@
 #include <string_view>
 
 #include "platform/result.h"
+#include "platform/write_guard.h"
 
 namespace vigilor::password {
 
-constexpr std::string_view password_dos_path = "SYS:\\SYSTEM\\VIGILOR.BIN";
+constexpr std::string_view password_dos_path = platform::unload_password_path;
 constexpr std::size_t max_password_length = 127;
 constexpr std::string_view addend_variable = "VIGILOR_SCRAMBLE_ADDEND";
 // The addend the server module unscrambles with unless VIGILOR_SCRAMBLE_ADDEND says otherwise.

@@ -107,12 +107,6 @@ Result<ReadFile> ReadFile::open(const fs::path& path) {
     return Result<ReadFile>::success(ReadFile(fd));
 }
 
-Result<ReadFile> ReadFile::open_dos(std::string_view dos_path) {
-    auto path = resolve_dos_path(dos_path);
-    if (!path) return Result<ReadFile>::failure(ENOENT);
-    return open(*path);
-}
-
 long long ReadFile::read_at(std::uint64_t offset, void* buf, std::size_t n) const {
     if (!fd_) return -EBADF;
     if (offset > static_cast<std::uint64_t>(LLONG_MAX)) return 0;

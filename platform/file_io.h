@@ -25,12 +25,9 @@ class ReadFile {
 
     // Only regular files open (EISDIR for a directory, EINVAL for a FIFO or a device).
     static Result<ReadFile> open(const fs::path& path);
-    // A DOS path through resolve_dos_path; an unmapped volume fails with ENOENT.
-    static Result<ReadFile> open_dos(std::string_view dos_path);
     // Takes over a descriptor already open for reading (one opened through safe_open, say).
     static ReadFile adopt(Fd fd) { return ReadFile(fd.release()); }
 
-    bool is_open() const { return fd_.valid(); }
     int fd() const { return fd_.get(); }
     // Reads up to n bytes at `offset` (pread, retried on EINTR and short reads until n or EOF).
     // Returns the count read (0 at the end), or -errno.

@@ -116,11 +116,6 @@ void ItemizedList::close() {
 }
 
 bool write_abend_section(ReportPage& page, const history::AbendRecord& record,
-                         history::HistoryReader& reader) {
-    return write_abend_section(page, record, reader, platform::local_tm(record.abend_time));
-}
-
-bool write_abend_section(ReportPage& page, const history::AbendRecord& record,
                          history::HistoryReader& reader, const std::tm& abend_local) {
     Section section(page, listing_title);
     section.start();
@@ -178,10 +173,6 @@ bool write_abend_section(ReportPage& page, const history::AbendRecord& record,
     print_duration(page, history::downtime(record));
     section.eject();
     return true;
-}
-
-void write_itemized_entry(Sink& itemized, const history::AbendRecord& record) {
-    write_itemized_entry(itemized, record, platform::local_tm(record.abend_time));
 }
 
 void write_itemized_entry(Sink& itemized, const history::AbendRecord& record,

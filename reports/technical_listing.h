@@ -51,11 +51,8 @@ class ItemizedList : public Sink {
 // An entry whose screens end early (a damaged count, a cut-off file) lists those that are
 // there. A failed read of a name is not the end of the screens: the section stops there and
 // returns false (the reader's error() has the errno), so that no report lists a name as blank.
-bool write_abend_section(ReportPage& page, const history::AbendRecord& record,
-                         history::HistoryReader& reader);
-void write_itemized_entry(Sink& itemized, const history::AbendRecord& record);
-// The same two with the local time of the record's abend time already converted: the pass
-// converts it once for all the texts of an entry.
+// Both take the local time of the record's abend time already converted: the pass converts it
+// once for all the texts of an entry.
 bool write_abend_section(ReportPage& page, const history::AbendRecord& record,
                          history::HistoryReader& reader, const std::tm& abend_local);
 void write_itemized_entry(Sink& itemized, const history::AbendRecord& record,

@@ -8,7 +8,7 @@
 #include "password/password_dialogue.h"
 #include "platform/product.h"
 #include "platform/write_guard.h"
-#include "reports/report_command.h"
+#include "reports/console_report.h"
 #include "siteconfig/business_hours.h"
 #include "siteconfig/site_config.h"
 

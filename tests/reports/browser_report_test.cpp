@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "history/history_browser.h"
-#include "reports/report_command.h"
+#include "reports/console_report.h"
 #include "tests/reports/report_fixture.h"
 #include "tests/ui/kit_fixture.h"
 #include "ui/keys.h"

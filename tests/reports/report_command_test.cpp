@@ -1,7 +1,5 @@
 // The report command through the scripted backend: its dialogs, every message of its failure
 // table, the refusal of the console's own files as destinations, the printer, and the viewer.
-#include "reports/report_command.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -13,6 +11,7 @@
 #include <optional>
 
 #include "platform/file_io.h"
+#include "reports/console_report.h"
 #include "tests/platform/as_nobody.h"
 #include "tests/platform/stalled_fifo.h"
 #include "tests/platform/stand_in_spooler.h"

@@ -1,4 +1,4 @@
-#include "cli/report_command.h"
+#include "cli/report_subcommand.h"
 
 #include <CLI/CLI.hpp>
 #include <cerrno>
@@ -80,7 +80,7 @@ int outcome_status(const ReportContext& c, const reports::ReportOutcome& outcome
 
 }  // namespace
 
-void add_report_options(CLI::App& command, ReportRequest& request) {
+void add_report_options(CLI::App& command, ReportOptions& request) {
     command.add_option("--option", request.option, "the report: technical, cost, or both")
         ->required()
         ->type_name("OPTION")
@@ -108,7 +108,7 @@ void add_report_options(CLI::App& command, ReportRequest& request) {
         ->capture_default_str();
 }
 
-int run_report_command(const ReportRequest& request, const ReportContext& c) {
+int run_report_command(const ReportOptions& request, const ReportContext& c) {
     bool by_period = c.since || c.until;
     if (!request.entries.empty() && by_period)
         return usage(c, "--entries cannot be used with --since or --until");

@@ -13,7 +13,7 @@ class App;
 
 namespace vigilor::cli {
 
-struct ReportRequest {
+struct ReportOptions {
     std::string option;   // technical, cost or both
     std::string entries;  // "0,3,5-9"; empty when the period chooses
     std::string output = "-";
@@ -32,8 +32,8 @@ struct ReportContext {
     bool out_is_terminal = false;
 };
 
-void add_report_options(CLI::App& command, ReportRequest& request);
+void add_report_options(CLI::App& command, ReportOptions& request);
 
-int run_report_command(const ReportRequest& request, const ReportContext& context);
+int run_report_command(const ReportOptions& request, const ReportContext& context);
 
 }  // namespace vigilor::cli

@@ -1,4 +1,4 @@
-#include "reports/report_command.h"
+#include "reports/console_report.h"
 
 #include <unistd.h>
 
