@@ -46,67 +46,78 @@ for s in "${subsystems[@]}"; do
   for cpp in $(core_sources "$s"); do core_file["$s/${cpp%.cpp}"]=1; done
 done
 
-includes_of() {
-  sed -nE 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]+)".*/\1/p' "$root/$1"
-}
+# Every include of every source file, read in one pass: includes[file] is a blank-separated list.
+declare -A includes
+while IFS=$'\t' read -r file inc; do
+  includes[$file]+=" $inc"
+done < <(cd "$root" && for folder in "${folders[@]}"; do
+  [ -d "$folder" ] && find "$folder" -type f \( -name '*.h' -o -name '*.cpp' \)
+done | xargs -r sed -nE 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]+)".*/\1/; T; F; p' |
+  paste - -)
 
-# The layer of a source file (path relative to the root).
-layer_of() {
-  local file=$1 folder=${1%%/*} stem=${1%.*}
+# Sets `layer` to the layer of a source file (path relative to the root). No subshell, and
+# each file's answer is kept, since most headers are included many times.
+declare -A layer_cache
+find_layer() {
+  local file=$1 folder=${1%%/*} stem=${1%.*} inc
+  if [ -n "${layer_cache[$file]:-}" ]; then
+    layer=${layer_cache[$file]}
+    return
+  fi
   if ! is_subsystem "$folder"; then
-    echo "$folder"
-    return
-  fi
-  if [ -n "${core_file[$stem]:-}" ]; then
-    echo core
-    return
-  fi
-  # A header with no .cpp of its own belongs to the file module as long as it needs nothing
-  # of a screen; otherwise it is a screen header and checked as one.
-  if [ "${file##*.}" = h ] && [ ! -f "$root/$stem.cpp" ]; then
-    local inc
-    for inc in $(includes_of "$file"); do
-      case ${inc%%/*} in ui | shell) echo screens; return ;; esac
+    layer=$folder
+  elif [ -n "${core_file[$stem]:-}" ]; then
+    layer=core
+  elif [ "${file##*.}" = h ] && [ ! -f "$root/$stem.cpp" ]; then
+    # A header with no .cpp of its own belongs to the file module as long as it needs nothing
+    # of a screen; otherwise it is a screen header and checked as one.
+    layer=core
+    for inc in ${includes[$file]:-}; do
+      case ${inc%%/*} in ui | shell) layer=screens && break ;; esac
       if is_subsystem "${inc%%/*}" && [ -z "${core_file[${inc%.*}]:-}" ]; then
-        echo screens
-        return
+        layer=screens
+        break
       fi
     done
-    echo core
-    return
+  else
+    layer=screens
   fi
-  echo screens
+  layer_cache[$file]=$layer
 }
 
-may_include() {
-  sed -nE "s/^$1[[:space:]]+//p" <<<"$allowed"
-}
+# rules[layer]: the layers it may include, from the table.
+declare -A rules
+while read -r layer_name layer_rules; do
+  [ -n "$layer_name" ] && rules[$layer_name]=$layer_rules
+done <<<"$allowed"
 
 failures=0
 for folder in "${folders[@]}"; do
   [ -d "$root/$folder" ] || continue
   while IFS= read -r file; do
     file=${file#"$root"/}
-    from=$(layer_of "$file")
-    rules=$(may_include "$from")
-    if [ -z "$rules" ]; then
+    find_layer "$file"
+    from=$layer
+    may=${rules[$from]:-}
+    if [ -z "$may" ]; then
       echo "layers: $file: no rule for layer '$from'" >&2
       failures=$((failures + 1))
       continue
     fi
-    for inc in $(includes_of "$file"); do
+    for inc in ${includes[$file]:-}; do
       target_folder=${inc%%/*}
       [ -f "$root/$inc" ] || continue  # not one of ours (or a generated file)
-      to=$(layer_of "$inc")
+      find_layer "$inc"
+      to=$layer
       ok=0
-      for rule in $rules; do
+      for rule in $may; do
         if [ "$rule" = "$to" ]; then ok=1; fi
         if [ "$rule" = own-screens ] && [ "$to" = screens ] && [ "$target_folder" = "$folder" ]; then
           ok=1
         fi
       done
       if [ $ok -eq 0 ]; then
-        echo "layers: $file ($from) includes $inc ($to); $from may include: $rules" >&2
+        echo "layers: $file ($from) includes $inc ($to); $from may include: $may" >&2
         failures=$((failures + 1))
       fi
     done
