@@ -72,6 +72,8 @@ class HistoryReader {
     // two for a reader that lists the names, as the report does).
     void read_first_screen_name_with_record(bool on) { name_with_record_ = on; }
 
+    // The reads give a count or -errno in one value, as platform::read_at does (its header says
+    // why that is not a Result).
     // Reads the record at the current position into the record buffer: the bytes read (up to
     // 740), 0 at the end of the walk, -errno on a read error (which also ends it). The position
     // then stands at the record's first saved screen.

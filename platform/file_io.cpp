@@ -107,14 +107,12 @@ Result<ReadFile> ReadFile::open(const fs::path& path) {
     return Result<ReadFile>::success(ReadFile(fd));
 }
 
-long long ReadFile::read_at(std::uint64_t offset, void* buf, std::size_t n) const {
-    if (!fd_) return -EBADF;
+long long read_at(int fd, std::uint64_t offset, void* buf, std::size_t n) {
     if (offset > static_cast<std::uint64_t>(LLONG_MAX)) return 0;
-    if (int e = injected_failure(FileOp::read)) return -e;
     auto* p = static_cast<std::uint8_t*>(buf);
     std::size_t done = 0;
     while (done < n) {
-        ssize_t r = ::pread(fd_.get(), p + done, n - done, static_cast<off_t>(offset + done));
+        ssize_t r = ::pread(fd, p + done, n - done, static_cast<off_t>(offset + done));
         if (r < 0) {
             if (errno == EINTR) continue;
             if (errno == EINVAL) break;  // an offset beyond what the host takes reads as the end
@@ -124,6 +122,12 @@ long long ReadFile::read_at(std::uint64_t offset, void* buf, std::size_t n) cons
         done += static_cast<std::size_t>(r);
     }
     return static_cast<long long>(done);
+}
+
+long long ReadFile::read_at(std::uint64_t offset, void* buf, std::size_t n) const {
+    if (!fd_) return -EBADF;
+    if (int e = injected_failure(FileOp::read)) return -e;
+    return platform::read_at(fd_.get(), offset, buf, n);
 }
 
 long long ReadFile::size() const {

@@ -18,6 +18,12 @@ namespace vigilor::platform {
 
 namespace fs = std::filesystem;
 
+// The one read loop: up to n bytes of `fd` at `offset` (pread, retried on EINTR and short reads
+// until n or the end). The count read (0 at the end), or -errno: a count or an errno in one
+// value rather than a Result, since every reader tells three cases apart on each call (bytes,
+// the end, a failure) and the end is no error.
+long long read_at(int fd, std::uint64_t offset, void* buf, std::size_t n);
+
 // A file opened for reading (never for writing: the history file belongs to the server).
 class ReadFile {
   public:
@@ -29,8 +35,7 @@ class ReadFile {
     static ReadFile adopt(Fd fd) { return ReadFile(fd.release()); }
 
     int fd() const { return fd_.get(); }
-    // Reads up to n bytes at `offset` (pread, retried on EINTR and short reads until n or EOF).
-    // Returns the count read (0 at the end), or -errno.
+    // platform::read_at on this file, after the test seam's say (FileOp::read).
     long long read_at(std::uint64_t offset, void* buf, std::size_t n) const;
     // Current size, or -errno.
     long long size() const;

@@ -331,16 +331,13 @@ int read_old_bytes(int fd, std::vector<std::uint8_t>& old) {
     if (int e = injected_failure(FileOp::read)) return e;
     old.clear();
     std::uint8_t chunk[65536];
-    off_t offset = 0;
+    std::uint64_t offset = 0;
     for (;;) {
-        ssize_t n = ::pread(fd, chunk, sizeof chunk, offset);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
+        const long long n = read_at(fd, offset, chunk, sizeof chunk);
+        if (n < 0) return static_cast<int>(-n);
         if (n == 0) return 0;
         old.insert(old.end(), chunk, chunk + n);
-        offset += n;
+        offset += static_cast<std::uint64_t>(n);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <any>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 #include "costs/cost_file.h"
 #include "platform/cp437.h"
 #include "platform/dos_path.h"
+#include "platform/file_io.h"
 #include "platform/printer.h"
 #include "platform/write_guard.h"
 #include "reports/help_topics.h"
@@ -146,14 +148,16 @@ bool abandon_print(ui::Kit& kit) {
 }
 
 // The first viewer_buffer_size bytes of the report: read back from the file, or those kept
-// while writing a file that cannot be read.
+// while writing a file that cannot be read. The report is complete on disk by now: should a
+// read back fail part-way, the viewer shows the pieces read before it.
 std::string report_text(const ReportDestination& destination, const std::string& kept) {
     if (!destination.readable) return kept;
+    constexpr std::size_t piece = 4096;
     std::string buffer(viewer_buffer_size, '\0');
     std::size_t got = 0;
     while (got < buffer.size()) {
-        ssize_t n = ::pread(destination.file.get(), buffer.data() + got, buffer.size() - got,
-                            static_cast<off_t>(got));
+        const long long n = platform::read_at(destination.file.get(), got, buffer.data() + got,
+                                              std::min(piece, buffer.size() - got));
         if (n <= 0) break;
         got += static_cast<std::size_t>(n);
     }

@@ -76,6 +76,8 @@ enum class ReportFailure {
     history_changed,  // a row's record is no longer the one listed ("History File Has Changed")
 };
 
+// Not a Status: a report that failed has still written bytes and entries that the caller
+// counts, and each kind of failure has a message of its own.
 struct ReportOutcome {
     ReportFailure failure = ReportFailure::none;
     int error = 0;  // errno of a history open, history read or write failure

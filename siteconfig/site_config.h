@@ -100,6 +100,8 @@ enum class LoadOutcome {
     open_failed,  // "Cannot Open Configuration File"; `error` holds the errno
 };
 
+// Not a Status: a missing file is no failure here but an outcome of its own, on which the
+// caller keeps its initial values.
 struct LoadResult {
     LoadOutcome outcome = LoadOutcome::no_file;
     int error = 0;
