@@ -1,5 +1,6 @@
 #include "platform/write_guard.h"
 
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -104,6 +105,50 @@ int check_destination(int fd, std::span<const fs::path> guarded, Destination kin
     struct stat opened;
     if (::fstat(fd, &opened) != 0) return errno;
     return check_destination(opened, guarded, kind);
+}
+
+Result<TypedFile> open_typed_destination(const fs::path& path, std::span<const fs::path> guarded) {
+    using R = Result<TypedFile>;
+    // A dangling link is refused here: it is never followed to create the file it points at,
+    // which could be a console file that does not exist yet.
+    auto where = resolve_for_write(path);
+    if (!where) return R::failure(where.error);
+    const WritePath& at = where.value;
+    TypedFile d;
+    if (at.exists()) {
+        // Judged on what the name leads to before it is opened, so that a FIFO or a device is
+        // never opened at all; the file is opened without truncation and checked again on its
+        // descriptor, and only a file the guard has passed is emptied.
+        if (int refused = check_destination(at.st, guarded)) return R::failure(refused);
+        // A file without write bits is read-only, for root too, as for every other save.
+        if ((at.st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return R::failure(EACCES);
+        auto opened = open_resolved(at, O_RDWR | O_NONBLOCK);
+        if (!opened && opened.error == EACCES) {
+            // One the user may write but not read is opened for writing alone.
+            opened = open_resolved(at, O_WRONLY | O_NONBLOCK);
+            d.readable = false;
+        }
+        if (!opened) return R::failure(opened.error);
+        d.file = std::move(opened.value);
+        if (int refused = check_destination(d.file.get(), guarded)) return R::failure(refused);
+    } else {
+        // The name of a guarded file that is not there yet is refused before it is created.
+        if (int refused = check_destination(at, guarded)) return R::failure(refused);
+        d.file.reset(::openat(at.dir.get(), at.name.c_str(),
+                              O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        if (!d.file) return R::failure(errno);
+        // Checked once more on the file created; a refusal removes it again, so that nothing is
+        // left behind (an empty cost, paging or password file would be read as data).
+        if (int refused = check_destination(d.file.get(), guarded)) {
+            ::unlinkat(at.dir.get(), at.name.c_str(), 0);
+            return R::failure(refused);
+        }
+    }
+    const int flags = ::fcntl(d.file.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(d.file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return R::failure(errno);
+    if (::ftruncate(d.file.get(), 0) != 0) return R::failure(errno);
+    return R::success(std::move(d));
 }
 
 }  // namespace vigilor::platform

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/fd.h"
+#include "platform/result.h"
 #include "platform/safe_open.h"
 
 namespace vigilor::platform {
@@ -65,6 +67,21 @@ int check_destination(const struct stat& opened, std::span<const fs::path> guard
 // a guarded file that is not there yet.
 int check_destination(const WritePath& where, std::span<const fs::path> guarded,
                       Destination kind = Destination::file);
+
+// A typed destination opened for writing (and for reading where the user may: `readable` is
+// false for a file the user may write but not read, mode 0200).
+struct TypedFile {
+    Fd file;
+    bool readable = true;
+};
+
+// Opens the host path `path` a user typed for a file to be written whole: resolved as every save
+// resolves a path (platform/safe_open.h), passed by the guard above before it is opened (so a
+// FIFO or a device is never opened at all) and again on its descriptor, then emptied. An
+// existing file without write bits is refused (EACCES), for root too; a new one is created with
+// O_EXCL and removed again if the guard refuses what was created. Errors as the guard's, and
+// safe_open's for the links on the way.
+Result<TypedFile> open_typed_destination(const fs::path& path, std::span<const fs::path> guarded);
 
 // True when `opened` is the same file as one of `files` (those that do not exist are not).
 bool is_one_of(const struct stat& opened, std::span<const fs::path> files);
