@@ -13,6 +13,7 @@
 #include <string>
 
 #include "bench/bench_history_file.h"
+#include "bench/live_bytes.h"
 #include "history/abend_text.h"
 #include "history/browser_entries.h"
 #include "history/history_file.h"
@@ -22,7 +23,7 @@ namespace {
 
 using namespace vigilor;
 
-std::size_t live_bytes = 0;
+using bench::live_bytes;
 constexpr long entries = 100000;
 
 // A terminal that shows nothing; its clock runs a millisecond for every reading, so that the
@@ -159,19 +160,5 @@ BENCHMARK(BM_newest_first)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_newest_first_scrambled)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-void* operator new(std::size_t n) {
-    void* p = std::malloc(n ? n : 1);
-    if (!p) throw std::bad_alloc();
-    live_bytes += malloc_usable_size(p);
-    return p;
-}
-void operator delete(void* p) noexcept {
-    if (p) live_bytes -= malloc_usable_size(p);
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    operator delete(p);
-}
 
 BENCHMARK_MAIN();

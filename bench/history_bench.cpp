@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/bench_history_file.h"
+#include "bench/live_bytes.h"
 #include "history/abend_text.h"
 #include "history/history_file.h"
 #include "platform/bytes.h"
@@ -27,8 +28,7 @@ namespace {
 using namespace vigilor;
 using Rows = std::vector<ui::ListEntry>;
 
-// Live heap bytes, to tell what the list costs per entry.
-std::size_t live_bytes = 0;
+using bench::live_bytes;
 
 using bench::history_file;
 
@@ -126,19 +126,5 @@ BENCHMARK(run<stdio_walk>)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-void* operator new(std::size_t n) {
-    void* p = std::malloc(n ? n : 1);
-    if (!p) throw std::bad_alloc();
-    live_bytes += malloc_usable_size(p);
-    return p;
-}
-void operator delete(void* p) noexcept {
-    if (p) live_bytes -= malloc_usable_size(p);
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    operator delete(p);
-}
 
 BENCHMARK_MAIN();

@@ -28,9 +28,5 @@ grep -qF "vigilor: standard output: write failed" "$TMUX_WORK/err" || fail "no w
 printf '#!/usr/bin/env bash\nexec %q --history /nowhere\n' "$console" >"$TMUX_WORK/with_arg"
 rm -f "$TMUX_WORK/status"
 tmux_start "$site/site" "$TMUX_WORK/with_arg" "VIGILOR_VOLUME_SYS=$site/sys"
-wait_for "Available Topics"
-send Escape
-wait_for "Exit ABEND History Viewer ?"
-send Enter
-expect_exit 0
+exit_from_menu
 echo "arguments: ok"

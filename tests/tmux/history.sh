@@ -58,9 +58,5 @@ send Escape
 wait_gone "Available Options"
 send Escape
 wait_gone "Recorded ABEND Entries"
-wait_for "Available Topics"
-send Escape
-wait_for "Exit ABEND History Viewer ?"
-send Enter
-expect_exit 0
+exit_from_menu
 echo "history: ok"

@@ -65,9 +65,5 @@ wait_for "Recorded ABEND Entries"
 
 send Escape
 wait_gone "Recorded ABEND Entries"
-wait_for "Available Topics"
-send Escape
-wait_for "Exit ABEND History Viewer ?"
-send Enter
-expect_exit 0
+exit_from_menu
 echo "history_replaced: ok"

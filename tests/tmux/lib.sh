@@ -108,6 +108,23 @@ expect_exit() {
   wait_for "VIGILOR_STATUS=$want"
 }
 
+# exit_from_menu: from the main menu, out through the exit question with status 0.
+exit_from_menu() {
+  wait_for "Available Topics"
+  send Escape
+  wait_for "Exit ABEND History Viewer ?"
+  send Enter
+  expect_exit 0
+}
+
+# make_demo_site DIR BUILD: a site folder with the demo history on its SYS volume and the demo
+# site files (VIGILOR.CFG, VIGILOR.CST) in site/.
+make_demo_site() {
+  make_site "$1"
+  "$2/tools/mkdemo_history" "$1/sys/VIGILOR/ABEND.HST" || fail "mkdemo_history failed"
+  "$2/tools/mkdemo_site" "$1/site" || fail "mkdemo_site failed"
+}
+
 # make_site DIR: an empty site folder with a SYS volume (VIGILOR/ and SYSTEM/).
 make_site() {
   local dir=$1

@@ -5,9 +5,7 @@ source "$(dirname "$0")/lib.sh"
 console=$1
 build=$2
 site=$TMUX_WORK/demo
-make_site "$site"
-"$build/tools/mkdemo_history" "$site/sys/VIGILOR/ABEND.HST" || fail "mkdemo_history failed"
-"$build/tools/mkdemo_site" "$site/site" || fail "mkdemo_site failed"
+make_demo_site "$site" "$build"
 mkdir -p "$TMUX_WORK/bin"
 printf '#!/bin/sh\ncat >/dev/null\necho "lp: printer offline" >&2\necho "second line" >&2\nexit 1\n' \
   >"$TMUX_WORK/bin/lp"
@@ -32,9 +30,5 @@ send Escape
 wait_gone "Could Not Print Report"
 wait_for "Recorded ABEND Entries"
 send Escape
-wait_for "Available Topics"
-send Escape
-wait_for "Exit ABEND History Viewer ?"
-send Enter
-expect_exit 0
+exit_from_menu
 echo "printer_refusal: ok"

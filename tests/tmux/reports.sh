@@ -5,9 +5,7 @@ source "$(dirname "$0")/lib.sh"
 console=$1
 build=$2
 site=$TMUX_WORK/demo
-make_site "$site"
-"$build/tools/mkdemo_history" "$site/sys/VIGILOR/ABEND.HST" || fail "mkdemo_history failed"
-"$build/tools/mkdemo_site" "$site/site" || fail "mkdemo_site failed"
+make_demo_site "$site" "$build"
 
 tmux_start "$site/site" "$console" "VIGILOR_VOLUME_SYS=$site/sys"
 wait_for "Available Topics"
@@ -52,9 +50,5 @@ grep -q $'\r$' "$report" || fail "the report has no CR LF line ends"
 
 send Escape
 wait_gone "Recorded ABEND Entries"
-wait_for "Available Topics"
-send Escape
-wait_for "Exit ABEND History Viewer ?"
-send Enter
-expect_exit 0
+exit_from_menu
 echo "reports: ok"

@@ -8,9 +8,7 @@ source "$(dirname "$0")/lib.sh"
 console=$1
 build=$2
 site=$TMUX_WORK/demo
-make_site "$site"
-"$build/tools/mkdemo_site" "$site/site" || fail "mkdemo_site failed"
-"$build/tools/mkdemo_history" "$site/sys/VIGILOR/ABEND.HST" || fail "mkdemo_history failed"
+make_demo_site "$site" "$build"
 help=$(find "$build" -name VIGILOR.HLP -print -quit)
 [ -n "$help" ] || fail "no VIGILOR.HLP in the build tree"
 cp "$help" "$site/site/"
@@ -45,15 +43,6 @@ open_first_saved_screen() {
   wait_for "Available Screens"
   send Enter
   wait_for "1:load monitor"
-}
-
-# From the main menu, out with the exit question.
-exit_from_menu() {
-  wait_for "Available Topics"
-  send Escape
-  wait_for "Exit ABEND History Viewer ?"
-  send Enter
-  expect_exit 0
 }
 
 # Back from a saved screen to the main menu, and out.
