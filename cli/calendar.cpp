@@ -19,15 +19,6 @@ std::optional<int> digits(std::string_view text, std::size_t pos, std::size_t wi
     return value;
 }
 
-bool is_leap(int year) {
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-int days_in_month(int year, int month) {
-    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && is_leap(year) ? 29 : days[month - 1];
-}
-
 // The first or last second of a local day.
 std::optional<std::int64_t> day_edge(int year, int month, int day, DayEdge edge) {
     if (edge == DayEdge::start) return local_time(year, month, day, 0, 0, 0);
@@ -60,25 +51,6 @@ std::optional<std::int64_t> span_back(std::string_view text, std::int64_t now) {
 }
 
 }  // namespace
-
-std::optional<std::int64_t> local_time(int year, int month, int day, int hour, int minute,
-                                       int second) {
-    std::tm tm{};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    tm.tm_sec = second;
-    tm.tm_isdst = -1;  // the zone rules decide, as they do for the times shown
-    std::time_t t = std::mktime(&tm);
-    if (t == static_cast<std::time_t>(-1) && tm.tm_year != 69) return std::nullopt;
-    return static_cast<std::int64_t>(t);
-}
-
-std::optional<std::int64_t> local_midnight(int year, int month, int day) {
-    return local_time(year, month, day, 0, 0, 0);
-}
 
 const char* const date_forms =
     "YYYY-MM-DD, YYYY-MM-DDTHH:MM[:SS] (or a blank for the T, quoted), YYYY-MM, today, "

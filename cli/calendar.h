@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/local_time.h"
+
 namespace vigilor::cli {
 
 // Which second a date without a time of day stands for: its first (for --since) or its last
@@ -27,12 +29,10 @@ std::optional<std::int64_t> parse_local_date(std::string_view text, DayEdge edge
 std::optional<std::int64_t> parse_date_option(std::string_view text, DayEdge edge,
                                               std::int64_t now);
 
-// The calendar time of a local date and time; fields outside their range carry over (day 0 is
-// the last of the month before, hour 24 the next midnight). Nothing when the zone rules give
-// none.
-std::optional<std::int64_t> local_time(int year, int month, int day, int hour, int minute,
-                                       int second);
-std::optional<std::int64_t> local_midnight(int year, int month, int day);
+// The local calendar of platform/local_time.h, as the date options use it.
+using platform::days_in_month;
+using platform::local_midnight;
+using platform::local_time;
 
 // The forms a date option takes, for the one-line message of a date that is none of them.
 extern const char* const date_forms;
