@@ -1,7 +1,11 @@
 // ABEND.HST reader: any file is walked to its end in a bounded number of steps, every step
 // moving forward; every listed entry can be walked to again and read again by its row (the same
 // record, the same screens), and its texts, registers and saved screens are made without reading
-// outside their fields.
+// outside their fields. The plausibility rule walks any file to its end too, and a file it takes
+// for a history lists records that keep the rule.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -9,6 +13,7 @@
 
 #include "history/abend_text.h"
 #include "history/history_file.h"
+#include "history/history_shape.h"
 #include "tests/fuzz/scratch_dir.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -59,5 +64,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (again != screens) std::abort();
     }
     if (reader.walk_to(static_cast<std::int64_t>(indexes.size()))) std::abort();
+
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) std::abort();
+    const bool history = reads_as_history(fd);
+    ::close(fd);
+    if (history && (indexes.empty() || !reader.walk_to(0))) std::abort();
+    if (history) {
+        for (std::int64_t index : indexes) {
+            if (!reader.walk_to(index)) std::abort();
+            const std::int32_t count = reader.record().screen_count;
+            if (count < 0 || count > plausible_screen_limit) std::abort();
+        }
+    }
     return 0;
 }
