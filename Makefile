@@ -6,16 +6,19 @@ PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 CMAKE_GEN := -G Ninja
 
-.PHONY: all deps build test test-unit fuzz fuzz-smoke demo install bench format format-check lint \
-  coverage clean
+.PHONY: all deps build test test-unit fuzz fuzz-smoke demo install uninstall bench format \
+  format-check lint coverage clean
 
 all: build
 
+# Every target's Debian packages; each target below checks only its own (scripts/deps.sh).
 deps:
 	@scripts/deps.sh
 
-build: deps
-	@cmake -S . -B build/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DVIGILOR_TESTS=OFF >/dev/null
+build:
+	@scripts/deps.sh build
+	@cmake -S . -B build/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DVIGILOR_TESTS=OFF \
+	  -DVIGILOR_BENCH=OFF >/dev/null
 	@cmake --build build/release -j $(JOBS) --target vigilor vigilor-report vigilor_help tools_all
 	@# install unlinks the old file and writes a new one instead of writing into it, so a console
 	@# started from build/ keeps running its copy instead of failing the build with "Text file busy".
@@ -23,14 +26,16 @@ build: deps
 	@install -m 0755 build/release/cli/vigilor-report build/vigilor-report
 	@install -m 0644 build/release/tools/VIGILOR.HLP build/VIGILOR.HLP
 
-test: deps format-check
+test: format-check
+	@scripts/deps.sh test
 	@cmake -S . -B build/asan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVIGILOR_SANITIZE=ON -DVIGILOR_BENCH=OFF >/dev/null
 	@cmake --build build/asan -j $(JOBS)
 	@cd build/asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS) --timeout 600
 	@$(MAKE) --no-print-directory fuzz-smoke
 	@$(MAKE) --no-print-directory build
 
-fuzz: deps
+fuzz:
+	@scripts/deps.sh test
 	@cmake -S . -B build/fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVIGILOR_FUZZ=ON \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 	@cmake --build build/fuzz -j $(JOBS) --target fuzz_all
@@ -42,19 +47,15 @@ fuzz-smoke: fuzz
 demo: build
 	@scripts/make_demo.sh build
 
+# Both take the files of scripts/install_files.txt, with the same PREFIX and DESTDIR.
 install: build
-	install -d $(DESTDIR)$(PREFIX)/bin $(DESTDIR)$(PREFIX)/share/vigilor
-	install -m 0755 build/vigilor $(DESTDIR)$(PREFIX)/bin/vigilor
-	install -m 0644 build/VIGILOR.HLP $(DESTDIR)$(PREFIX)/share/vigilor/VIGILOR.HLP
-	install -m 0755 build/vigilor-report $(DESTDIR)$(PREFIX)/bin/vigilor-report
-	install -d $(DESTDIR)$(PREFIX)/share/man/man1
-	install -m 0644 man/vigilor.1 $(DESTDIR)$(PREFIX)/share/man/man1/vigilor.1
-	install -m 0644 man/vigilor-report.1 $(DESTDIR)$(PREFIX)/share/man/man1/vigilor-report.1
-	install -d $(DESTDIR)$(PREFIX)/share/bash-completion/completions
-	install -m 0644 share/bash-completion/completions/vigilor-report \
-	  $(DESTDIR)$(PREFIX)/share/bash-completion/completions/vigilor-report
+	@DESTDIR=$(DESTDIR) PREFIX=$(PREFIX) scripts/install.sh install
 
-bench: deps
+uninstall:
+	@DESTDIR=$(DESTDIR) PREFIX=$(PREFIX) scripts/install.sh uninstall
+
+bench:
+	@scripts/deps.sh bench
 	@cmake -S . -B build/bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DVIGILOR_TESTS=OFF -DVIGILOR_BENCH=ON >/dev/null
 	@cmake --build build/bench -j $(JOBS)
 	@scripts/run_benchmarks.sh build/bench
@@ -66,12 +67,14 @@ format-check:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
 LINT_BASE ?=
-lint: deps
+lint:
+	@scripts/deps.sh lint
 	@scripts/lint.sh build/lint $(JOBS) $(LINT_BASE)
 
 # Line and branch coverage of every test (fuzz smoke not included), per file, with the tests,
 # tools and benchmarks left out. It reports and never fails on a figure.
-coverage: deps
+coverage:
+	@scripts/deps.sh coverage
 	@cmake -S . -B build/coverage $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVIGILOR_COVERAGE=ON \
 	  -DVIGILOR_BENCH=OFF >/dev/null
 	@cmake --build build/coverage -j $(JOBS)
