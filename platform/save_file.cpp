@@ -344,7 +344,10 @@ int read_old_bytes(int fd, std::vector<std::uint8_t>& old) {
 // Async-signal-safe: the handler does the same.
 void put_back(int fd, const std::uint8_t* old, std::size_t size) {
     (void)pwrite_all(fd, old, size, 0);
-    (void)::ftruncate(fd, static_cast<off_t>(size));
+    // With _FORTIFY_SOURCE ftruncate is warn_unused_result, which a (void) cast does not silence;
+    // a failure here leaves nothing further to try.
+    const int truncated = ::ftruncate(fd, static_cast<off_t>(size));
+    (void)truncated;
     (void)::fsync(fd);
 }
 
