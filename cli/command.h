@@ -1,0 +1,98 @@
+// The subcommands of vigilor-report and what they share. Each command is wired in a file of its
+// own (command_<name>.cpp): its options, bound to settings it owns, and what runs it; app.cpp
+// only adds the common options, the commands in their order, and dispatches.
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/app.h"
+#include "cli/history_scan.h"
+#include "cli/list_output.h"
+#include "cli/output.h"
+
+namespace vigilor::cli {
+
+// The options that may stand before or after the command.
+struct CommonOptions {
+    // The one history of report and screen; list, availability and metrics take every file of
+    // `histories` (the --history options in their order, then those found under --histories).
+    std::string history = "SYS:\\VIGILOR\\ABEND.HST";
+    std::vector<std::string> histories;
+    std::string histories_dir;
+    std::string now;
+};
+
+// The streams of a run, its common options and its two kinds of failure.
+struct Run {
+    std::ostream& out;
+    std::ostream& err;
+    const CommonOptions& common;
+    int usage(const std::string& message) const;
+    int file_error(const std::string& name, const std::string& reason) const;
+};
+
+// A subcommand: its parser, whether it reads one history only, and what runs it once parsed.
+struct Command {
+    CLI::App* app = nullptr;
+    bool one_history = false;
+    std::function<int(Run&)> run;
+};
+
+// The commands, each adding itself to `app` (in the order of the help).
+Command add_list_command(CLI::App& app);
+Command add_report_command(CLI::App& app);
+Command add_availability_command(CLI::App& app);
+Command add_screen_command(CLI::App& app);
+Command add_metrics_command(CLI::App& app);
+
+// --since and --until as given.
+struct DateOptions {
+    std::string since, until;
+};
+void add_dates(CLI::App& command, DateOptions& period);
+// --output FILE|-, bound to `output` (whose value is the default shown).
+void add_output(CLI::App& command, std::string& output);
+
+struct Dates {
+    std::optional<std::int64_t> since, until;
+    std::int64_t now = 0;
+};
+
+// The dates of the options and the clock; a usage error sets `status`. A date that is none of
+// the forms gets one line naming the option and the forms, not the whole usage.
+std::optional<Dates> read_dates(const Run& run, const DateOptions& period, int& status);
+
+OutputFormat format_of(const std::string& name);
+
+// The history walk of a command that writes what it finds: every file opened first, so that a
+// history that cannot be read writes nothing, then the output, then the walks.
+struct Source {
+    std::string name;  // as the command line or the --histories search gave it
+    HistoryScan scan;
+};
+struct Walk {
+    Dates dates;
+    std::vector<Source> sources;
+    std::unique_ptr<CommandOutput> output;
+    std::string output_name;  // as --output gave it
+    std::string failed;       // the file whose read failed
+    // Walks every file in order until one fails; 0 or that read's errno.
+    int each(const std::function<bool(std::size_t, const HistoryEntry&)>& visit);
+};
+std::optional<Walk> start_walk(const Run& run, const DateOptions& period, const std::string& output,
+                               int& status);
+
+// The end of a walk: a failed read or write, or the output made final. A write that failed on
+// the caller's stream is left to the caller, which knows what the stream is (a closed pipe is
+// no news to whoever closed it).
+int finish_walk(const Run& run, Walk& walk, int read_error);
+
+}  // namespace vigilor::cli
