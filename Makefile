@@ -6,8 +6,8 @@ PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 CMAKE_GEN := -G Ninja
 
-.PHONY: all deps build test test-unit fuzz fuzz-smoke demo install uninstall bench format \
-  format-check lint coverage clean
+.PHONY: all deps build test test-unit fuzz fuzz-smoke demo install uninstall deb bench \
+  format format-check lint coverage clean
 
 all: build
 
@@ -53,6 +53,11 @@ install: build
 
 uninstall:
 	@DESTDIR=$(DESTDIR) PREFIX=$(PREFIX) scripts/install.sh uninstall
+
+# The Debian package, built from a copy of the tree under build/deb/: build/vigilor_<ver>_<arch>.deb.
+deb:
+	@scripts/deps.sh deb
+	@scripts/make_deb.sh $(JOBS)
 
 bench:
 	@scripts/deps.sh bench

@@ -14,7 +14,7 @@
 set -euo pipefail
 
 group_build=(g++ cmake ninja-build make pkg-config libncurses-dev nlohmann-json3-dev libcli11-dev)
-group_deb=(dpkg-dev debhelper fakeroot)
+group_deb=(dpkg-dev debhelper)
 group_tests=(libgtest-dev libgmock-dev googletest tmux procps strace man-db groff-base dialog)
 group_test=("${group_tests[@]}" clang libclang-rt-14-dev clang-format "${group_deb[@]}" lintian
   systemd prometheus prometheus-node-exporter curl)
