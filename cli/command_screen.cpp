@@ -24,9 +24,7 @@ int run_screen(Run& run, const ScreenSettings& s) {
     const std::string& history = run.common.history;
     auto path = history_host_path(history);
     if (!path) return run.file_error(history, unmapped_volume_reason(history));
-    int special = special_file_error(*path);
-    auto reader = special ? platform::Result<history::HistoryReader>::failure(special)
-                          : history::HistoryReader::open_file(*path);
+    auto reader = history::HistoryReader::open_file(*path);
     if (!reader) return run.file_error(history, read_error_text(reader.error));
     if (!reader.value.walk_to(*index)) {
         if (int e = reader.value.error()) return run.file_error(history, read_error_text(e));

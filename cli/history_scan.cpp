@@ -34,7 +34,6 @@ std::string read_error_text(int error) {
 }
 
 Result<HistoryScan> HistoryScan::open(const std::filesystem::path& path) {
-    if (int error = special_file_error(path)) return Result<HistoryScan>::failure(error);
     auto opened = history::HistoryReader::open_file(path);
     if (!opened) return Result<HistoryScan>::failure(opened.error);
     HistoryScan scan;

@@ -42,7 +42,7 @@ std::string read_error_text(int error);
 // forgotten when the next one is read.
 class HistoryScan {
   public:
-    // Fails with the errno of the open, or of special_file_error.
+    // Fails with the errno of the open (EISDIR, or EINVAL for what is not a regular file).
     static platform::Result<HistoryScan> open(const std::filesystem::path& path);
     using Visitor = std::function<bool(const HistoryEntry&)>;
     // Gives every entry to `visit` until the walk ends or `visit` returns false: 0 then, or the

@@ -1,7 +1,5 @@
 #include "history/history_file.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -21,16 +19,11 @@ Result<HistoryReader> HistoryReader::open(std::string_view history_path) {
     return open_file(*path);
 }
 
-// Only a regular file is a history: opening a FIFO would wait for a writer, and a device such
-// as /dev/zero would list records without end.
+// Only a regular file is a history (ReadFile opens nothing else): opening a FIFO would wait for
+// a writer, and a device such as /dev/zero would list records without end.
 Result<HistoryReader> HistoryReader::open_file(const std::filesystem::path& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-        return Result<HistoryReader>::failure(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
     auto file = ReadFile::open(path);
     if (!file) return Result<HistoryReader>::failure(file.error);
-    if (::fstat(file.value.fd(), &st) != 0 || !S_ISREG(st.st_mode))
-        return Result<HistoryReader>::failure(EINVAL);
     return Result<HistoryReader>::success(HistoryReader(std::move(file.value)));
 }
 

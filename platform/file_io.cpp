@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <vector>
@@ -93,29 +94,35 @@ std::size_t injected_write_room(FileOp op, std::size_t n, int* error) {
 
 Result<ReadFile> ReadFile::open(const fs::path& path) {
     if (int e = injected_failure(FileOp::open_read)) return Result<ReadFile>::failure(e);
-    // Non-blocking, so that a FIFO put where a data file should be cannot hang the open; only
-    // regular files are read (a device would never end).
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return Result<ReadFile>::failure(errno);
+    // Only regular files are read, and what the name is is asked before anything is opened:
+    // opening a FIFO or a device has effects of its own (a writer waiting on the FIFO goes on, a
+    // serial line raises its modem signals, a watchdog starts counting).
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        int e = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-        ::close(fd);
-        return Result<ReadFile>::failure(e);
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return Result<ReadFile>::success(ReadFile(fd));
+    if (::stat(path.c_str(), &st) != 0) return Result<ReadFile>::failure(errno);
+    if (!S_ISREG(st.st_mode))
+        return Result<ReadFile>::failure(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    // Non-blocking all the same, and checked again on the descriptor: something else may have
+    // been put at the name since.
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!fd) return Result<ReadFile>::failure(errno);
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return Result<ReadFile>::failure(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+    return Result<ReadFile>::success(ReadFile(fd.release()));
 }
 
 long long read_at(int fd, std::uint64_t offset, void* buf, std::size_t n) {
-    if (offset > static_cast<std::uint64_t>(LLONG_MAX)) return 0;
+    // No file reaches past the largest offset: what lies beyond reads as the end, and is never
+    // asked of the host (whose EINVAL for it would be no different from a real failure's).
+    constexpr auto last = static_cast<std::uint64_t>(LLONG_MAX);
+    if (offset >= last) return 0;
+    n = static_cast<std::size_t>(std::min<std::uint64_t>(n, last - offset));
     auto* p = static_cast<std::uint8_t*>(buf);
     std::size_t done = 0;
     while (done < n) {
         ssize_t r = ::pread(fd, p + done, n - done, static_cast<off_t>(offset + done));
         if (r < 0) {
             if (errno == EINTR) continue;
-            if (errno == EINVAL) break;  // an offset beyond what the host takes reads as the end
             return -errno;
         }
         if (r == 0) break;

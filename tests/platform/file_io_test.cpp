@@ -1,13 +1,20 @@
 #include "platform/file_io.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
+#include <cstring>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <sstream>
 
 #include "platform/save_file.h"
@@ -139,6 +146,49 @@ TEST(ReadFile, ReadsAtOffsetsAndReportsTheEnd) {
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
     EXPECT_EQ(ReadFile::open(dir / "fifo").error, EINVAL);
     EXPECT_EQ(ReadFile::open("/dev/zero").error, EINVAL);
+}
+
+// Whether anything opened the file at `path` while `act` ran, as inotify saw it.
+bool opened_during(const fs::path& path, const std::function<void()>& act) {
+    Fd watch(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+    if (!watch || ::inotify_add_watch(watch.get(), path.c_str(), IN_OPEN) < 0) {
+        ADD_FAILURE() << "inotify: " << std::strerror(errno);
+        return true;
+    }
+    act();
+    alignas(inotify_event) char events[4096];
+    return ::read(watch.get(), events, sizeof events) > 0;
+}
+
+TEST(ReadFile, NeverOpensAFifoOrADevice) {
+    testing::TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    std::vector<fs::path> specials = {dir / "fifo"};
+    // A device node of its own, which nothing else on the machine opens meanwhile.
+    if (::mknod((dir / "null").c_str(), S_IFCHR | 0600, ::makedev(1, 3)) == 0)
+        specials.push_back(dir / "null");
+    else
+        std::cerr << "NOTE: no device node (mknod needs root); only the FIFO is tried\n";
+    for (const auto& path : specials) {
+        int error = 0;
+        EXPECT_FALSE(opened_during(path, [&] { error = ReadFile::open(path).error; })) << path;
+        EXPECT_EQ(error, EINVAL) << path;
+    }
+    std::ofstream(dir / "file") << "x";
+    EXPECT_TRUE(opened_during(dir / "file", [&] { EXPECT_TRUE(ReadFile::open(dir / "file")); }));
+}
+
+TEST(ReadFile, AFailedReadIsNotTheEnd) {
+    testing::TempDir dir;
+    std::ofstream(dir / "f") << std::string(8192, 'x');
+    // Direct I/O at an unaligned offset fails with EINVAL, as a read the host refuses does.
+    Fd direct(::open((dir / "f").c_str(), O_RDONLY | O_DIRECT | O_CLOEXEC));
+    if (!direct) GTEST_SKIP() << "no direct I/O on " << dir.path();
+    alignas(4096) static char buf[4096];
+    EXPECT_EQ(read_at(direct.get(), 1, buf, 512), -EINVAL);
+    // The largest offsets read as the end without asking the host.
+    EXPECT_EQ(read_at(direct.get(), std::uint64_t(LLONG_MAX), buf, 512), 0);
+    EXPECT_EQ(read_at(direct.get(), ~std::uint64_t(0), buf, 512), 0);
 }
 
 }  // namespace
