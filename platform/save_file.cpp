@@ -27,6 +27,9 @@ enum : int { idle = 0, temp_file = 1, exchanged = 2, in_place = 3 };
 struct InProgress {
     volatile sig_atomic_t kind = idle;
     bool used = false;
+    // The process whose save this is: a child forked meanwhile has a copy of the table, and a
+    // signal there must leave its parent's temporary file and old bytes alone.
+    pid_t owner = 0;
     int dir_fd = -1;
     char temp[NAME_MAX + 1] = {};
     char name[NAME_MAX + 1] = {};
@@ -38,21 +41,24 @@ struct InProgress {
 constexpr int max_in_progress = 4;
 InProgress in_progress[max_in_progress];
 
-int claim_slot() {
-    for (int i = 0; i < max_in_progress; ++i) {
-        if (!in_progress[i].used) {
-            in_progress[i].used = true;
-            return i;
-        }
-    }
-    return -1;
-}
-
 void mark(int slot, int kind) {
     if (slot < 0) return;
     std::atomic_signal_fence(std::memory_order_seq_cst);
     in_progress[slot].kind = kind;
     std::atomic_signal_fence(std::memory_order_seq_cst);
+}
+
+int claim_slot() {
+    for (int i = 0; i < max_in_progress; ++i) {
+        // A slot of the process this one was forked from is free here.
+        if (!in_progress[i].used || in_progress[i].owner != ::getpid()) {
+            in_progress[i].used = true;
+            mark(i, idle);
+            in_progress[i].owner = ::getpid();
+            return i;
+        }
+    }
+    return -1;
 }
 
 void mark_temp(int slot, int dir_fd, const std::string& temp, const std::string& name) {
@@ -380,7 +386,9 @@ int kind_error(const struct stat& st) {
 
 void undo_saves_in_progress() {
     const int saved_errno = errno;
+    const pid_t me = ::getpid();
     for (auto& p : in_progress) {
+        if (p.owner != me) continue;
         switch (p.kind) {
             case exchanged:
                 ::renameat2(p.dir_fd, p.temp, p.dir_fd, p.name, RENAME_EXCHANGE);
@@ -542,24 +550,6 @@ StreamingSave::StreamingSave(StreamingSave&& other) noexcept
       written_(other.written_) {
     other.slot_ = -1;
     other.temp_name_.clear();
-}
-
-StreamingSave& StreamingSave::operator=(StreamingSave&& other) noexcept {
-    if (this != &other) {
-        abandon();
-        where_ = std::move(other.where_);
-        temp_ = std::move(other.temp_);
-        temp_name_ = std::move(other.temp_name_);
-        old_ = other.old_;
-        replacing_ = other.replacing_;
-        slot_ = other.slot_;
-        error_ = other.error_;
-        reason_ = std::move(other.reason_);
-        written_ = other.written_;
-        other.slot_ = -1;
-        other.temp_name_.clear();
-    }
-    return *this;
 }
 
 Status StreamingSave::fail(int error, std::string reason) {

@@ -1,6 +1,7 @@
 #include "platform/signals.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -21,8 +22,15 @@ int taken_count = 0;
 struct sigaction previous[NSIG];
 volatile sig_atomic_t installed = 0;
 
+// Each cleanup with the process that registered it: a child forked since (the spooler before
+// its exec, a test dropping root) inherits the table but not the terminal or the files it
+// stands for, so a signal there must not run them.
+struct Cleanup {
+    FatalSignalCleanup run = nullptr;
+    pid_t owner = 0;
+};
 constexpr int max_cleanups = 8;
-FatalSignalCleanup cleanups[max_cleanups];
+Cleanup cleanups[max_cleanups];
 volatile sig_atomic_t cleanup_count = 0;
 
 bool is_fault(int sig) {
@@ -31,8 +39,9 @@ bool is_fault(int sig) {
 
 void on_fatal_signal(int sig, siginfo_t* info, void*) {
     const int saved_errno = errno;
+    const pid_t me = ::getpid();
     for (int i = cleanup_count - 1; i >= 0; --i) {
-        if (cleanups[i]) cleanups[i]();
+        if (cleanups[i].run && cleanups[i].owner == me) cleanups[i].run();
     }
     undo_saves_in_progress();
     if (sig > 0 && sig < NSIG) sigaction(sig, &previous[sig], nullptr);
@@ -93,7 +102,7 @@ bool add_fatal_signal_cleanup(FatalSignalCleanup cleanup) {
     install_fatal_signal_handlers();
     SignalsHeld held;
     if (cleanup_count >= max_cleanups) return false;
-    cleanups[cleanup_count] = cleanup;
+    cleanups[cleanup_count] = Cleanup{cleanup, ::getpid()};
     cleanup_count = cleanup_count + 1;
     return true;
 }
@@ -101,10 +110,10 @@ bool add_fatal_signal_cleanup(FatalSignalCleanup cleanup) {
 void remove_fatal_signal_cleanup(FatalSignalCleanup cleanup) {
     SignalsHeld held;
     for (int i = 0; i < cleanup_count; ++i) {
-        if (cleanups[i] != cleanup) continue;
+        if (cleanups[i].run != cleanup) continue;
         for (int j = i; j + 1 < cleanup_count; ++j) cleanups[j] = cleanups[j + 1];
         cleanup_count = cleanup_count - 1;
-        cleanups[cleanup_count] = nullptr;
+        cleanups[cleanup_count] = Cleanup{};
         return;
     }
 }

@@ -16,7 +16,9 @@ using FatalSignalCleanup = void (*)();
 // files is covered without doing anything.
 void install_fatal_signal_handlers();
 
-// Cleanups run in the reverse order of registration; false when the table (8) is full.
+// Cleanups run in the reverse order of registration, and only in the process that registered
+// them (not in a child forked since, as the printer's spooler is); false when the table (8) is
+// full.
 bool add_fatal_signal_cleanup(FatalSignalCleanup cleanup);
 void remove_fatal_signal_cleanup(FatalSignalCleanup cleanup);
 

@@ -180,6 +180,31 @@ TEST(FatalSignals, ASignalWhileAReportIsStreamedRemovesItsTemporaryFile) {
     EXPECT_EQ(d.names(), std::vector<std::string>{"report.txt"});
 }
 
+// A child forked during a save (the spooler before its exec) inherits the cleanups and the
+// save in progress; a signal there ends the child and leaves the parent's terminal and files to
+// the parent, which then finishes its save.
+TEST(FatalSignals, ASignalInAForkedChildLeavesTheParentsCleanupsAndSaves) {
+    testing::TempDir d;
+    put(d / "report.txt", "old");
+    int status = 0;
+    const bool ran = cleanup_ran(
+        [&] {
+            auto out = StreamingSave::begin(d / "report.txt");
+            if (!out.ok() || !out.write(std::string_view("new"))) return 1;
+            const int child = in_child([] {
+                ::raise(SIGTERM);
+                return 0;
+            });
+            if (!WIFSIGNALED(child) || WTERMSIG(child) != SIGTERM) return 2;
+            return out.commit() ? 0 : 3;
+        },
+        status);
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(slurp(d / "report.txt"), "new");
+    EXPECT_EQ(d.names(), std::vector<std::string>{"report.txt"});
+}
+
 TEST(FatalSignals, AFileSizeLimitFailsTheSaveInsteadOfEndingTheProgram) {
     for (bool in_place : {false, true}) {
         testing::TempDir d;
