@@ -56,7 +56,7 @@ class StreamingSave {
     StreamingSave() = default;
     ~StreamingSave();
     StreamingSave(StreamingSave&& other) noexcept;
-    StreamingSave& operator=(StreamingSave&& other) noexcept;
+    StreamingSave& operator=(StreamingSave&& other) = delete;
     StreamingSave(const StreamingSave&) = delete;
     StreamingSave& operator=(const StreamingSave&) = delete;
 
@@ -90,8 +90,9 @@ class StreamingSave {
     off_t written_ = 0;
 };
 
-// Undoes every save in progress: removes temporary files and puts back the old bytes of a file
-// being rewritten in place. Async-signal-safe; the fatal-signal handler calls it.
+// Undoes every save in progress of this process (not those of a process it was forked from):
+// removes temporary files and puts back the old bytes of a file being rewritten in place.
+// Async-signal-safe; the fatal-signal handler calls it.
 void undo_saves_in_progress();
 
 }  // namespace vigilor::platform
