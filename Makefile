@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc)
 CMAKE_GEN := -G Ninja
 
 .PHONY: all deps build test test-unit fuzz fuzz-smoke demo install uninstall deb bench \
-  format format-check lint coverage clean
+  format format-check lint coverage clean screens
 
 all: build
 
@@ -33,6 +33,15 @@ test: format-check
 	@cd build/asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS) --timeout 600
 	@$(MAKE) --no-print-directory fuzz-smoke
 	@$(MAKE) --no-print-directory build
+
+# Rewrites the whole-screen golden files (tests/data/screens/) from what the console shows now;
+# look at the diff before committing it.
+screens:
+	@scripts/deps.sh test
+	@cmake -S . -B build/asan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVIGILOR_SANITIZE=ON -DVIGILOR_BENCH=OFF >/dev/null
+	@cmake --build build/asan -j $(JOBS) --target screen_goldens
+	@cd build/asan && VIGILOR_UPDATE_SCREENS=1 TZ=UTC LC_ALL=C tests/screens/screen_goldens >/dev/null
+	@git status --short tests/data/screens
 
 fuzz:
 	@scripts/deps.sh test

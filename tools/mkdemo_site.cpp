@@ -7,39 +7,11 @@
 
 #include "costs/cost_file.h"
 #include "siteconfig/site_config.h"
-
-namespace {
+#include "tools/demo_site.h"
 
 using namespace vigilor;
-
-siteconfig::SiteConfig demo_site() {
-    siteconfig::SiteConfig c;
-    c.set_company_name("Northwind Logistics");
-    c.set_administrator_name("Dana Whitfield");
-    c.set_peak_start({8, 0, 0});
-    c.set_peak_end({17, 30, 0});
-    c.set_onsite_start({7, 30, 0});
-    c.set_onsite_end({18, 0, 0});
-    for (int d = siteconfig::monday; d <= siteconfig::friday; ++d) {
-        c.set_peak_day(d, 1);
-        c.set_onsite_day(d, 1);
-    }
-    c.set_peak_day(siteconfig::saturday, 1);
-    c.set_onsite_response_minutes(20);
-    c.set_offsite_response_hours(3);
-    return c;
-}
-
-std::vector<costs::CostCategory> demo_costs() {
-    // In the list's order (sorted by description ignoring case), as the manager stores them.
-    return {
-        {"Customer Service Staff", 410.00f, 95.50f}, {"Lost Sales", 2750.00f, 380.00f},
-        {"Order Entry Clerks", 312.75f, 40.00f},     {"Overtime", 8.65f, 8.65f},
-        {"Shipping Delays", 1180.40f, 225.00f},
-    };
-}
-
-}  // namespace
+using tools::demo_costs;
+using tools::demo_site;
 
 int main(int argc, char** argv) {
     if (argc != 2) {

@@ -25,6 +25,8 @@ send Down
 send Enter
 wait_for "Could Not Print Report"
 wait_for "lp ended with status 1: lp: printer offline"
+# The box's last line is drawn after its text: once it shows, every line of the text is there.
+wait_for "Press ESC To Continue"
 screen_text | grep -qF "second line" && fail "more than lp's first line is shown"
 send Escape
 wait_gone "Could Not Print Report"

@@ -135,9 +135,15 @@ send Enter  # would open the history prompt
 tmux_cmd resize-window -t main -x 40 -y 10
 wait_for " least 80 columns and 25 rows; this one"
 wait_for "      has 40 columns and 10 rows."
+# Alt+F10, the one key taken while too small, after the Enter: once its question shows, the
+# Enter before it has been read.
+send Escape Escape 0
 tmux_cmd resize-window -t main -x 80 -y 25
+wait_for "Exit VIGILOR ?"
 wait_for "Available Topics"
-wait_for "ESC-Exit"
+if screen_text | grep -qF "Enter History File Name"; then fail "a key was taken while the terminal was too small"; fi
+send Escape  # No: the menu stays
+wait_gone "Exit VIGILOR ?"
 if screen_text | grep -qF "Enter History File Name"; then fail "a key was taken while the terminal was too small"; fi
 tmux_cmd resize-window -t main -x 60 -y 20
 wait_for "has 60 columns and 20 rows."
@@ -153,10 +159,17 @@ open_first_saved_screen
 tmux_cmd resize-window -t main -x 79 -y 24
 wait_for "has 79 columns and 24 rows."
 send x
+# Alt+F10, the one key a terminal too small takes, ends the saved screen. Once the screen list
+# shows, the x before it has been read; had the x ended the saved screen, Alt+F10 would have
+# asked the exit question over the list instead, and Escape would not leave the list.
+send Escape Escape 0
 tmux_cmd resize-window -t main -x 80 -y 25
-wait_for "1:load monitor"
-if screen_text | grep -qF "Available Screens"; then fail "a key ended the saved screen unseen"; fi
-leave_saved_screen_and_exit
+wait_for "Available Screens"
+send Escape
+wait_for "Available Options"
+if screen_text | grep -qF "Exit VIGILOR ?"; then fail "a key ended the saved screen unseen"; fi
+send Escape Escape
+exit_from_menu
 
 # --- A path typed as the first key replaces the offered one; End first appends.
 next_session
