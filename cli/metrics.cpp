@@ -109,9 +109,12 @@ void MetricsTally::add(const HistoryEntry& e) {
 std::string format_metrics(std::vector<MetricsTally>& tallies) {
     const bool with_file = tallies.size() > 1;
     std::vector<Series> series;
+    std::optional<std::int64_t> window;  // the same period for every file
     for (auto& tally : tallies) {
         auto& by_server = tally.counters_->by_server;
-        for (const auto& f : tally.window_->finish().servers) {
+        const AvailabilityReport report = tally.window_->finish();
+        if (report.period) window = report.period->length();
+        for (const auto& f : report.servers) {
             Series& s = by_server[f.server];
             s.availability = f.availability;
             s.mttr = f.mttr_seconds;
@@ -130,6 +133,11 @@ std::string format_metrics(std::vector<MetricsTally>& tallies) {
         for (const auto& s : series)
             if (auto value = family.value(s)) out += family.name + s.labels + " " + *value + "\n";
     }
+    out +=
+        "# HELP vigilor_metrics_window_seconds Length of the window of the availability, MTTR "
+        "and MTBF gauges, in seconds (from --since to the run's clock, both included).\n"
+        "# TYPE vigilor_metrics_window_seconds gauge\n";
+    if (window) out += "vigilor_metrics_window_seconds " + std::to_string(*window) + "\n";
     return out;
 }
 

@@ -8,6 +8,8 @@
 //   window from `since` to `now`, as `availability` computes them. A gauge without a value in
 //   the window (MTTR without an ABEND, MTBF with fewer than two) has no sample: a scraper then
 //   sees the series as absent rather than as a made-up number.
+// And once, without labels: vigilor_metrics_window_seconds, the length of that window (both
+// ends included, the length availability divides by), so that a dashboard reads them rightly.
 #pragma once
 
 #include <cstdint>

@@ -57,6 +57,7 @@ TEST_F(MetricsTest, MatchesItsGoldenFileAndReadsBackAsTheFormatSays) {
     ASSERT_TRUE(text.ok()) << text.error;
     const std::map<std::string, std::string> fs1 = {{"server", "FS1"}};
     const std::map<std::string, std::string> hostile = {{"server", "Q\"B\\S\xc3\xbc"}};
+    const std::map<std::string, std::string> no_labels;
     struct Case {
         const char* name;
         const char* type;
@@ -77,6 +78,7 @@ TEST_F(MetricsTest, MatchesItsGoldenFileAndReadsBackAsTheFormatSays) {
         {"vigilor_mttr_seconds", "gauge", hostile, std::nullopt},  // no ABEND in the window
         {"vigilor_mtbf_seconds", "gauge", fs1, 18 * 86400},
         {"vigilor_mtbf_seconds", "gauge", hostile, std::nullopt},
+        {"vigilor_metrics_window_seconds", "gauge", no_labels, window},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(text.families.count(c.name)) << c.name;
@@ -94,6 +96,7 @@ TEST_F(MetricsTest, SinceSetsTheWindowOfTheGaugesOnly) {
     EXPECT_EQ(text.value("vigilor_mttr_seconds", fs1), 600);
     EXPECT_EQ(text.value("vigilor_mtbf_seconds", fs1), std::nullopt);
     EXPECT_EQ(text.value("vigilor_availability_ratio", fs1), 1 - 600 / (7.0 * 86400 + 1));
+    EXPECT_EQ(text.value("vigilor_metrics_window_seconds", {}), 7.0 * 86400 + 1);
 }
 
 TEST_F(MetricsTest, AnEmptyHistoryHasTheFamiliesWithoutSamples) {
@@ -102,8 +105,11 @@ TEST_F(MetricsTest, AnEmptyHistoryHasTheFamiliesWithoutSamples) {
     ASSERT_EQ(r.status, 0) << r.err;
     auto text = parse_exposition(r.out);
     ASSERT_TRUE(text.ok()) << text.error;
-    EXPECT_EQ(text.families.size(), 6u);
-    for (const auto& [name, family] : text.families) EXPECT_TRUE(family.samples.empty()) << name;
+    EXPECT_EQ(text.families.size(), 7u);
+    // The window is known without an ABEND: it is the only sample.
+    for (const auto& [name, family] : text.families)
+        EXPECT_EQ(family.samples.size(), name == "vigilor_metrics_window_seconds" ? 1u : 0u)
+            << name;
 }
 
 TEST(MetricsLabels, EscapeBackslashQuoteAndLineFeedOnly) {
