@@ -48,7 +48,9 @@ bool reads_as_history(int fd) {
         if (n == 0) return offset > 0;
         const auto got = static_cast<std::size_t>(n);
         if (!is_plausible_record(std::span<const std::uint8_t>(record.data(), got))) return false;
-        if (got < record_size) return true;  // a last record still being written
+        // A last record still being written; the first one is whole, or a line of text would
+        // read as a history.
+        if (got < record_size) return offset > 0;
         const auto screens =
             static_cast<std::uint64_t>(platform::get_i32(std::span(record), field::screen_count));
         offset += record_size + screens * saved_screen_size;

@@ -30,12 +30,12 @@ constexpr std::int32_t plausible_screen_limit = 1024;
 // being written), keep the rule above. No bytes keep nothing.
 bool is_plausible_record(std::span<const std::uint8_t> bytes);
 
-// Whether the open file `fd` reads as a history: it is a regular file that is not empty, and the
-// walk from its first byte meets a plausible record at every entry until it reaches the end of
-// the file on an entry boundary or inside a last entry still being written (a record cut short,
-// or saved screens that run past the end). A read error, or a file that cannot be looked at,
-// reads as no history. The walk reads one record an entry and stops at the size the file had
-// when it started, so it ends on a file that grows under it.
+// Whether the open file `fd` reads as a history: it is a regular file that holds at least one
+// whole record, and the walk from its first byte meets a plausible record at every entry until
+// it reaches the end of the file on an entry boundary or inside a last entry still being written
+// (a record cut short after the first, or saved screens that run past the end). A read error, or a
+// file that cannot be looked at, reads as no history. The walk reads one record an entry and stops
+// at the size the file had when it started, so it ends on a file that grows under it.
 bool reads_as_history(int fd);
 
 }  // namespace vigilor::history

@@ -113,6 +113,8 @@ TEST(HistoryShape, TheRuleOfAWholeFile) {
         {"bytes after the last entry", stray_bytes_after(), false},
         {"a record cleared in place", overwritten_in_place(), false},
         {"an empty file", {}, false},
+        {"a first record still being written", history(1).cut_to(300).bytes, false},
+        {"a line of text", std::vector<std::uint8_t>(20, 't'), false},
         {"a report", std::vector<std::uint8_t>(5000, 'r'), false},
         {"zero bytes", std::vector<std::uint8_t>(record_size * 4, 0), false},
     };
