@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "cli/history_scan.h"
+#include "history/history_shape.h"
+#include "paging/paging_parameters.h"
 #include "platform/dos_path.h"
 #include "platform/safe_open.h"
 #include "platform/save_file.h"
@@ -52,29 +54,17 @@ constexpr const char* read_file_refusal = "is a file the report reads; choose an
 constexpr const char* module_file_refusal =
     "is a file of the server or paging module; choose another output";
 constexpr const char* console_file_refusal = "is one of the console's files; choose another output";
+constexpr const char* history_refusal = "reads as an ABEND history; choose another output";
 
-// A name that does not exist yet, where a file the guard protects does not exist yet either: the
-// same directory and the same name. (The guard knows a file by its inode, which such a file
-// has only once it is created, and the rename would create it with the output's bytes.)
-bool would_be_one_of(const platform::WritePath& where, const std::vector<fs::path>& files) {
-    struct stat dir {};
-    if (::fstat(where.dir.get(), &dir) != 0) return false;
-    for (const auto& file : files) {
-        struct stat st {};
-        if (::stat(file.c_str(), &st) == 0 || file.filename() != where.name) continue;
-        fs::path parent = file.parent_path().empty() ? fs::path(".") : file.parent_path();
-        if (::stat(parent.c_str(), &st) == 0 && st.st_dev == dir.st_dev && st.st_ino == dir.st_ino)
-            return true;
-    }
-    return false;
-}
-
-// The files of the server and paging modules, which the console's report refuses too.
+// The files of the server and paging modules, which the console's report refuses too: the
+// unload password file, the paging module's VGPAGE.INI and the history it watches.
 std::vector<fs::path> module_files() {
     std::vector<fs::path> files;
     for (std::string_view dos :
          {platform::unload_password_path, platform::default_paging_parameters_path})
         if (auto host = platform::resolve_dos_path(dos)) files.push_back(*host);
+    if (auto paging = platform::resolve_dos_path(platform::default_paging_parameters_path))
+        if (auto watched = paging::watched_history(*paging)) files.push_back(*watched);
     return files;
 }
 
@@ -97,28 +87,28 @@ std::unique_ptr<CommandOutput> CommandOutput::open(const std::string& name, std:
     auto path = history_host_path(name);
     if (!path) return reason = unmapped_volume_reason(name), nullptr;
 
-    // The one guard of typed destinations, on the file the save resolved and will replace.
+    // The one guard of typed destinations, on the file the save resolved and will replace (or
+    // the name it would create); the lists it is asked again with only say why it refused.
     const std::vector<fs::path> modules = module_files();
     std::vector<fs::path> guarded = platform::guarded_files(files.console);
     guarded.insert(guarded.end(), files.read.begin(), files.read.end());
     guarded.insert(guarded.end(), modules.begin(), modules.end());
     std::string refusal;
     auto check = [&](const platform::WritePath& where) {
-        auto refuse = [&](const char* why) {
-            refusal = why;
-            return EPERM;
-        };
-        if (!where.exists()) {
-            if (would_be_one_of(where, files.read)) return refuse(read_file_refusal);
-            if (would_be_one_of(where, modules)) return refuse(module_file_refusal);
-            return would_be_one_of(where, guarded) ? refuse(console_file_refusal) : 0;
-        }
-        int refused = platform::check_destination(where.st, guarded);
+        const auto file = platform::Destination::file;
+        const int refused =
+            platform::check_destination(where, guarded, file, history::reads_as_history);
         if (refused == EINVAL) refusal = "it is not a regular file";
         if (refused != EPERM) return refused;
-        if (platform::is_one_of(where.st, files.read)) return refuse(read_file_refusal);
-        if (platform::is_one_of(where.st, modules)) return refuse(module_file_refusal);
-        return refuse(console_file_refusal);
+        if (platform::check_destination(where, files.read, file, nullptr) == EPERM)
+            refusal = read_file_refusal;
+        else if (platform::check_destination(where, modules, file, nullptr) == EPERM)
+            refusal = module_file_refusal;
+        else if (platform::check_destination(where, guarded, file, nullptr) == EPERM)
+            refusal = console_file_refusal;
+        else
+            refusal = history_refusal;
+        return refused;
     };
     auto save = platform::StreamingSave::begin(*path, 0666, check);
     if (!save.ok()) return reason = refusal.empty() ? save.reason() : refusal, nullptr;

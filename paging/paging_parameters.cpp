@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <string_view>
 
+#include "history/history_shape.h"
+#include "platform/dos_path.h"
 #include "platform/file_io.h"
 #include "platform/safe_open.h"
 #include "platform/save_file.h"
@@ -37,6 +39,19 @@ class FileText {
 
 PagingParameters load_paging_parameters(const fs::path& path) {
     return read_paging_parameters(Profile::read(path));
+}
+
+std::optional<fs::path> watched_history(const Profile& profile) {
+    const std::string named =
+        profile.section("vgpage").read_text("historyFile", "", long_text_room + 1);
+    if (named.empty()) return std::nullopt;
+    auto host = platform::resolve_dos_path(named);
+    if (!host || host->empty()) return std::nullopt;
+    return host;
+}
+
+std::optional<fs::path> watched_history(const fs::path& path) {
+    return watched_history(Profile::read(path));
 }
 
 PagingParameters read_paging_parameters(const Profile& file) {
@@ -153,7 +168,9 @@ ProfileCheck check_profile_target(const platform::WritePath& at,
     // Judged on what the name leads to before it is opened (a device or a FIFO is looked at,
     // never opened), and without needing a read right: a guarded file is refused either way,
     // and so is the name of one that is not there yet.
-    if (platform::check_destination(at, guarded) != 0) return target(ProfileTarget::refused);
+    if (platform::check_destination(at, guarded, platform::Destination::file,
+                                    history::reads_as_history) != 0)
+        return target(ProfileTarget::refused);
     if (!at.exists()) return target(ProfileTarget::absent);
     auto opened = platform::open_resolved(at, O_RDONLY | O_NONBLOCK);
     if (!opened || platform::injected_failure(platform::FileOp::open_read) != 0)

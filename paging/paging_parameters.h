@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -48,6 +49,13 @@ constexpr int pager_text_room = 49;
 PagingParameters load_paging_parameters(const fs::path& path);
 // The same from a file already parsed.
 PagingParameters read_paging_parameters(const Profile& file);
+
+// The host path of the history the paging module watches, as `profile` names it in its
+// historyFile (a DOS path through the volume mapping, or a host path): nothing when it names
+// none or its volume is not mapped. The typed-destination guard keeps it with ABEND.HST.
+std::optional<fs::path> watched_history(const Profile& profile);
+// The same for the VGPAGE.INI at `path`; nothing when it is not a file that can be read.
+std::optional<fs::path> watched_history(const fs::path& path);
 
 // The whole file: [Modem], two empty lines, [vgpage], two empty lines, then each pager section
 // followed by two empty lines; CR LF line ends; an empty value as "key=".

@@ -18,7 +18,11 @@ constexpr const char* save_message = "Could Not Save Paging Parameters";
 }  // namespace
 
 int run_paging_setup(ui::Kit& kit, const std::string& paging_file_path,
-                     const platform::ConsoleFiles& console_files) {
+                     const platform::ConsoleFiles& console_files,
+                     std::vector<fs::path>* watched_histories) {
+    auto watch = [watched_histories](std::optional<fs::path> history) {
+        if (watched_histories && history) watched_histories->push_back(std::move(*history));
+    };
     const std::vector<fs::path> guarded = platform::guarded_files(console_files);
     std::string path = paging_file_path.substr(0, path_room);
     std::optional<fs::path> file;
@@ -53,6 +57,7 @@ int run_paging_setup(ui::Kit& kit, const std::string& paging_file_path,
     // by the form: its pagers would be lost unseen. One not read to its end shows what was.
     if (found.target == ProfileTarget::profile || found.target == ProfileTarget::cut_short) {
         kit.show_busy();
+        watch(watched_history(found.profile));
         fill_paging_form(*form, read_paging_parameters(found.profile));
         kit.hide_busy();
     }
@@ -69,6 +74,7 @@ int run_paging_setup(ui::Kit& kit, const std::string& paging_file_path,
             : platform::Status::failure(EACCES);
     kit.hide_busy();
     if (!saved) ui::show_message(kit, save_message);
+    if (saved) watch(watched_history(Profile::read(*file)));
     return 0;
 }
 

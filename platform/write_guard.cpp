@@ -87,8 +87,26 @@ int check_destination(const struct stat& opened, std::span<const fs::path> guard
     return 0;
 }
 
-int check_destination(const WritePath& where, std::span<const fs::path> guarded, Destination kind) {
-    if (where.exists()) return check_destination(where.st, guarded, kind);
+namespace {
+
+// EPERM when `content` refuses the bytes of the regular, non-empty file of `fd`.
+int check_content(int fd, const struct stat& st, ContentRule content) {
+    if (!content || !S_ISREG(st.st_mode) || st.st_size <= 0) return 0;
+    return content(fd) ? EPERM : 0;
+}
+
+}  // namespace
+
+int check_destination(const WritePath& where, std::span<const fs::path> guarded, Destination kind,
+                      ContentRule content) {
+    if (where.exists()) {
+        if (int refused = check_destination(where.st, guarded, kind)) return refused;
+        if (!content || !S_ISREG(where.st.st_mode) || where.st.st_size <= 0) return 0;
+        auto opened = open_resolved(where, O_RDONLY | O_NONBLOCK);
+        // A file the user may not read cannot be looked at; its name and inode were.
+        if (!opened) return opened.error == EACCES || opened.error == EPERM ? 0 : opened.error;
+        return check_content(opened.value.get(), where.st, content);
+    }
     struct stat dir;
     if (::fstat(where.dir.get(), &dir) != 0) return errno;
     for (const fs::path& path : guarded) {
@@ -101,13 +119,16 @@ int check_destination(const WritePath& where, std::span<const fs::path> guarded,
     return 0;
 }
 
-int check_destination(int fd, std::span<const fs::path> guarded, Destination kind) {
+int check_destination(int fd, std::span<const fs::path> guarded, Destination kind,
+                      ContentRule content) {
     struct stat opened;
     if (::fstat(fd, &opened) != 0) return errno;
-    return check_destination(opened, guarded, kind);
+    if (int refused = check_destination(opened, guarded, kind)) return refused;
+    return check_content(fd, opened, content);
 }
 
-Result<TypedFile> open_typed_destination(const fs::path& path, std::span<const fs::path> guarded) {
+Result<TypedFile> open_typed_destination(const fs::path& path, std::span<const fs::path> guarded,
+                                         ContentRule content) {
     using R = Result<TypedFile>;
     // A dangling link is refused here: it is never followed to create the file it points at,
     // which could be a console file that does not exist yet.
@@ -119,7 +140,8 @@ Result<TypedFile> open_typed_destination(const fs::path& path, std::span<const f
         // Judged on what the name leads to before it is opened, so that a FIFO or a device is
         // never opened at all; the file is opened without truncation and checked again on its
         // descriptor, and only a file the guard has passed is emptied.
-        if (int refused = check_destination(at.st, guarded)) return R::failure(refused);
+        if (int refused = check_destination(at, guarded, Destination::file, content))
+            return R::failure(refused);
         // A file without write bits is read-only, for root too, as for every other save.
         if ((at.st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return R::failure(EACCES);
         auto opened = open_resolved(at, O_RDWR | O_NONBLOCK);
@@ -130,16 +152,18 @@ Result<TypedFile> open_typed_destination(const fs::path& path, std::span<const f
         }
         if (!opened) return R::failure(opened.error);
         d.file = std::move(opened.value);
-        if (int refused = check_destination(d.file.get(), guarded)) return R::failure(refused);
+        if (int refused = check_destination(d.file.get(), guarded, Destination::file, content))
+            return R::failure(refused);
     } else {
         // The name of a guarded file that is not there yet is refused before it is created.
-        if (int refused = check_destination(at, guarded)) return R::failure(refused);
+        if (int refused = check_destination(at, guarded, Destination::file, content))
+            return R::failure(refused);
         d.file.reset(::openat(at.dir.get(), at.name.c_str(),
                               O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
         if (!d.file) return R::failure(errno);
         // Checked once more on the file created; a refusal removes it again, so that nothing is
         // left behind (an empty cost, paging or password file would be read as data).
-        if (int refused = check_destination(d.file.get(), guarded)) {
+        if (int refused = check_destination(d.file.get(), guarded, Destination::file, content)) {
             ::unlinkat(at.dir.get(), at.name.c_str(), 0);
             return R::failure(refused);
         }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "costs/cost_file.h"
+#include "paging/paging_parameters.h"
 #include "platform/cp437.h"
 #include "platform/dos_path.h"
 #include "platform/file_io.h"
@@ -83,19 +84,6 @@ std::optional<std::string> ask_destination(ui::Kit& kit) {
     int result = kit.input_line(spec, name);
     if ((result & ui::input_escape) || name.empty()) return std::nullopt;
     return name;
-}
-
-std::vector<std::filesystem::path> guarded_files(const std::string& history_path,
-                                                 const ReportFiles& files) {
-    platform::ConsoleFiles console;
-    console.history = history_path;
-    console.site_config = files.site_config;
-    console.cost_categories = files.cost_categories;
-    console.unload_password = files.unload_password;
-    std::vector<std::filesystem::path> paths = platform::guarded_files(console);
-    // The paging module's file is no report either.
-    if (auto host = platform::resolve_dos_path(files.paging_parameters)) paths.push_back(*host);
-    return paths;
 }
 
 // The message of a run that could not be completed. A report the history could not be read for
@@ -182,6 +170,23 @@ bool show_report(ui::Kit& kit, const ReportDestination& destination, const std::
 
 }  // namespace
 
+std::vector<std::filesystem::path> report_guarded_files(const std::string& history_path,
+                                                        const ReportFiles& files) {
+    platform::ConsoleFiles console;
+    console.history = history_path;
+    console.site_config = files.site_config;
+    console.cost_categories = files.cost_categories;
+    console.unload_password = files.unload_password;
+    std::vector<std::filesystem::path> paths = platform::guarded_files(console);
+    // The paging module's file is no report either, nor the history it watches.
+    if (auto host = platform::resolve_dos_path(files.paging_parameters)) {
+        paths.push_back(*host);
+        if (auto watched = paging::watched_history(*host)) paths.push_back(*watched);
+    }
+    paths.insert(paths.end(), files.watched_histories.begin(), files.watched_histories.end());
+    return paths;
+}
+
 std::vector<history::EntryRow> marked_entry_rows(const ui::List& list) {
     std::vector<history::EntryRow> rows;
     for (const ui::ListEntry& entry : list.entries()) {
@@ -226,8 +231,8 @@ int run_report(ui::Kit& kit, const std::string& history_path, siteconfig::SiteCo
     const bool to_printer = platform::is_printer_name(*destination);
     ReportDestination file;
     if (!to_printer) {
-        auto opened =
-            open_report_destination(*destination, guarded_files(history_path, environment.files));
+        auto opened = open_report_destination(
+            *destination, report_guarded_files(history_path, environment.files));
         if (!opened) {
             ui::show_message(kit, output_message);
             return -1;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "history/history_file.h"
 #include "platform/write_guard.h"
@@ -25,6 +26,9 @@ struct ReportFiles {
     // Never a report destination either (DOS paths).
     std::string unload_password{platform::unload_password_path};
     std::string paging_parameters{platform::default_paging_parameters_path};
+    // The histories the paging module watches as the VGPAGE.INI files of this run name them
+    // (the one the default VGPAGE.INI names is read at every report).
+    std::vector<std::filesystem::path> watched_histories;
 };
 
 struct ReportEnvironment {
@@ -43,6 +47,12 @@ struct ReportEnvironment {
 // end, -1 after a cancelled dialog or a message.
 int run_report(ui::Kit& kit, const std::string& history_path, siteconfig::SiteConfig& site_buffer,
                ReportPageState& page_state, const ReportEnvironment& environment = {});
+
+// The files a report may not be written to: the history `history_path` and the default one,
+// the console's files of `files`, the unload password file, the paging module's VGPAGE.INI and
+// the history it names (read now), and the other histories the paging module watches.
+std::vector<std::filesystem::path> report_guarded_files(const std::string& history_path,
+                                                        const ReportFiles& files);
 
 // The entries of the marked rows of a list, in list order.
 std::vector<history::EntryRow> marked_entry_rows(const ui::List& list);

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "history/history_shape.h"
 #include "platform/dos_path.h"
 #include "platform/file_io.h"
 #include "platform/write_guard.h"
@@ -16,7 +17,7 @@ platform::Result<ReportDestination> open_report_destination(
     if (!host || host->empty()) return R::failure(ENOENT);
     // A NUL would end the name where the system calls read it: not a name a report may take.
     if (host->native().find('\0') != std::string::npos) return R::failure(EINVAL);
-    auto opened = platform::open_typed_destination(*host, guarded_files);
+    auto opened = platform::open_typed_destination(*host, guarded_files, history::reads_as_history);
     if (!opened) return R::failure(opened.error);
     return R::success(ReportDestination{std::move(opened.value.file), opened.value.readable});
 }

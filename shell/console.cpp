@@ -1,6 +1,8 @@
 #include "shell/console.h"
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "costs/cost_manager.h"
 #include "history/history_browser.h"
@@ -22,6 +24,9 @@ struct ConsoleState {
     const std::string paging_file_path{platform::default_paging_parameters_path};
     siteconfig::SiteConfig site_config;  // the site configuration buffer
     reports::ReportPageState report_pages;
+    // The histories that the VGPAGE.INI files read or saved in this run name for the paging
+    // module to watch: never a report's destination, as ABEND.HST is not.
+    std::vector<std::filesystem::path> watched_histories;
 };
 
 }  // namespace
@@ -41,6 +46,7 @@ void run_console(ui::Kit& kit) {
     ConsoleState state;
     state.history.run_report = [&state](ui::Kit& k) {
         reports::ReportEnvironment environment;
+        environment.files.watched_histories = state.watched_histories;
         environment.shared.current_record = &state.history.current;
         environment.shared.selected_index = &state.history.selected_index;
         reports::run_report(k, state.history.history_path, state.site_config, state.report_pages,
@@ -54,7 +60,7 @@ void run_console(ui::Kit& kit) {
     actions.paging_setup = [&] {
         // The history the browser uses is no profile either, wherever it was typed.
         paging::run_paging_setup(kit, state.paging_file_path,
-                                 {.history = state.history.history_path});
+                                 {.history = state.history.history_path}, &state.watched_histories);
     };
     run_main_menu(kit, actions);
 }

@@ -143,9 +143,13 @@ TEST(OutputDestinations, TheTableOfTypedDestinations) {
     const std::vector<std::vector<std::string>> commands = {
         {"list", "--format", "csv"},
         {"availability", "--now", "2026-12-24"},
+        {"metrics", "--now", "2026-12-24"},
         {"report", "--option", "technical", "--entries", "0", "--site", tree.site.string()},
     };
-    for (const auto& c : vigilor::testing::destination_cases(tree)) {
+    auto cases = vigilor::testing::destination_cases(tree);
+    for (auto& c : vigilor::testing::paging_module_cases(tree)) cases.push_back(std::move(c));
+    for (const auto& c : cases) {
+        vigilor::testing::CaseFiles files(c);
         for (const auto& command : commands) {
             std::vector<std::string> args = {"--history", tree.history.string()};
             args.insert(args.end(), command.begin(), command.end());

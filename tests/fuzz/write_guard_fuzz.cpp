@@ -107,7 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool exists = ::stat(host->c_str(), &st) == 0;
     const int fd = ::open(host->c_str(), O_PATH | O_CLOEXEC);
     if (fd >= 0) {
-        const int answer = platform::check_destination(fd, t.guarded);
+        const int answer =
+            platform::check_destination(fd, t.guarded, platform::Destination::file, nullptr);
         struct stat opened;
         check(::fstat(fd, &opened) == 0);
         ::close(fd);

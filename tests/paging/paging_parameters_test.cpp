@@ -207,6 +207,7 @@ TEST(ProfileTarget, TheTableOfDestinations) {
     const auto guarded = platform::guarded_files(tree.console_files());
     for (const auto& c : vigilor::testing::destination_cases(tree)) {
         if (c.written) continue;  // names a profile may take are below, with their contents
+        vigilor::testing::CaseFiles files(c);
         const auto host = platform::resolve_dos_path(c.typed);
         ASSERT_TRUE(host) << c.label;
         EXPECT_EQ(check_profile_target(*host, guarded).target, ProfileTarget::refused) << c.label;

@@ -273,6 +273,23 @@ TEST_F(PagingSetup, APathThatNoProfileMayReplaceIsRefusedAtThePrompt) {
     EXPECT_FALSE(fs::exists(ini));
 }
 
+// The history a profile names for the paging module to watch is handed back for the console's
+// reports to guard: the one read, and the one saved; an unmapped volume names none.
+TEST_F(PagingSetup, TheHistoryTheProfileNamesIsWatched) {
+    put(ini, "[Modem]\r\nCom=2\r\n[vgpage]\r\nhistoryFile=SYS:\\DATA\\SRV.HST\r\n");
+    std::vector<fs::path> watched;
+    script().key(key_enter).key(key_enter).key(key_escape);  // open and leave "Ports"
+    script().key(key_escape).check(expect("Save Changes ?")).key('y');
+    EXPECT_EQ(run_paging_setup(rig.kit, default_path, {}, &watched), 0);
+    EXPECT_EQ(watched, (std::vector<fs::path>{dir / "DATA" / "SRV.HST", dir / "DATA" / "SRV.HST"}));
+
+    watched.clear();
+    put(ini, "[Modem]\r\nCom=2\r\n[vgpage]\r\nhistoryFile=NOVOL:\\SRV.HST\r\n");
+    script().key(key_enter).key(key_escape);
+    EXPECT_EQ(run_paging_setup(rig.kit, default_path, {}, &watched), 0);
+    EXPECT_TRUE(watched.empty());
+}
+
 // The save looks at the file as it finds it then: a profile replaced by something else while
 // the form was open is not written over.
 TEST_F(PagingSetup, AFileThatStoppedBeingAProfileWhileEditingIsNotReplaced) {

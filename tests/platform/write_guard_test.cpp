@@ -11,7 +11,9 @@
 
 #include <cerrno>
 
+#include "history/history_shape.h"
 #include "platform/dos_path.h"
+#include "platform/safe_open.h"
 #include "tests/platform/destination_table.h"
 
 namespace vigilor::platform {
@@ -19,31 +21,52 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The guard's answer for a typed path that exists, looked at through a descriptor that opens
-// nothing (so that a FIFO or a device is not opened by the test either).
+// The guard's answer for a typed path, resolved as a save resolves it: what exists is looked at
+// by its status and read (never opened for writing, so a FIFO or a device is not opened by the
+// test either), what does not by the directory it would go into and its name.
 int guard_answer(const std::string& typed, const std::vector<fs::path>& guarded,
                  Destination kind = Destination::file) {
     auto host = resolve_dos_path(typed);
     if (!host) return ENOENT;
-    const int fd = ::open(host->c_str(), O_PATH | O_CLOEXEC);
-    if (fd < 0) return errno;
-    const int answer = check_destination(fd, guarded, kind);
-    ::close(fd);
-    return answer;
+    auto where = resolve_for_write(*host);
+    if (!where) return where.error;
+    return check_destination(where.value, guarded, kind, history::reads_as_history);
 }
 
 TEST(WriteGuard, TheTableOfDestinations) {
     testing::DestinationTree tree;
     const std::vector<fs::path> guarded = guarded_files(tree.console_files());
     for (const auto& c : testing::destination_cases(tree)) {
+        testing::CaseFiles files(c);
         const int answer = guard_answer(c.typed, guarded);
         if (c.written) {
-            // A name that is not there yet is the opener's to create; one that is passes.
-            EXPECT_TRUE(answer == 0 || answer == ENOENT) << c.label << ": " << answer;
+            EXPECT_EQ(answer, 0) << c.label;
         } else {
             EXPECT_NE(answer, 0) << c.label;
         }
     }
+}
+
+// The rule on a file's bytes is asked only of a regular file that is not empty, through a
+// descriptor it can read; the guard refuses what it refuses with EPERM.
+TEST(WriteGuard, TheRuleOnAFilesBytes) {
+    testing::DestinationTree tree;
+    static int asked = 0;
+    asked = 0;
+    const ContentRule refuse_all = [](int) { return ++asked, true; };
+    EXPECT_EQ(guard_answer((tree.site / "old.txt").string(), {}, Destination::file), 0);
+    auto where = resolve_for_write(tree.site / "old.txt");
+    ASSERT_TRUE(where.ok());
+    EXPECT_EQ(check_destination(where.value, {}, Destination::file, refuse_all), EPERM);
+    EXPECT_EQ(asked, 1);
+    testing::DestinationTree::put(tree.site / "empty.txt", "");
+    for (const char* name : {"empty.txt", "new.txt", "folder"}) {
+        auto at = resolve_for_write(tree.site / name);
+        ASSERT_TRUE(at.ok()) << name;
+        EXPECT_NE(check_destination(at.value, {}, Destination::file, refuse_all), EPERM) << name;
+    }
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(guard_answer((tree.site / "COPY.DAT").string(), {}), EPERM);
 }
 
 TEST(WriteGuard, TellsWhyAFileIsRefused) {

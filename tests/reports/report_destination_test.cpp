@@ -12,6 +12,7 @@
 #include <optional>
 #include <sstream>
 
+#include "reports/console_report.h"
 #include "tests/platform/as_nobody.h"
 #include "tests/platform/destination_table.h"
 
@@ -31,9 +32,16 @@ std::optional<std::string> bytes_at(const fs::path& path) {
 
 class ReportDestinationTest : public ::testing::Test {
   protected:
+    // What the console's report guards over the tree: its files, VGPAGE.INI and the history
+    // that names.
     ReportDestinationTest() {
-        guarded = platform::guarded_files(tree.console_files());
-        guarded.push_back(tree.paging);
+        const platform::ConsoleFiles console = tree.console_files();
+        ReportFiles files;
+        files.site_config = console.site_config;
+        files.cost_categories = console.cost_categories;
+        guarded = report_guarded_files(console.history, files);
+        for (const fs::path& help : platform::help_file_places(console.help_file))
+            guarded.push_back(help);
     }
     testing::DestinationTree tree;
     std::vector<fs::path> guarded;
@@ -41,8 +49,9 @@ class ReportDestinationTest : public ::testing::Test {
 
 TEST_F(ReportDestinationTest, TheTableOfDestinations) {
     auto cases = testing::destination_cases(tree);
-    cases.push_back({"VGPAGE.INI", "SYS:\\VIGILOR\\VGPAGE.INI", false});
+    for (auto& c : testing::paging_module_cases(tree)) cases.push_back(std::move(c));
     for (const auto& c : cases) {
+        testing::CaseFiles files(c);
         const auto before = bytes_at(c.typed);
         const bool existed = fs::exists(fs::symlink_status(c.typed));
         auto opened = open_report_destination(c.typed, guarded);
