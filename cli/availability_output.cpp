@@ -1,8 +1,11 @@
 #include "cli/availability_output.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "cli/calendar.h"
 #include "cli/csv.h"
@@ -218,6 +221,40 @@ std::optional<bool> meets_slo(const std::optional<double>& availability, double 
     return *availability * 100.0 >= slo_percent - 1e-9;
 }
 
+std::optional<double> parse_slo_percent(std::string_view text, std::string& reason) {
+    std::size_t i = 0, digits = 0, points = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    for (; i < text.size(); ++i) {
+        if (text[i] >= '0' && text[i] <= '9')
+            ++digits;
+        else if (text[i] == '.')
+            ++points;
+        else
+            break;
+    }
+    if (i != text.size() || digits == 0 || points > 1) {
+        reason = "not a number";
+        return std::nullopt;
+    }
+    // The text is plain decimal, so strtod reads it whole and cannot meet a hex, an exponent or
+    // a word; the copy ends it with a NUL.
+    const std::string copy(text);
+    const double value = std::strtod(copy.c_str(), nullptr);
+    if (!(value > 0.0 && value <= 100.0)) {
+        reason = "out of range (0, 100]";
+        return std::nullopt;
+    }
+    return value;
+}
+
+bool misses_target(const AvailabilityReport& report, double slo_percent) {
+    const auto misses = [&](const AvailabilityFigures& f) {
+        return meets_slo(f.availability, slo_percent) != true;
+    };
+    return misses(report.total) ||
+           std::any_of(report.servers.begin(), report.servers.end(), misses);
+}
+
 std::string format_span(double seconds) {
     if (!(seconds >= 0) || seconds > 9.2e18) seconds = 0;
     auto total = static_cast<long long>(std::llround(seconds));
@@ -249,32 +286,68 @@ std::string format_availability(const AvailabilityReport& report, OutputFormat f
     return to_text(report, style);
 }
 
+void AvailabilityPeriodWriter::begin(const AvailabilityReport* first) {
+    switch (format_) {
+        case OutputFormat::csv:
+            out_ << csv_record(csv_heading(style_, first && with_files(*first)));
+            return;
+        case OutputFormat::json:
+        case OutputFormat::jsonl: {
+            // The object's dump with an empty array of periods, cut before the array's end.
+            ordered_json j;
+            j["by"] = unit_;
+            add_targets(j, style_);
+            j["periods"] = ordered_json::array();
+            std::string head = j.dump(2);
+            out_ << head.substr(0, head.rfind('[') + 1);
+            return;
+        }
+        case OutputFormat::text:
+            return;
+    }
+}
+
+void AvailabilityPeriodWriter::period(const AvailabilityReport& report) {
+    if (count_ == 0) begin(&report);
+    if (style_.slo_percent) missed_ = missed_ || misses_target(report, *style_.slo_percent);
+    switch (format_) {
+        case OutputFormat::csv:
+            out_ << csv_records(report, style_);
+            break;
+        case OutputFormat::json:
+        case OutputFormat::jsonl: {
+            // The period's object indented as it stands in the array of the whole dump.
+            const std::string object = json_report(report, style_).dump(2);
+            std::string indented = count_ == 0 ? "\n    " : ",\n    ";
+            for (char c : object) {
+                indented += c;
+                if (c == '\n') indented += "    ";
+            }
+            out_ << indented;
+            break;
+        }
+        case OutputFormat::text:
+            if (count_ > 0) out_ << "\n";
+            out_ << to_text(report, style_);
+            break;
+    }
+    ++count_;
+}
+
+void AvailabilityPeriodWriter::end() {
+    if (count_ == 0) begin(nullptr);
+    if (format_ == OutputFormat::json || format_ == OutputFormat::jsonl)
+        out_ << (count_ == 0 ? "]\n}\n" : "\n  ]\n}\n");
+}
+
 std::string format_availability_periods(const std::vector<AvailabilityReport>& periods,
                                         const char* unit, OutputFormat format,
                                         const AvailabilityStyle& style) {
-    std::string out;
-    switch (format) {
-        case OutputFormat::csv:
-            out = csv_record(csv_heading(style, !periods.empty() && with_files(periods.front())));
-            for (const auto& p : periods) out += csv_records(p, style);
-            return out;
-        case OutputFormat::json:
-        case OutputFormat::jsonl: {
-            ordered_json j;
-            j["by"] = unit;
-            add_targets(j, style);
-            j["periods"] = ordered_json::array();
-            for (const auto& p : periods) j["periods"].push_back(json_report(p, style));
-            return j.dump(2) + "\n";
-        }
-        case OutputFormat::text:
-            break;
-    }
-    for (std::size_t i = 0; i < periods.size(); ++i) {
-        if (i > 0) out += "\n";
-        out += to_text(periods[i], style);
-    }
-    return out;
+    std::ostringstream out;
+    AvailabilityPeriodWriter writer(out, unit, format, style);
+    for (const auto& p : periods) writer.period(p);
+    writer.end();
+    return out.str();
 }
 
 }  // namespace vigilor::cli

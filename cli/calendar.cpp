@@ -29,14 +29,19 @@ std::optional<std::int64_t> day_edge(int year, int month, int day, DayEdge edge)
     return *next - 1;
 }
 
-// -7d, -12h, -30min: at most nine digits, so the span cannot overflow.
-std::optional<std::int64_t> span_back(std::string_view text, std::int64_t now) {
+// -7d, -12h, -30min. A count of more than nine digits is of the form but out of range: nine
+// digits of days reach millions of years back, further than any calendar is computed here.
+std::optional<std::int64_t> span_back(std::string_view text, std::int64_t now, DateFault& fault) {
+    fault = DateFault::not_a_date;
     if (text.size() < 3 || text[0] != '-') return std::nullopt;
     std::size_t i = 1;
     std::int64_t count = 0;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9' && i <= 9)
-        count = count * 10 + (text[i++] - '0');
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+        if (i <= 9) count = count * 10 + (text[i] - '0');
+        ++i;
+    }
     if (i == 1) return std::nullopt;
+    const bool too_long = i > 10;
     std::string_view unit = text.substr(i);
     std::int64_t seconds = 0;
     if (unit == "d")
@@ -47,7 +52,18 @@ std::optional<std::int64_t> span_back(std::string_view text, std::int64_t now) {
         seconds = 60;
     else
         return std::nullopt;
+    if (too_long) {
+        fault = DateFault::out_of_range;
+        return std::nullopt;
+    }
+    fault = DateFault::none;
     return now - count * seconds;
+}
+
+// A text of a date form whose calendar time could not be computed is out of range.
+std::optional<std::int64_t> computed(std::optional<std::int64_t> t, DateFault* fault) {
+    if (fault) *fault = t ? DateFault::none : DateFault::out_of_range;
+    return t;
 }
 
 }  // namespace
@@ -56,34 +72,42 @@ const char* const date_forms =
     "YYYY-MM-DD, YYYY-MM-DDTHH:MM[:SS] (or a blank for the T, quoted), YYYY-MM, today, "
     "yesterday, now, -Nd, -Nh, -Nmin";
 
-std::optional<std::int64_t> parse_date_option(std::string_view text, DayEdge edge,
-                                              std::int64_t now) {
-    if (text == "now") return now;
+std::optional<std::int64_t> parse_date_option(std::string_view text, DayEdge edge, std::int64_t now,
+                                              DateFault* fault) {
+    if (fault) *fault = DateFault::not_a_date;
+    if (text == "now") return computed(now, fault);
     if (text == "today" || text == "yesterday") {
         std::time_t t = static_cast<std::time_t>(now);
         std::tm tm{};
-        if (!localtime_r(&t, &tm)) return std::nullopt;
+        if (!localtime_r(&t, &tm)) return computed(std::nullopt, fault);
         int back = text == "yesterday" ? 1 : 0;
-        return day_edge(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday - back, edge);
+        return computed(day_edge(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday - back, edge), fault);
     }
-    if (!text.empty() && text[0] == '-') return span_back(text, now);
+    if (!text.empty() && text[0] == '-') {
+        DateFault span_fault = DateFault::not_a_date;
+        auto t = span_back(text, now, span_fault);
+        if (fault) *fault = span_fault;
+        return t;
+    }
     if (text.size() == 7) {
         auto year = digits(text, 0, 4);
         auto month = digits(text, 5, 2);
         if (!year || !month || text[4] != '-' || *year < 1900 || *month < 1 || *month > 12)
             return std::nullopt;
-        if (edge == DayEdge::start) return local_time(*year, *month, 1, 0, 0, 0);
-        return day_edge(*year, *month, days_in_month(*year, *month), edge);
+        if (edge == DayEdge::start) return computed(local_time(*year, *month, 1, 0, 0, 0), fault);
+        return computed(day_edge(*year, *month, days_in_month(*year, *month), edge), fault);
     }
     if (text.size() > 10 && text[10] == ' ') {
         std::string with_t(text);
         with_t[10] = 'T';
-        return parse_local_date(with_t, edge);
+        return parse_local_date(with_t, edge, fault);
     }
-    return parse_local_date(text, edge);
+    return parse_local_date(text, edge, fault);
 }
 
-std::optional<std::int64_t> parse_local_date(std::string_view text, DayEdge edge) {
+std::optional<std::int64_t> parse_local_date(std::string_view text, DayEdge edge,
+                                             DateFault* fault) {
+    if (fault) *fault = DateFault::not_a_date;
     if (text.size() != 10 && text.size() != 16 && text.size() != 19) return std::nullopt;
     auto year = digits(text, 0, 4);
     auto month = digits(text, 5, 2);
@@ -95,7 +119,7 @@ std::optional<std::int64_t> parse_local_date(std::string_view text, DayEdge edge
 
     int hour = 0, minute = 0, second = 0;
     if (text.size() == 10) {
-        if (edge == DayEdge::end) return day_edge(*year, *month, *day, edge);
+        if (edge == DayEdge::end) return computed(day_edge(*year, *month, *day, edge), fault);
     } else {
         auto h = digits(text, 11, 2);
         auto m = digits(text, 14, 2);
@@ -111,7 +135,7 @@ std::optional<std::int64_t> parse_local_date(std::string_view text, DayEdge edge
         }
     }
 
-    return local_time(*year, *month, *day, hour, minute, second);
+    return computed(local_time(*year, *month, *day, hour, minute, second), fault);
 }
 
 std::string_view iso8601_local(std::int64_t calendar_time, Iso8601Buffer& buf) {

@@ -39,10 +39,14 @@ std::optional<Dates> read_dates(const Run& run, const DateOptions& period, int& 
     auto parse = [&](const char* option, const std::string& text, DayEdge edge, std::int64_t now,
                      std::optional<std::int64_t>& into) {
         if (text.empty()) return true;
-        into = parse_date_option(text, edge, now);
+        DateFault fault = DateFault::none;
+        into = parse_date_option(text, edge, now, &fault);
         if (into) return true;
-        run.err << "vigilor-report: " << option << ": \"" << text << "\" is not a date; it takes "
-                << date_forms << "\n";
+        run.err << "vigilor-report: " << option << ": \"" << text << "\" ";
+        if (fault == DateFault::out_of_range)
+            run.err << "is out of range: its time cannot be computed\n";
+        else
+            run.err << "is not a date; it takes " << date_forms << "\n";
         status = exit_usage_error;
         return false;
     };
@@ -62,6 +66,13 @@ std::optional<Dates> read_dates(const Run& run, const DateOptions& period, int& 
         status = run.usage("--since " + period.since + " is after --until " + period.until);
         return std::nullopt;
     }
+    auto clamp = [](std::optional<std::int64_t>& t, bool& cut) {
+        if (!t) return;
+        cut = clamp_to_abend_times(*t) != *t;
+        t = clamp_to_abend_times(*t);
+    };
+    clamp(d.since, d.since_cut);
+    clamp(d.until, d.until_cut);
     return d;
 }
 
@@ -84,8 +95,8 @@ int Walk::each(const std::function<bool(std::size_t, const HistoryEntry&)>& visi
 }
 
 std::optional<Walk> start_walk(const Run& run, const DateOptions& period, const std::string& output,
-                               int& status) {
-    auto dates = read_dates(run, period, status);
+                               int& status, std::optional<Dates> dates) {
+    if (!dates) dates = read_dates(run, period, status);
     if (!dates) return std::nullopt;
     Walk walk{*dates, {}, nullptr, output, {}};
     OutputFiles files;

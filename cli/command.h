@@ -62,12 +62,16 @@ void add_dates(CLI::App& command, DateOptions& period);
 void add_output(CLI::App& command, std::string& output);
 
 struct Dates {
+    // Taken as the ends of the 32-bit range of an ABEND time when they lie outside it (no ABEND
+    // does); `*_cut` says they did.
     std::optional<std::int64_t> since, until;
-    std::int64_t now = 0;
+    std::int64_t now = 0;  // the clock as given
+    bool since_cut = false, until_cut = false;
 };
 
 // The dates of the options and the clock; a usage error sets `status`. A date that is none of
-// the forms gets one line naming the option and the forms, not the whole usage.
+// the forms gets one line naming the option and the forms, not the whole usage; one of a form
+// whose value cannot be computed is out of range.
 std::optional<Dates> read_dates(const Run& run, const DateOptions& period, int& status);
 
 OutputFormat format_of(const std::string& name);
@@ -87,8 +91,9 @@ struct Walk {
     // Walks every file in order until one fails; 0 or that read's errno.
     int each(const std::function<bool(std::size_t, const HistoryEntry&)>& visit);
 };
+// The dates are read first unless the command gives them, read already.
 std::optional<Walk> start_walk(const Run& run, const DateOptions& period, const std::string& output,
-                               int& status);
+                               int& status, std::optional<Dates> dates = std::nullopt);
 
 // The end of a walk: a failed read or write, or the output made final. A write that failed on
 // the caller's stream is left to the caller, which knows what the stream is (a closed pipe is

@@ -4,6 +4,7 @@
 
 #include "cli/availability.h"
 #include "cli/availability_output.h"
+#include "cli/calendar.h"
 #include "cli/command.h"
 #include "cli/list_query.h"
 #include "cli/periods.h"
@@ -16,31 +17,17 @@ namespace {
 struct AvailabilitySettings {
     DateOptions period;
     std::string by;   // month, week or day: availability per period
-    double slo = -1;  // percent; below 0: no target
+    std::string slo;  // percent, as typed
+    bool slo_given = false;
     bool business_hours = false;
     std::string site = ".";  // where VIGILOR.CFG is read for the business hours
     std::string format = "text";
     std::string output = "-";
 };
 
-// The figures of the walk: one report, or one per period.
-std::vector<AvailabilityReport> figures(const AvailabilitySettings& s, Walk& walk,
-                                        const siteconfig::SiteConfig& site, int& read_error) {
-    const Dates& d = walk.dates;
-    // With several files each server is one server of one file, and says which.
-    const bool several = walk.sources.size() > 1;
-    std::vector<AvailabilityReport> reports;
-    if (s.by.empty() && !s.business_hours) {
-        AvailabilityTally tally(d.since, d.until, d.now);
-        read_error = walk.each([&](std::size_t file, const HistoryEntry& e) {
-            tally.add(e, several ? walk.sources[file].name : std::string());
-            return true;
-        });
-        reports.push_back(tally.finish());
-        return reports;
-    }
-    // The periods and business hours start at the first ABEND when --since is not given, which
-    // only the end of the walk knows: what the figures read of each entry is kept.
+// The entries of the walk as the periods read them; the periods and business hours start at the
+// first ABEND when --since is not given, which only the end of the walk knows.
+std::vector<ListedEntry> kept_entries(Walk& walk, int& read_error) {
     std::vector<ListedEntry> kept;
     read_error = walk.each([&](std::size_t file, const HistoryEntry& e) {
         ListedEntry slim;
@@ -52,44 +39,95 @@ std::vector<AvailabilityReport> figures(const AvailabilitySettings& s, Walk& wal
         kept.push_back(std::move(slim));
         return true;
     });
+    return kept;
+}
+
+// Writes the figures of the walk, one report or one per period, each as it is made; whether a
+// figure missed the target (or had no value) goes to `missed`. 0 or the errno of a failed read.
+int write_figures(const AvailabilitySettings& s, Walk& walk, const siteconfig::SiteConfig& site,
+                  const AvailabilityStyle& style, bool& missed) {
+    const Dates& d = walk.dates;
+    // With several files each server is one server of one file, and says which.
+    const bool several = walk.sources.size() > 1;
+    std::ostream& out = walk.output->stream();
+    const OutputFormat format = format_of(s.format);
+    const auto verdict = [&](const AvailabilityReport& r) {
+        missed = missed || (style.slo_percent && misses_target(r, *style.slo_percent));
+    };
+    if (s.by.empty() && !s.business_hours) {
+        AvailabilityTally tally(d.since, d.until, d.now);
+        int read_error = walk.each([&](std::size_t file, const HistoryEntry& e) {
+            tally.add(e, several ? walk.sources[file].name : std::string());
+            return true;
+        });
+        if (read_error) return read_error;
+        const AvailabilityReport report = tally.finish();
+        out << format_availability(report, format, style);
+        verdict(report);
+        return 0;
+    }
+    int read_error = 0;
+    std::vector<ListedEntry> kept = kept_entries(walk, read_error);
+    if (read_error) return read_error;
     std::vector<std::string> names;
     if (several)
         for (const auto& source : walk.sources) names.push_back(source.name);
-    return availability_by_period(kept, names, d.since, d.until, d.now, period_unit_of(s.by),
-                                  s.business_hours ? &site : nullptr);
+    const PeriodBounds bounds{d.since, d.until, d.now, d.since_cut, d.until_cut};
+    if (s.by.empty()) {
+        availability_by_period(kept, names, bounds, std::nullopt, &site,
+                               [&](const AvailabilityReport& report) {
+                                   out << format_availability(report, format, style);
+                                   verdict(report);
+                                   return static_cast<bool>(out);
+                               });
+        return 0;
+    }
+    // Each period is written as it is made and forgotten.
+    AvailabilityPeriodWriter writer(out, s.by.c_str(), format, style);
+    availability_by_period(kept, names, bounds, period_unit_of(s.by),
+                           s.business_hours ? &site : nullptr,
+                           [&](const AvailabilityReport& report) {
+                               writer.period(report);
+                               return static_cast<bool>(out);
+                           });
+    writer.end();
+    missed = missed || writer.missed();
+    return 0;
 }
 
 int run_availability(Run& run, const AvailabilitySettings& s) {
     int status = exit_success;
     AvailabilityStyle style;
-    if (s.slo >= 0) style.slo_percent = s.slo;
+    if (s.slo_given) {
+        std::string reason;
+        style.slo_percent = parse_slo_percent(s.slo, reason);
+        if (!style.slo_percent) return run.usage("--slo: \"" + s.slo + "\" is " + reason);
+    }
     style.business_hours = s.business_hours;
+    // Usage errors first: a date in none of the forms wins over a missing site file.
+    auto dates = read_dates(run, s.period, status);
+    if (!dates) return status;
+    // The clock as the end of the period lies in the 32-bit range too.
+    if (!dates->until && clamp_to_abend_times(dates->now) != dates->now)
+        dates->until = clamp_to_abend_times(dates->now), dates->until_cut = true;
     siteconfig::SiteConfig site;
     if (s.business_hours) {
         auto config = std::filesystem::path(s.site.empty() ? "." : s.site) /
                       siteconfig::site_config_file_name;
-        if (auto read = siteconfig::read_site_config(config, site); !read)
+        std::size_t length = 0;
+        if (auto read = siteconfig::read_site_config(config, site, &length); !read)
             return run.file_error(config.string(), read_error_text(read.error));
+        if (auto fault = business_hours_fault(site, length); !fault.empty())
+            return run.file_error(config.string(), fault);
     }
-    auto walk = start_walk(run, s.period, s.output, status);
+    auto walk = start_walk(run, s.period, s.output, status, dates);
     if (!walk) return status;
-    int read_error = 0;
-    const std::vector<AvailabilityReport> reports = figures(s, *walk, site, read_error);
-    if (!read_error) {
-        std::ostream& out = walk->output->stream();
-        if (s.by.empty())
-            out << format_availability(reports.front(), format_of(s.format), style);
-        else
-            out << format_availability_periods(reports, s.by.c_str(), format_of(s.format), style);
-    }
+    bool missed = false;
+    int read_error = write_figures(s, *walk, site, style, missed);
     int done = finish_walk(run, *walk, read_error);
-    if (done != exit_success || !style.slo_percent) return done;
-    for (const auto& r : reports) {
-        if (meets_slo(r.total.availability, *style.slo_percent) == false) return exit_slo_missed;
-        for (const auto& f : r.servers)
-            if (meets_slo(f.availability, *style.slo_percent) == false) return exit_slo_missed;
-    }
-    return exit_success;
+    if (done != exit_success) return done;
+    // A figure without a value has not met the target: a check that cannot be made is no pass.
+    return missed ? exit_slo_missed : exit_success;
 }
 
 }  // namespace
@@ -109,10 +147,9 @@ Command add_availability_command(CLI::App& app) {
         ->check(CLI::IsMember({"month", "week", "day"}));
     availability
         ->add_option("--slo", s->slo,
-                     "target availability in percent: each figure met or missed, exit status 3 "
-                     "when any missed")
-        ->type_name("PERCENT")
-        ->check(CLI::Range(0.0, 100.0));
+                     "target availability in percent, above 0 and at most 100: each figure met "
+                     "or missed, exit status 3 when any missed or has no value")
+        ->type_name("PERCENT");
     availability->add_flag(
         "--business-hours", s->business_hours,
         "availability within the peak business hours and days of VIGILOR.CFG only");
@@ -121,7 +158,10 @@ Command add_availability_command(CLI::App& app) {
         ->type_name("DIR")
         ->capture_default_str();
     add_output(*availability, s->output);
-    return Command{availability, false, [s](Run& run) { return run_availability(run, *s); }};
+    return Command{availability, false, [s, availability](Run& run) {
+                       s->slo_given = availability->count("--slo") > 0;
+                       return run_availability(run, *s);
+                   }};
 }
 
 }  // namespace vigilor::cli

@@ -5,8 +5,10 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "cli/calendar.h"
+#include "cli/list_query.h"
 #include "history/history_record.h"
 
 namespace vigilor::cli {
@@ -84,59 +86,113 @@ std::vector<Span> business_spans(const Period& whole, const siteconfig::SiteConf
     return spans;
 }
 
-std::vector<AvailabilityReport> availability_by_period(
-    const std::vector<ListedEntry>& entries, const std::vector<std::string>& files,
-    std::optional<std::int64_t> since, std::optional<std::int64_t> until, std::int64_t now,
-    std::optional<PeriodUnit> unit, const siteconfig::SiteConfig* site) {
-    std::optional<std::int64_t> start = since;
+std::string business_hours_fault(const siteconfig::SiteConfig& site, std::size_t length) {
+    if (length < siteconfig::site_config_size)
+        return "short: " + std::to_string(length) + " of " +
+               std::to_string(siteconfig::site_config_size) + " bytes";
+    auto valid = [](platform::TimeOfDay t) {
+        return t.hour >= 0 && t.hour <= 23 && t.minute >= 0 && t.minute <= 59 && t.second >= 0 &&
+               t.second <= 59;
+    };
+    auto text = [](platform::TimeOfDay t) {
+        return std::to_string(t.hour) + ":" + std::to_string(t.minute) + ":" +
+               std::to_string(t.second);
+    };
+    if (!valid(site.peak_start())) return "damaged: the peak start " + text(site.peak_start());
+    if (!valid(site.peak_end())) return "damaged: the peak end " + text(site.peak_end());
+    static const char* const names[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                        "Thursday", "Friday", "Saturday"};
+    for (int day = 0; day < siteconfig::days_per_week; ++day)
+        if (std::uint8_t flag = site.peak_day_flag(day); flag > 1)
+            return std::string("damaged: the peak-day byte of ") +
+                   names[static_cast<std::size_t>(day)] + " is " + std::to_string(flag) +
+                   ", not 0 or 1";
+    return {};
+}
+
+namespace {
+
+std::int64_t outage_end(const HistoryEntry& e) {
+    return e.record.abend_time + std::max<std::int64_t>(history::downtime(e.record), 0);
+}
+
+// The start and end of the periods: the bounds, or the ABENDs within them where a bound was
+// cut (or not given). Nothing when there is no period.
+std::optional<Period> whole_period(const std::vector<ListedEntry>& entries, const PeriodBounds& b,
+                                   bool by_unit) {
+    const std::int64_t end = b.until.value_or(b.now);
+    std::optional<std::int64_t> first, last;
+    for (const auto& l : entries) {
+        const std::int64_t at = l.entry.record.abend_time;
+        if (b.since && at < *b.since) continue;
+        if (at > end) continue;
+        first = std::min(first.value_or(at), at);
+        last = std::max(last.value_or(at), std::min(outage_end(l.entry), end));
+    }
+    std::optional<std::int64_t> since = b.since;
+    if (!since) {
+        // Without --since the period starts at the first ABEND of the file, wherever it lies.
+        for (const auto& l : entries)
+            since = std::min<std::int64_t>(since.value_or(l.entry.record.abend_time),
+                                           l.entry.record.abend_time);
+    }
+    std::int64_t until = end;
+    if (by_unit && b.since_cut) since = first;
+    if (by_unit && b.until_cut) {
+        if (!last) return std::nullopt;
+        until = *last;
+    }
+    if (!since || *since > until) return std::nullopt;
+    return Period{*since, until};
+}
+
+}  // namespace
+
+void availability_by_period(std::vector<ListedEntry>& entries,
+                            const std::vector<std::string>& files, const PeriodBounds& bounds,
+                            std::optional<PeriodUnit> unit, const siteconfig::SiteConfig* site,
+                            const PeriodVisitor& visit) {
     auto file_of = [&](const ListedEntry& l) {
         return l.file < files.size() ? files[l.file] : std::string();
     };
-    for (const auto& l : entries)
-        if (!since)
-            start = std::min<std::int64_t>(start.value_or(l.entry.record.abend_time),
-                                           l.entry.record.abend_time);
-    const std::int64_t end = until.value_or(now);
-    std::vector<AvailabilityReport> reports;
-    if (!start || *start > end) {
+    const auto whole = whole_period(entries, bounds, unit.has_value());
+    if (!whole) {
         // No period at all: the figures say so as the whole-period figures do.
-        AvailabilityTally none(since, until, now);
+        AvailabilityTally none(bounds.since, bounds.until, bounds.now);
         for (const auto& l : entries) none.add(l.entry, file_of(l));
-        reports.push_back(none.finish());
-        return reports;
-    }
-    const Period whole{*start, end};
-    const std::vector<Period> periods = unit ? split_periods(whole, *unit) : std::vector{whole};
-    const std::vector<Span> hours = site ? business_spans(whole, *site) : std::vector<Span>{};
-    std::vector<std::vector<Span>> hours_of(periods.size());
-    std::vector<std::unique_ptr<AvailabilityTally>> tallies;
-    for (std::size_t i = 0; i < periods.size(); ++i) {
-        const Period& p = periods[i];
-        for (const auto& h : hours) {
-            Span clipped{std::max(h.start, p.since), std::min(h.end, p.until + 1)};
-            if (clipped.end > clipped.start) hours_of[i].push_back(clipped);
-        }
-        tallies.push_back(std::make_unique<AvailabilityTally>(p.since, p.until, now,
-                                                              site ? &hours_of[i] : nullptr));
+        visit(none.finish());
+        return;
     }
     std::set<std::pair<std::string, std::string>> servers;  // file, server
-    for (const auto& l : entries) {
-        const HistoryEntry& e = l.entry;
-        servers.insert({file_of(l), e.record.server_name});
-        const std::int64_t at = e.record.abend_time;
-        const std::int64_t last = at + std::max<std::int64_t>(history::downtime(e.record), 0);
-        // The first period that ends at or after the ABEND, then on while they start by the
-        // end of its outage.
-        auto first = std::lower_bound(periods.begin(), periods.end(), at,
-                                      [](const Period& p, std::int64_t t) { return p.until < t; });
-        for (auto p = first; p != periods.end() && p->since <= last; ++p)
-            tallies[static_cast<std::size_t>(p - periods.begin())]->add(e, file_of(l));
+    for (const auto& l : entries) servers.insert({file_of(l), l.entry.record.server_name});
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const ListedEntry& a, const ListedEntry& b) {
+                         return a.entry.record.abend_time < b.entry.record.abend_time;
+                     });
+    // The entries whose outage may still touch the coming periods: taken in ABEND time order as
+    // the periods reach them, dropped once their outage has ended before a period starts.
+    std::vector<const ListedEntry*> active;
+    std::size_t next = 0;
+    std::int64_t start = whole->since;
+    std::int64_t cut = unit ? unit_start(whole->since, *unit) : whole->since;
+    while (start <= whole->until) {
+        Period p{start, whole->until};
+        if (unit) {
+            cut = next_unit_start(cut, *unit);
+            p.until = std::min(cut - 1, whole->until);
+            if (p.until < p.since) continue;  // a zone rule's cut before the start: go on
+        }
+        while (next < entries.size() && entries[next].entry.record.abend_time <= p.until)
+            active.push_back(&entries[next++]);
+        std::erase_if(active, [&](const ListedEntry* l) { return outage_end(l->entry) < p.since; });
+        const std::vector<Span> hours = site ? business_spans(p, *site) : std::vector<Span>{};
+        AvailabilityTally tally(p.since, p.until, bounds.now, site ? &hours : nullptr);
+        for (const ListedEntry* l : active) tally.add(l->entry, file_of(*l));
+        for (const auto& [file, name] : servers) tally.add_server(name, file);
+        if (!visit(tally.finish())) return;
+        if (p.until == whole->until) break;
+        start = p.until + 1;
     }
-    for (auto& tally : tallies) {
-        for (const auto& [file, name] : servers) tally->add_server(name, file);
-        reports.push_back(tally->finish());
-    }
-    return reports;
 }
 
 }  // namespace vigilor::cli

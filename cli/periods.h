@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,14 +31,35 @@ std::vector<Period> split_periods(const Period& whole, PeriodUnit unit);
 // the start hour is after the end hour or no day is a peak day.
 std::vector<Span> business_spans(const Period& whole, const siteconfig::SiteConfig& site);
 
-// The figures of `entries` for each period of `unit` within the period of the options (from
-// `since`, or the first ABEND, to `until` or `now`), or for that whole period without a unit;
-// counted within the business hours of `site` when it is given. Every server of the entries
-// has figures in every period. Each entry is added only to the periods its outage touches.
-// `files` names the history file of each entry's `file` when several are read (empty for one).
-std::vector<AvailabilityReport> availability_by_period(
-    const std::vector<ListedEntry>& entries, const std::vector<std::string>& files,
-    std::optional<std::int64_t> since, std::optional<std::int64_t> until, std::int64_t now,
-    std::optional<PeriodUnit> unit, const siteconfig::SiteConfig* site);
+// Why the business hours of a VIGILOR.CFG of `length` bytes cannot be counted, or empty when
+// they can: a short file (its missing bytes would read as no business hours at all), a peak
+// start or end that is no time of day, a peak-day byte that is neither 0 nor 1 (the form shows
+// it checked, the cost analysis counts it as no peak day). A start hour after the end hour is
+// the cost analysis's "every ABEND is non-peak" and no fault: there are simply no hours.
+std::string business_hours_fault(const siteconfig::SiteConfig& site, std::size_t length);
+
+// The bounds of the options: `since` (or the first ABEND) to `until` (or `now`). A bound that
+// lay outside the 32-bit range and was taken as its end is `cut`: periods of a unit then start
+// at the first and end with the last outage of the ABENDs within the bounds, instead of running
+// through every empty day back to 1901 or on to 2038.
+struct PeriodBounds {
+    std::optional<std::int64_t> since, until;
+    std::int64_t now = 0;
+    bool since_cut = false, until_cut = false;
+};
+
+// Called with the figures of each period in turn; false stops the walk (a failed write).
+using PeriodVisitor = std::function<bool(const AvailabilityReport&)>;
+
+// The figures of `entries` for each period of `unit` within the bounds, or for the whole period
+// without a unit; counted within the business hours of `site` when it is given. Every server
+// of the entries has figures in every period. Each entry is added only to the periods its
+// outage touches. The periods are made and handed to `visit` one at a time and never kept, so
+// memory grows with the entries, not with the length of the period. `files` names the history
+// file of each entry's `file` when several are read (empty for one). The entries are sorted.
+void availability_by_period(std::vector<ListedEntry>& entries,
+                            const std::vector<std::string>& files, const PeriodBounds& bounds,
+                            std::optional<PeriodUnit> unit, const siteconfig::SiteConfig* site,
+                            const PeriodVisitor& visit);
 
 }  // namespace vigilor::cli

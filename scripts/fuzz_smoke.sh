@@ -21,7 +21,18 @@ runs_for() {
     cli_export_fuzz) echo 1500 ;;
     reports_fuzz) echo 3000 ;;
     history_fuzz) echo 4000 ;;
+    dates_periods_fuzz) echo 800 ;;
     *) echo 10000 ;;
+  esac
+}
+
+# Memory per target, in MB. The date options and --by periods get a tight one: their periods are
+# made one at a time, so no range of dates may make a run hold more than a small history does
+# (ASan's own shadow and quarantine included).
+rss_for() {
+  case $1 in
+    dates_periods_fuzz) echo 256 ;;
+    *) echo 2048 ;;
   esac
 }
 work=$(mktemp -d)
@@ -42,7 +53,7 @@ for target in "$bin_dir"/*_fuzz; do
   seed_option=()
   [ "$seed" = random ] || seed_option=(-seed="$seed" -use_cmp=0 -reload=0)
   "$target" "${seed_option[@]}" -runs="$(runs_for "$name")" -max_total_time="$seconds" \
-    -rss_limit_mb=2048 -timeout=60 \
+    -rss_limit_mb="$(rss_for "$name")" -malloc_limit_mb="$(rss_for "$name")" -timeout=60 \
     -artifact_prefix="$work/$name-" "$work/$name" >"$work/$name.log" 2>&1 &
   pids+=($!)
   names+=("$name")

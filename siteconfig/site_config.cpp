@@ -80,7 +80,8 @@ void SiteConfig::set_offsite_response_hours(std::int16_t hours) {
 namespace {
 
 // The first 142 bytes of a file known to be regular; a short file leaves zeros.
-platform::Status read_bytes(const std::filesystem::path& path, SiteConfig& buffer) {
+platform::Status read_bytes(const std::filesystem::path& path, SiteConfig& buffer,
+                            std::size_t* length = nullptr) {
     auto file = platform::ReadFile::open(path);
     if (!file) return platform::Status::failure(file.error);
     long long n = file.value.read_at(0, buffer.bytes.data(), buffer.bytes.size());
@@ -88,6 +89,7 @@ platform::Status read_bytes(const std::filesystem::path& path, SiteConfig& buffe
         buffer.clear();
         return platform::Status::failure(static_cast<int>(-n));
     }
+    if (length) *length = static_cast<std::size_t>(n);
     return platform::Status::success();
 }
 
@@ -108,15 +110,17 @@ LoadResult load_site_config(const std::filesystem::path& path, SiteConfig& buffe
     return {LoadOutcome::loaded, 0};
 }
 
-platform::Status read_site_config(const std::filesystem::path& path, SiteConfig& buffer) {
+platform::Status read_site_config(const std::filesystem::path& path, SiteConfig& buffer,
+                                  std::size_t* length) {
     buffer.clear();
+    if (length) *length = 0;
     std::error_code ec;
     auto st = std::filesystem::status(path, ec);
     if (ec || !std::filesystem::exists(st))
         return platform::Status::failure(ec && ec.value() != ENOENT ? ec.value() : ENOENT);
     if (std::filesystem::is_directory(st)) return platform::Status::failure(EISDIR);
     if (!std::filesystem::is_regular_file(st)) return platform::Status::failure(EINVAL);
-    return read_bytes(path, buffer);
+    return read_bytes(path, buffer, length);
 }
 
 platform::Status save_site_config(const std::filesystem::path& path, const SiteConfig& config) {

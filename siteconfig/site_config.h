@@ -115,8 +115,9 @@ LoadResult load_site_config(const std::filesystem::path& path, SiteConfig& buffe
 // The same reading for a program that never writes the file back (vigilor-report): a file
 // without write permission serves. A missing file fails with ENOENT, a directory with EISDIR,
 // anything else that is not a regular file with EINVAL (a FIFO would hold the open, a device
-// stream for ever).
-platform::Status read_site_config(const std::filesystem::path& path, SiteConfig& buffer);
+// stream for ever). `length`, when given, gets the number of bytes the file gave (at most 142).
+platform::Status read_site_config(const std::filesystem::path& path, SiteConfig& buffer,
+                                  std::size_t* length = nullptr);
 
 // Replaces the file whole with the 142 bytes; on failure the old file is as it was
 // ("Could Not Create Config File").

@@ -116,6 +116,36 @@ TEST(ParseDateOption, WordsSpansMonthsAndTheBlankFormInUtc) {
             << c.text << (c.edge == DayEdge::end ? " (end)" : " (start)");
 }
 
+// A text of a form whose value cannot be computed is out of range, not "not a date"; a value
+// that can be computed is given, however far outside the history's range (the options take it
+// as the range's end).
+TEST(ParseDateOption, AnUncomputableValueIsOutOfRangeAndAFarOneIsGiven) {
+    ZoneGuard zone("UTC0");
+    struct Case {
+        const char* text;
+        DateFault fault;
+        std::optional<std::int64_t> expected;
+    };
+    const Case cases[] = {
+        {"-99999999999d", DateFault::out_of_range, std::nullopt},
+        {"-1234567890min", DateFault::out_of_range, std::nullopt},
+        {"-99999999999x", DateFault::not_a_date, std::nullopt},
+        {"-10000000d", DateFault::none, clock_now - 10000000LL * 86400},
+        {"1900-01-01", DateFault::none, -2208988800},
+        {"9999-12-31", DateFault::none, 253402214400},
+        {"9999-13-31", DateFault::not_a_date, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        DateFault fault = DateFault::none;
+        EXPECT_EQ(parse_date_option(c.text, DayEdge::start, clock_now, &fault), c.expected)
+            << c.text;
+        EXPECT_EQ(fault, c.fault) << c.text;
+    }
+    EXPECT_EQ(clamp_to_abend_times(-2208988800), INT32_MIN);
+    EXPECT_EQ(clamp_to_abend_times(253402214400), INT32_MAX);
+    EXPECT_EQ(clamp_to_abend_times(clock_now), clock_now);
+}
+
 // In a zone with summer time the local days of a change are 23 and 25 hours long; today,
 // yesterday and a month end where the zone's own midnight falls.
 TEST(ParseDateOption, LocalDaysAcrossASummerTimeChange) {

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/availability_output.h"
+#include "cli/calendar.h"
 #include "tests/cli/cli_fixture.h"
 #include "tests/cli/zone_guard.h"
 #include "tests/platform/temp_dir.h"
@@ -193,7 +194,6 @@ TEST_F(AvailabilityOptionsTest, ATargetIsMetOrMissedAndAMissExitsThree) {
         {with({"--slo", "99"}), 3, {"missed", "met", "met"}},
         {with({"--slo", "99.5"}), 3, {"missed", "met", "missed"}},
         {with({"--slo", "100"}), 3, {"missed", "met", "missed"}},
-        {with({"--slo", "0"}), 0, {"met", "met", "met"}},
         // Within the business hours FS1 is 1 - 2700 / 180000 = 98.5% available.
         {with({"--slo", "98.5", "--business-hours"}), 0, {"met", "met", "met"}},
         {with({"--slo", "98.6", "--business-hours"}), 3, {"missed", "met", "met"}},
@@ -214,16 +214,41 @@ TEST_F(AvailabilityOptionsTest, ATargetIsMetOrMissedAndAMissExitsThree) {
         for (const auto& w : c.words) expected.push_back(w + "\r");
         EXPECT_EQ(got, expected) << ::testing::PrintToString(c.args);
     }
-    EXPECT_EQ(availability(with({"--slo", "101"})).status, 2);
-    EXPECT_EQ(availability(with({"--slo", "-1"})).status, 2);
     EXPECT_EQ(availability(with({"--by", "year"})).status, 2);
+}
+
+// A target is a plain decimal number above 0 and at most 100; anything else is a usage error
+// that names the value, not a check that passes without a target.
+TEST_F(AvailabilityOptionsTest, ATargetThatIsNoPercentIsAUsageError) {
+    struct Case {
+        const char* slo;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"nan", "is not a number"},   {"0x10", "is not a number"}, {"1e2", "is not a number"},
+        {"inf", "is not a number"},   {"", "is not a number"},     {"-0", "is out of range"},
+        {"9.9.9", "is not a number"}, {" 99", "is not a number"},  {"0", "is out of range"},
+        {"0.0", "is out of range"},   {"-1", "is out of range"},   {"100.0001", "is out of range"},
+        {"101", "is out of range"},
+    };
+    for (const auto& c : cases) {
+        auto r = availability({"--slo", c.slo});
+        EXPECT_EQ(r.status, 2) << c.slo << r.err;
+        EXPECT_EQ(r.out, "") << c.slo;
+        EXPECT_NE(r.err.find(std::string("--slo: \"") + c.slo + "\" " + c.reason),
+                  std::string::npos)
+            << r.err;
+    }
+    for (const char* slo : {"100", "0.001", ".5", "99.", "+99.9"})
+        EXPECT_NE(availability({"--slo", slo}).status, 2) << slo;
 }
 
 TEST_F(AvailabilityOptionsTest, NoBusinessHoursAtAllIsNotApplicable) {
     set_site(site_with(22, 0, 6, 0, {siteconfig::monday}));  // read as "every entry non-peak"
     auto r = availability(
         {"--since", "2026-03-23", "--until", "2026-03-29", "--business-hours", "--slo", "99.9"});
-    EXPECT_EQ(r.status, 0) << r.err;
+    // A figure without a value has not met the target.
+    EXPECT_EQ(r.status, 3) << r.err;
     EXPECT_NE(r.out.find("business hours none"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("         n/a"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("missed"), std::string::npos) << r.out;
@@ -237,6 +262,45 @@ TEST_F(AvailabilityOptionsTest, NoBusinessHoursAtAllIsNotApplicable) {
     auto missing = availability({"--business-hours"});
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.err.find("VIGILOR.CFG"), std::string::npos) << missing.err;
+}
+
+// A site file whose business hours cannot be read is an error with the reason, not a site
+// without business hours: a short file reads as zeros, which is "none".
+TEST_F(AvailabilityOptionsTest, ASiteFileThatIsShortOrDamagedIsAnErrorUnderBusinessHours) {
+    auto good = site_with(8, 0, 17, 0, {siteconfig::monday});
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        const char* reason;
+    };
+    auto with = [&](std::size_t offset, std::uint8_t value) {
+        std::vector<std::uint8_t> b(good.bytes.begin(), good.bytes.end());
+        b[offset] = value;
+        return b;
+    };
+    const Case cases[] = {
+        {"empty", {}, "short: 0 of 142 bytes"},
+        {"short", std::vector<std::uint8_t>(good.bytes.begin(), good.bytes.begin() + 120),
+         "short: 120 of 142 bytes"},
+        {"peak start hour 25", with(siteconfig::peak_start_offset, 25),
+         "damaged: the peak start 25:0:0"},
+        {"peak end minute 75", with(siteconfig::peak_end_offset + 2, 75),
+         "damaged: the peak end 17:75:0"},
+        {"Tuesday byte 0xFF", with(siteconfig::peak_days_offset + siteconfig::tuesday, 0xff),
+         "damaged: the peak-day byte of Tuesday is 255, not 0 or 1"},
+    };
+    for (const auto& c : cases) {
+        write_file(site_dir / "VIGILOR.CFG", c.bytes);
+        auto r = availability({"--business-hours"});
+        EXPECT_EQ(r.status, 1) << c.what << r.err;
+        EXPECT_EQ(r.out, "") << c.what;
+        EXPECT_NE(r.err.find("VIGILOR.CFG: " + std::string(c.reason)), std::string::npos)
+            << c.what << ": " << r.err;
+        // Without the option the site file is not read.
+        EXPECT_EQ(availability({}).status, 0) << c.what;
+    }
+    // A usage error comes before the site file.
+    EXPECT_EQ(availability({"--business-hours", "--since", "soon"}).status, 2);
 }
 
 TEST_F(AvailabilityOptionsTest, ByMonthAcrossTheChangeMatchesItsGoldenFiles) {
@@ -256,6 +320,93 @@ TEST_F(AvailabilityOptionsTest, ByMonthAcrossTheChangeMatchesItsGoldenFiles) {
     EXPECT_EQ(j["periods"][0]["period_seconds"], 31 * day - hour);
     EXPECT_EQ(j["periods"][1]["since"], "2026-04-01T00:00:00+02:00");
     EXPECT_EQ(j["periods"][1]["servers"][0]["abends"], 0);  // FS1 has none in April
+}
+
+// Bounds outside the 32-bit range are taken as its ends (no ABEND lies outside it); periods of
+// a unit are then cut to the ABENDs within the bounds instead of running through every empty
+// day from 1901 to 2038.
+TEST_F(AvailabilityOptionsTest, BoundsOutsideTheRangeAreItsEndsAndPeriodsKeepToTheAbends) {
+    auto whole = availability(
+        {"--since", "1900-01-01", "--until", "2100-01-01", "--slo", "99", "--format", "json"});
+    EXPECT_EQ(whole.status, 0) << whole.err;
+    auto j = json::parse(whole.out);
+    EXPECT_EQ(j["since_seconds"], INT32_MIN);
+    EXPECT_EQ(j["until_seconds"], INT32_MAX);
+    EXPECT_EQ(j["period_seconds"], 1LL << 32);
+
+    struct Case {
+        std::vector<std::string> args;
+        std::int64_t first_since, last_until;
+        std::size_t periods;
+        int abends;  // over all periods
+    };
+    const std::int64_t last_outage_end = march_23 + 5 * day + 11 * hour;
+    const Case cases[] = {
+        {{"--since", "1900-01-01", "--until", "2100-01-01", "--by", "day"},
+         march_15,
+         last_outage_end,
+         14,
+         5},
+        {{"--since", "-10000000d", "--until", "9999-12-31", "--by", "week"},
+         march_15,
+         last_outage_end,
+         3,
+         5},
+        // A bound within the range stays where it is.
+        {{"--since", "2026-03-20", "--until", "9999-12-31", "--by", "day"},
+         march_16 + 4 * day,
+         last_outage_end,
+         9,
+         4},
+        {{"--since", "1900-01", "--until", "2026-04-10", "--by", "month"},
+         march_15,
+         april_10_end,
+         2,
+         5},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--format", "json"});
+        auto r = availability(args);
+        ASSERT_EQ(r.status, 0) << ::testing::PrintToString(c.args) << r.err;
+        auto periods = json::parse(r.out)["periods"];
+        ASSERT_EQ(periods.size(), c.periods) << ::testing::PrintToString(c.args);
+        EXPECT_EQ(periods.front()["since_seconds"], c.first_since);
+        EXPECT_EQ(periods.back()["until_seconds"], c.last_until);
+        int abends = 0;
+        for (const auto& p : periods) abends += p["total"]["abends"].get<int>();
+        EXPECT_EQ(abends, c.abends) << ::testing::PrintToString(c.args);
+    }
+}
+
+// The periods are handed over one at a time as they are made, in order, and the walk stops
+// when the reader says so: every day of the whole 32-bit range is reached without a list of
+// them, and memory holds the entries alone.
+TEST(AvailabilityByPeriod, PeriodsComeOneAtATimeAcrossTheWholeRange) {
+    ZoneGuard zone("UTC0");
+    std::vector<ListedEntry> entries(1);
+    entries[0].entry.record.server_name = "FS1";
+    entries[0].entry.record.abend_time = 86400 + 3600;
+    entries[0].entry.record.restore_time = 2 * 86400 + 3600;  // into the next day
+    const PeriodBounds range{earliest_abend_time, latest_abend_time, 0};
+    std::int64_t days = 0, next_since = earliest_abend_time, abends = 0, downtime = 0;
+    availability_by_period(entries, {}, range, PeriodUnit::day, nullptr,
+                           [&](const AvailabilityReport& r) {
+                               EXPECT_EQ(r.period->since, next_since);
+                               next_since = r.period->until + 1;
+                               abends += r.total.abends;
+                               downtime += r.total.downtime_in_period_seconds;
+                               ++days;
+                               return true;
+                           });
+    EXPECT_EQ(days, 49712);  // 1901-12-13 to 2038-01-19
+    EXPECT_EQ(next_since, latest_abend_time + 1);
+    EXPECT_EQ(abends, 1);
+    EXPECT_EQ(downtime, 86400);
+    std::int64_t seen = 0;
+    availability_by_period(entries, {}, range, PeriodUnit::month, nullptr,
+                           [&](const AvailabilityReport&) { return ++seen < 3; });
+    EXPECT_EQ(seen, 3);
 }
 
 TEST(FormatSpan, TheTwoLargestUnitsToTheSecond) {

@@ -99,6 +99,23 @@ TEST_F(UsageTest, ABadDateIsOneLineNamingTheOptionAndTheForms) {
     }
 }
 
+// A date of a form whose value cannot be computed is out of range; one outside the history's
+// 32-bit range is taken as its end, as no ABEND lies outside it.
+TEST_F(UsageTest, AnUncomputableDateIsOutOfRangeAndAFarOneIsTheRangesEnd) {
+    for (const char* command : {"list", "availability", "metrics"}) {
+        auto r = run_cli({"--history", history.string(), command, "--since", "-99999999999d"});
+        EXPECT_EQ(r.status, 2) << command << r.err;
+        EXPECT_EQ(r.err,
+                  "vigilor-report: --since: \"-99999999999d\" is out of range: its time "
+                  "cannot be computed\n")
+            << command;
+    }
+    auto far = run_cli({"--history", history.string(), "list", "--since", "-10000000d", "--until",
+                        "9999-12-31", "--count"});
+    EXPECT_EQ(far.status, 0) << far.err;
+    EXPECT_EQ(far.out, "1\n");
+}
+
 TEST_F(UsageTest, AUsageErrorWinsOverAMissingFile) {
     auto r = run_cli({"--history", (dir / "none").string(), "list", "--format", "xml"});
     EXPECT_EQ(r.status, 2);

@@ -66,8 +66,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::int64_t since = entries.value.front().record.abend_time;
         std::vector<ListedEntry> in_order;
         for (const auto& e : entries.value) in_order.push_back(ListedEntry{0, e});
-        auto periods = availability_by_period(in_order, {}, since, since + 14 * 86400, 1797999699,
-                                              PeriodUnit::week, &site);
+        std::vector<AvailabilityReport> periods;
+        availability_by_period(in_order, {}, PeriodBounds{since, since + 14 * 86400, 1797999699},
+                               PeriodUnit::week, &site, [&](const AvailabilityReport& r) {
+                                   periods.push_back(r);
+                                   return true;
+                               });
         for (const auto& p : periods)
             for (const auto& f : p.servers)
                 if (f.availability && (*f.availability < 0 || *f.availability > 1)) std::abort();
