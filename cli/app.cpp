@@ -20,7 +20,7 @@ const char* const usage_text =
     "  vigilor-report report --option technical|cost|both\n"
     "                      (--entries LIST | --since DATE --until DATE)\n"
     "                      [--output FILE|-|LPT1] [--site DIR] [--encoding cp437|utf8]\n"
-    "                      [--eol crlf|lf]\n"
+    "                      [--eol crlf|lf] [--skip-missing]\n"
     "  vigilor-report availability [--since DATE] [--until DATE] [--format text|csv|json]\n"
     "                      [--by month|week|day] [--slo PERCENT] [--business-hours]\n"
     "                      [--site DIR] [--output FILE|-]\n"

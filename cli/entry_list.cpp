@@ -69,4 +69,11 @@ bool names_entry_beyond(const std::vector<EntryRange>& ranges, std::int64_t entr
                        [&](const EntryRange& r) { return r.last >= entry_count; });
 }
 
+std::int64_t count_entries_beyond(const std::vector<EntryRange>& ranges, std::int64_t entry_count) {
+    std::int64_t count = 0;
+    for (const auto& r : merge_ranges(ranges))
+        if (r.last >= entry_count) count += r.last - std::max(r.first, entry_count) + 1;
+    return count;
+}
+
 }  // namespace vigilor::cli

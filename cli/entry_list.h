@@ -34,5 +34,7 @@ std::vector<std::int64_t> select_entries(const std::vector<EntryRange>& ranges,
 
 // Whether a range reaches at or past `entry_count`.
 bool names_entry_beyond(const std::vector<EntryRange>& ranges, std::int64_t entry_count);
+// How many indexes at or past `entry_count` the ranges name, each once.
+std::int64_t count_entries_beyond(const std::vector<EntryRange>& ranges, std::int64_t entry_count);
 
 }  // namespace vigilor::cli

@@ -36,15 +36,25 @@ int file_error(const ReportContext& c, const std::string& name, const std::strin
     return cli::file_error(c.err, name, reason);
 }
 
-// Entries named past the end of the file are skipped, as the console's pass skips them; the
-// count comes from the report's own walk, which reached the end of the file for them.
-void note_entries_beyond(const ReportContext& c,
-                         const std::optional<std::vector<EntryRange>>& ranges,
-                         const reports::ReportOutcome& outcome) {
+// Entries named past the end of the file are skipped, as the console's pass skips them, and
+// the others reported; but a report that lacks entries asked for is incomplete (exit status 1,
+// naming how many) unless --skip-missing asks for the quiet skip. The count comes from the
+// report's own walk, which reached the end of the file for them (so a file cut short while the
+// report runs counts as it was read).
+int entries_beyond_status(const ReportContext& c,
+                          const std::optional<std::vector<EntryRange>>& ranges,
+                          const reports::ReportOutcome& outcome, bool skip_missing) {
     std::int64_t count = outcome.entries_in_file;
-    if (!ranges || count < 0 || !names_entry_beyond(*ranges, count)) return;
-    c.err << "vigilor-report: " << c.history << " holds " << count << " entries; the entries from "
-          << count << " on are skipped\n";
+    if (!ranges || count < 0 || !names_entry_beyond(*ranges, count)) return exit_success;
+    c.err << "vigilor-report: " << c.history << " holds " << count << " entries; ";
+    if (skip_missing) {
+        c.err << "the entries from " << count << " on are skipped\n";
+        return exit_success;
+    }
+    const std::int64_t missing = count_entries_beyond(*ranges, count);
+    c.err << missing << (missing == 1 ? " entry" : " entries") << " asked for (from " << count
+          << " on) could not be reported\n";
+    return exit_file_error;
 }
 
 // A typed path to the device that VIGILOR_LPT1 names is the printer, the one device a report
@@ -87,6 +97,9 @@ void add_report_options(CLI::App& command, ReportOptions& request) {
         ->check(CLI::IsMember({"technical", "cost", "both"}));
     command.add_option("--entries", request.entries, "entry indexes from 0, like 0,3,5-9")
         ->type_name("LIST");
+    command.add_flag("--skip-missing", request.skip_missing,
+                     "entries past the end of the file are skipped with exit status 0 (default: "
+                     "the others are reported, exit status 1)");
     command.add_option("--output", request.output, "a file, - for standard output, or LPT1")
         ->type_name("FILE")
         ->capture_default_str();
@@ -183,8 +196,7 @@ int run_report_command(const ReportOptions& request, const ReportContext& c) {
             return file_error(c, request.output,
                               refusal.refused ? platform::describe_refusal(refusal)
                                               : std::string(std::strerror(printed.error)));
-        note_entries_beyond(c, ranges, outcome);
-        return exit_success;
+        return entries_beyond_status(c, ranges, outcome, request.skip_missing);
     }
     std::string reason;
     OutputFiles files;
@@ -208,8 +220,8 @@ int run_report_command(const ReportOptions& request, const ReportContext& c) {
         return status;
     if (output->commit(reason))
         return output->to_file() ? file_error(c, request.output, reason) : exit_file_error;
-    note_entries_beyond(c, ranges, outcome);
-    return exit_success;
+    // What could be written is delivered; the status says whether it is all that was asked.
+    return entries_beyond_status(c, ranges, outcome, request.skip_missing);
 }
 
 }  // namespace vigilor::cli

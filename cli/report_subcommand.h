@@ -21,6 +21,9 @@ struct ReportOptions {
     // cp437 or utf8, crlf or lf; empty for the default: the console's bytes, but UTF-8 with LF
     // when the report goes to a terminal.
     std::string encoding, eol;
+    // Entries asked for past the end of the file are skipped with a note and exit status 0
+    // instead of 1.
+    bool skip_missing = false;
 };
 
 struct ReportContext {

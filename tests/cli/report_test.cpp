@@ -96,15 +96,45 @@ TEST_F(ReportTest, APeriodChoosesTheEntriesOfItsAbendTimes) {
     EXPECT_EQ(open_end.out, writer_bytes(reports::ReportOption::technical_only, {0, 1}));
 }
 
-TEST_F(ReportTest, EntriesPastTheEndAreSkippedWithANote) {
-    auto r = report({"--option", "technical", "--entries", "1,3-2000000000"});
-    ASSERT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, writer_bytes(reports::ReportOption::technical_only, {1}));
-    EXPECT_NE(r.err.find("holds 3 entries"), std::string::npos) << r.err;
+// Entries past the end are skipped and the others reported, as the console's pass does; but a
+// report lacking entries asked for is incomplete: exit 1 with the count, the output replaced by
+// what could be written. --skip-missing keeps the quiet skip with a note.
+TEST_F(ReportTest, EntriesPastTheEndAreSkippedAndTheRunIsIncomplete) {
+    struct Case {
+        std::vector<std::string> entries;
+        int status;
+        std::vector<std::int64_t> reported;
+        const char* note;
+    };
+    const Case cases[] = {
+        {{"--entries", "1,3-2000000000"},
+         1,
+         {1},
+         "holds 3 entries; 1999999998 entries asked for (from 3 on) could not be reported\n"},
+        {{"--entries", "15"}, 1, {}, "holds 3 entries; 1 entry asked for (from 3 on) could not"},
+        {{"--entries", "2-5,4-9"}, 1, {2}, "7 entries asked for (from 3 on)"},
+        {{"--entries", "1,3-9", "--skip-missing"}, 0, {1}, "the entries from 3 on are skipped\n"},
+        {{"--entries", "0-2"}, 0, {0, 1, 2}, nullptr},
+    };
+    for (const auto& c : cases) {
+        const fs::path out = dir / "out.rpt";
+        write_file(out, {'o', 'l', 'd'});
+        std::vector<std::string> args = {"--option", "technical", "--output", out.string()};
+        args.insert(args.end(), c.entries.begin(), c.entries.end());
+        auto r = report(args);
+        const std::string what = ::testing::PrintToString(c.entries);
+        EXPECT_EQ(r.status, c.status) << what << r.err;
+        EXPECT_EQ(read_text(out), writer_bytes(reports::ReportOption::technical_only, c.reported))
+            << what;
+        if (c.note)
+            EXPECT_NE(r.err.find(c.note), std::string::npos) << what << r.err;
+        else
+            EXPECT_EQ(r.err, "") << what;
+    }
 
     // The console's pass still walks to the end for a mark past it, so the overview names the
     // server and the day of the last record in the file, not those of the last entry reported.
-    auto cost = report({"--option", "cost", "--entries", "1,3"});
+    auto cost = report({"--option", "cost", "--entries", "1,3", "--skip-missing"});
     ASSERT_EQ(cost.status, 0) << cost.err;
     EXPECT_EQ(cost.out, writer_bytes(reports::ReportOption::cost_only, {1, 3}));
 }
