@@ -18,7 +18,10 @@ source "$source_dir/tests/tmux/lib.sh"
 root=$TMUX_WORK/root
 dpkg-deb -x "$deb" "$root" || fail "dpkg-deb -x $deb"
 
-expected="usr/bin/vigilor
+expected="etc/default/vigilor-metrics
+lib/systemd/system/vigilor-metrics.service
+lib/systemd/system/vigilor-metrics.timer
+usr/bin/vigilor
 usr/bin/vigilor-report
 usr/share/bash-completion/completions/vigilor-report
 usr/share/doc/vigilor/README.md.gz
@@ -30,6 +33,14 @@ usr/share/vigilor/VIGILOR.HLP"
 files=$(cd "$root" && find . -type f -printf '%P\n' | LC_ALL=C sort)
 [ "$files" = "$expected" ] || fail "package files differ: $(diff <(echo "$expected") <(echo "$files"))"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version is not $version"
+conffiles=$(dpkg-deb --ctrl-tarfile "$deb" | tar -xOf - ./conffiles)
+[ "$conffiles" = /etc/default/vigilor-metrics ] || fail "conffiles: $conffiles"
+# The units are neither enabled nor started by the maintainer scripts: the timer is enabled
+# again only where the administrator had enabled it (debian-installed, was-enabled), and nothing
+# is started.
+scripts=$(dpkg-deb --ctrl-tarfile "$deb" | tar -xOf - ./postinst)
+grep -q "deb-systemd-helper debian-installed 'vigilor-metrics.timer'" <<<"$scripts" &&
+  ! grep -q "deb-systemd-invoke" <<<"$scripts" || fail "postinst enables or starts a unit: $scripts"
 
 bin=$root/usr/bin
 # (Each output is read whole before it is looked at: a grep -q that stops early would make
