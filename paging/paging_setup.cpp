@@ -14,6 +14,7 @@ namespace {
 
 constexpr int path_room = 127;  // a 128-byte buffer with its terminator
 constexpr const char* save_message = "Could Not Save Paging Parameters";
+constexpr const char* cut_short_message = "This File Was Not Read Completely; It Will Not Be Saved";
 
 }  // namespace
 
@@ -47,6 +48,8 @@ int run_paging_setup(ui::Kit& kit, const std::string& paging_file_path,
         if (found.target != ProfileTarget::refused) break;
         ui::show_message(kit, save_message);
     }
+    // Said before the form opens, so that no edit is made in vain.
+    if (found.target == ProfileTarget::cut_short) ui::show_message(kit, cut_short_message);
 
     auto form = build_paging_parameters_form(kit);
     if (!form) {

@@ -299,15 +299,34 @@ TEST_F(PagingSetup, AFileThatStoppedBeingAProfileWhileEditingIsNotReplaced) {
     EXPECT_EQ(slurp(ini), other);
 }
 
-// A profile beyond the reader's limits shows what was read, and a save never replaces it: its
-// pagers past the limit would be lost unseen.
+// A profile beyond the reader's limits says so before the form opens, then shows what was
+// read, and a save never replaces it: its pagers past the limit would be lost unseen.
 TEST_F(PagingSetup, AProfileNotReadCompletelyIsNeverReplaced) {
     std::string text = "[Modem]\r\nCom=3\r\n";
     for (int i = 0; i < 70000; ++i) text += "[h" + std::to_string(i) + "]\r\n";
     text += "[vgpage]\r\npagers=1\r\n[Pager #1]\r\nName=Ann\r\n";
     put(ini, text);
-    expect_save_refused(expect("COM3"));
+    script().key(key_enter);
+    script().check(expect("This File Was Not Read Completely; It Will Not Be Saved"));
+    script().check([](const ui::Screen& s) { EXPECT_FALSE(shows(s, "Paging Module Parameters")); });
+    script().key(key_escape);
+    script().check(expect("COM3"));
+    script().key(key_enter).key(key_escape);
+    script().key(key_escape).check(expect("Save Changes ?")).key('y');
+    script().check(expect("Could Not Save Paging Parameters")).key(key_escape);
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(script().keys_left(), 0u);
     EXPECT_EQ(slurp(ini), text);
+
+    // A profile read to its end opens without the notice.
+    put_pagers({{"Ann", "", "1", "", "", ""}});
+    script().key(key_enter).check([](const ui::Screen& s) {
+        EXPECT_TRUE(shows(s, "Paging Module Parameters"));
+        EXPECT_FALSE(shows(s, "Not Read Completely"));
+    });
+    script().key(key_escape);
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(script().keys_left(), 0u);
 }
 
 TEST_F(PagingSetup, UnmappedVolumeCannotBeSaved) {
