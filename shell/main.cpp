@@ -1,5 +1,6 @@
 // The Vigilor console: starts the interface kit on the terminal, runs the main menu, and ends
-// with status 0 after the exit question (or Alt+F10), 1 when the kit cannot start.
+// with status 0 after the exit question (or Alt+F10), 1 when the kit cannot start, and 129,
+// as after a hangup, when the terminal can no longer be read.
 #include <clocale>
 #include <cstdio>
 #include <string>
@@ -26,12 +27,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
+    int status = 0;
     try {
         vigilor::ui::Kit kit(*backend, vigilor::shell::console_identity(), "VIGILOR.HLP");
         vigilor::shell::run_console(kit);
+    } catch (const vigilor::ui::TerminalLost&) {
+        // The terminal could not be read: every screen has unwound, nothing was saved, and a
+        // script can tell this end from the user's.
+        status = vigilor::ui::terminal_lost_status;
     } catch (const vigilor::ui::ExitRequest&) {
         // Alt+F10 and Yes: every screen has unwound, nothing was saved on the way.
     }
     backend->shut_down();
-    return 0;
+    return status;
 }

@@ -389,8 +389,9 @@ bool NcursesBackend::read_input(int timeout_ms) {
         if (got > 0) {
             decoder_.feed(std::string_view(buf, static_cast<std::size_t>(got)), monotonic_ms());
         } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
-            // The terminal has gone: leave as Alt+F10 does, saving nothing on the way.
-            throw ExitRequest{};
+            // The terminal has gone: unwind as Alt+F10 does, saving nothing on the way, and
+            // end as a hangup would.
+            throw TerminalLost{};
         }
     }
     return false;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The kit on a real terminal: the Esc fallbacks for F1 and Alt+F10, a resize, the colours
-# left out under NO_COLOR, and the terminal given back after SIGTERM.
+# left out under NO_COLOR, and the terminal given back after SIGTERM and after a read error.
 source "$(dirname "$0")/lib.sh"
 console=$1
 build=$2
@@ -94,4 +94,17 @@ send Escape
 wait_for "Exit ABEND History Viewer ?"
 send Enter
 expect_exit 0
+
+# A terminal that can no longer be read (EIO: here the console is moved to a background process
+# group with SIGTTIN ignored) ends the console as a hangup does, with 129, and the terminal modes
+# come back. Before the key the console has the terminal in its own modes.
+next_session
+printf '#!/usr/bin/env bash\nset -m\ntrap "" TTIN TTOU\n%q &\nwait $!\n' "$console" >"$TMUX_WORK/console-bg.sh"
+chmod +x "$TMUX_WORK/console-bg.sh"
+tmux_start "$site/site" "$TMUX_WORK/console-bg.sh" "VIGILOR_VOLUME_SYS=$site/sys"
+wait_for "Available Topics"
+tty=$(tmux_cmd display-message -p -t main '#{pane_tty}')
+stty -F "$tty" -a | grep -qw -- -icanon || fail "the console did not take the terminal"
+send Down
+expect_exit 129
 echo "kit: ok"
