@@ -1,23 +1,32 @@
 #!/usr/bin/env bash
-# vigilor-report's streamed outputs against a floor walker in C writing the same bytes
-# (bench/list_floor.c: one pread per record, the same formatting, 64 KiB writes), measured in the
-# same run, interleaved, median of RUNS. For each case: the ratio of the times, the peak RSS of
-# both (wait4 of the child), and the exponent of the time over two sizes 10x apart
-# (log10 of big/small: 1.0 is linear). The outputs are compared byte for byte once.
+# vigilor-report's outputs against floors in C measured in the same run, interleaved, median of
+# RUNS, in TZ=Europe/Berlin (a zone with summer time, so the dates' offsets change):
+#   true    bench/true_floor.c: one pread per record, digits by hand, the zone offset once per
+#           local day, the same bytes
+#   blocks  the same floor reading the file in 1 MiB blocks
+#   walk    the bare walk of the records (one pread each), nothing formatted
+# For each case: the times and the ratios against each, the peak RSS (wait4 of the child), and
+# the exponent of the time over two sizes 10x apart (log10 of big/small: 1.0 is linear). Before
+# the figures, every floor's bytes are compared with vigilor-report's in all four formats, in
+# UTC, Europe/Berlin and America/New_York, on the hostile history of the list tests and on a
+# bench history spanning two years.
 #   list --format csv/json/jsonl/text over 10k/100k x 3 screens, 100k/1M x 1 and 100k/1M x 0
+#   list --count and list -r over 1M x 1
 #   report --option both over every entry of 10k/100k x 3 screens, to a file with fsync, against
-#     a walk of the history plus a copy of the same report bytes with fsync
-# Needs about 9 GB of disk beside the build tree; everything is removed at the end.
+#     a walk of the history plus a copy of the same report bytes with fsync (bench/list_floor.c)
+# Pin it for steadier figures: taskset -c 2,3 make bench. Needs about 9 GB of disk beside the
+# build tree; everything is removed at the end.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 runs=${RUNS:-3}
 tool=$build/cli/vigilor-report
 floor=$build/bench/list_floor
+true_floor=$build/bench/true_floor
 mkhistory=$build/tools/mkdemo_history
 mksite=$build/tools/mkdemo_site
 work=$(mktemp -d -p "$build" cli_stream.XXXXXX)
 trap 'rm -rf "$work"' EXIT
-export TZ=UTC LC_ALL=C
+export LC_ALL=C
 cd "$work"
 mkdir site && "$mksite" site
 
@@ -29,47 +38,93 @@ history_file() {  # history_file ENTRIES SCREENS -> path, made once
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-# measure NAME OUT COMMAND... : appends "seconds rss_kib" of one run to NAME.times
-measure() {
+# timed NAME OUT COMMAND... : appends "seconds rss_kib" of one run to NAME.times
+timed() {
   local name=$1 out=$2
   shift 2
   "$floor" measure "$out" -- "$@" >>"$name.times"
 }
 
-# case LABEL ENTRIES SCREENS KIND [FORMAT]: prints one line and sets time_ours for the exponent
-run_case() {
-  local label=$1 entries=$2 screens=$3 kind=$4 format=${5:-}
-  local h
-  h=$(history_file "$entries" "$screens")
-  rm -f ours.times floor.times
-  for _ in $(seq "$runs"); do
-    if [ "$kind" = list ]; then
-      measure floor floor.out "$floor" list "$format" "$h"
-      measure ours ours.out "$tool" --history "$h" list --format "$format"
-    else
-      measure ours /dev/null "$tool" --history "$h" --now 2026-12-24 report --site site \
-        --option both --since 1900-01-01 --until 2100-01-01 --output ours.out
-      measure floor /dev/null "$floor" copy "$h" ours.out floor.out
-    fi
+# The floors' bytes against the tool's, every format, three zones.
+identical=0 differ=0
+: >hostile.hst
+"$true_floor" hostile hostile.hst
+span=$(history_file 20000 1)
+for zone in UTC Europe/Berlin America/New_York; do
+  for format in text csv json jsonl; do
+    for h in hostile.hst "$span"; do
+      TZ=$zone "$tool" --history "$h" list --format "$format" >ours.out
+      TZ=$zone "$tool" --history "$h" list -r --format "$format" >ours_r.out
+      for mode in list list-blocks; do
+        TZ=$zone "$true_floor" "$mode" "$format" "$h" >floor.out
+        if cmp -s ours.out floor.out; then identical=$((identical + 1)); else
+          differ=$((differ + 1)); echo "  ($mode $format $h TZ=$zone: the outputs differ!)"; fi
+      done
+      TZ=$zone "$true_floor" list-reverse "$format" "$h" >floor.out
+      if cmp -s ours_r.out floor.out; then identical=$((identical + 1)); else
+        differ=$((differ + 1)); echo "  (list-reverse $format $h TZ=$zone: the outputs differ!)"; fi
+    done
   done
-  cmp -s ours.out floor.out || echo "  ($label: the outputs differ!)"
-  local to tf ro rf
+done
+rm -f ours.out ours_r.out floor.out "$span"
+echo "floors byte-identical to vigilor-report: $identical cases, $differ differ"
+
+export TZ=Europe/Berlin
+echo "cores $(nproc) of $(nproc --all) (affinity $(taskset -pc $$ | sed 's/.*: //')), load $(cut -d' ' -f1-3 /proc/loadavg), median of $runs interleaved runs, TZ=$TZ"
+
+# compare LABEL OURS_OUT -- OURS... -- NAME OUT COMMAND... [-- NAME OUT COMMAND...]: runs ours
+# and each baseline in turn RUNS times; prints ours against each and sets time_ours. A baseline
+# whose OUT is not /dev/null must write ours' bytes.
+compare() {
+  local label=$1 ours_out=$2
+  shift 3
+  local -a ours=() names=() outs=() cmds=()
+  while [ $# -gt 0 ] && [ "$1" != -- ]; do ours+=("$1"); shift; done
+  while [ $# -gt 0 ]; do
+    shift
+    names+=("$1"); outs+=("$2"); shift 2
+    local c=""
+    while [ $# -gt 0 ] && [ "$1" != -- ]; do c+=" $(printf %q "$1")"; shift; done
+    cmds+=("$c")
+  done
+  rm -f ./*.times
+  for _ in $(seq "$runs"); do
+    timed ours "$ours_out" "${ours[@]}"
+    for i in "${!names[@]}"; do eval "timed ${names[$i]} ${outs[$i]} ${cmds[$i]}"; done
+  done
+  for i in "${!names[@]}"; do
+    [ "${outs[$i]}" = /dev/null ] || cmp -s "$ours_out" "${outs[$i]}" ||
+      echo "  ($label: the output of ${names[$i]} differs!)"
+  done
+  local to ro line
   to=$(cut -d' ' -f1 ours.times | median)
-  tf=$(cut -d' ' -f1 floor.times | median)
   ro=$(cut -d' ' -f2 ours.times | sort -n | tail -1)
-  rf=$(cut -d' ' -f2 floor.times | sort -n | tail -1)
   time_ours=$to
-  awk -v l="$label" -v to="$to" -v tf="$tf" -v ro="$ro" -v rf="$rf" -v b="$(stat -c %s ours.out)" \
-    'BEGIN { printf "%-34s %6.3f s  floor %6.3f s  %5.2fx   RSS %6.1f MB (floor %4.1f MB)   %6.1f MB out\n",
-             l, to, tf, to / tf, ro / 1024, rf / 1024, b / 1e6 }'
-  rm -f ours.out floor.out
+  line=$(printf '%-30s %7.3f s  RSS %6.1f MB' "$label" "$to" "$(awk -v r="$ro" 'BEGIN { print r / 1024 }')")
+  for i in "${!names[@]}"; do
+    local tf rf
+    tf=$(cut -d' ' -f1 "${names[$i]}.times" | median)
+    rf=$(cut -d' ' -f2 "${names[$i]}.times" | sort -n | tail -1)
+    line+=$(awk -v n="${names[$i]}" -v to="$to" -v tf="$tf" -v rf="$rf" \
+      'BEGIN { printf "  | %s %.3f s %.2fx (%.1f MB)", n, tf, to / tf, rf / 1024 }')
+  done
+  echo "$line"
+  [ "$ours_out" = /dev/null ] || rm -f "$ours_out"
+  rm -f "${outs[@]/\/dev\/null/}"
+}
+
+list_case() {  # list_case LABEL HISTORY FORMAT
+  compare "$1" ours.out -- "$tool" --history "$2" list --format "$3" \
+    -- true true.out "$true_floor" list "$3" "$2" \
+    -- blocks blocks.out "$true_floor" list-blocks "$3" "$2" \
+    -- walk /dev/null "$true_floor" walk "$2"
 }
 
 # The exponent of the time over two sizes 10x apart, and the same net of the run's start-up
 # (the median time over an empty history), which dominates a run over 10,000 entries.
 exponent() {  # exponent LABEL SMALL_TIME BIG_TIME [START_UP]
   awk -v l="$1" -v a="$2" -v b="$3" -v s="${4:-0}" 'BEGIN {
-    printf "%-34s exponent %.2f (time x%.1f for 10x the entries)", l, log(b / a) / log(10), b / a
+    printf "%-30s exponent %.2f (time x%.1f for 10x the entries)", l, log(b / a) / log(10), b / a
     if (s > 0 && a > s) printf "; net of %.1f ms start-up %.2f", s * 1000, log((b - s) / (a - s)) / log(10)
     printf "\n" }'
 }
@@ -80,28 +135,44 @@ start_up() {  # start_up COMMAND...: the median time of a run over an empty hist
   cut -d' ' -f1 start.times | median
 }
 
-echo "cores $(nproc), load $(cut -d' ' -f1-3 /proc/loadavg), median of $runs interleaved runs"
 : >empty.hst
 for format in csv json jsonl text; do
   start=$(start_up "$tool" --history empty.hst list --format "$format")
-  run_case "list $format 10k x 3" 10000 3 list "$format"
+  list_case "list $format 10k x 3" "$(history_file 10000 3)" "$format"
   small=$time_ours
-  run_case "list $format 100k x 3" 100000 3 list "$format"
+  list_case "list $format 100k x 3" "$(history_file 100000 3)" "$format"
   exponent "list $format x 3" "$small" "$time_ours" "$start"
 done
 rm -f h10000x3.hst
 for screens in 1 0; do
   for format in csv json jsonl text; do
-    run_case "list $format 100k x $screens" 100000 "$screens" list "$format"
+    list_case "list $format 100k x $screens" "$(history_file 100000 "$screens")" "$format"
     small=$time_ours
-    run_case "list $format 1M x $screens" 1000000 "$screens" list "$format"
+    list_case "list $format 1M x $screens" "$(history_file 1000000 "$screens")" "$format"
     exponent "list $format x $screens" "$small" "$time_ours"
   done
+  if [ "$screens" = 1 ]; then
+    h=$(history_file 1000000 1)
+    compare "list --count 1M x 1" count.out -- "$tool" --history "$h" list --count \
+      -- walk walk.out "$true_floor" walk "$h" \
+      -- blockwalk blockwalk.out "$true_floor" walk-blocks "$h"
+    compare "list -r 1M x 1" ours.out -- "$tool" --history "$h" list -r \
+      -- true true.out "$true_floor" list-reverse text "$h" \
+      -- walk /dev/null "$true_floor" walk "$h"
+  fi
   rm -f h100000x"$screens".hst h1000000x"$screens".hst
 done
 start=$(start_up "$tool" --history empty.hst --now 2026-12-24 report --site site --option both \
   --since 1900-01-01 --until 2100-01-01 --output empty.rpt)
-run_case "report both 10k x 3 (fsync)" 10000 3 report
-small=$time_ours
-run_case "report both 100k x 3 (fsync)" 100000 3 report
+for entries in 10000 100000; do
+  h=$(history_file "$entries" 3)
+  "$tool" --history "$h" --now 2026-12-24 report --site site --option both \
+    --since 1900-01-01 --until 2100-01-01 --output report.bytes
+  compare "report both $((entries / 1000))k x 3 (fsync)" /dev/null -- "$tool" --history "$h" \
+    --now 2026-12-24 report --site site --option both --since 1900-01-01 --until 2100-01-01 \
+    --output ours.rpt -- copy /dev/null "$floor" copy "$h" report.bytes copy.rpt
+  cmp -s ours.rpt copy.rpt || echo "  (report: the outputs differ!)"
+  rm -f ours.rpt copy.rpt report.bytes
+  [ "$entries" = 10000 ] && small=$time_ours
+done
 exponent "report both x 3" "$small" "$time_ours" "$start"
