@@ -138,6 +138,49 @@ std::optional<std::int64_t> parse_local_date(std::string_view text, DayEdge edge
     return computed(local_time(*year, *month, *day, hour, minute, second), fault);
 }
 
+namespace {
+
+char* two_digits(char* p, long value) {
+    p[0] = static_cast<char>('0' + value / 10 % 10);
+    p[1] = static_cast<char>('0' + value % 10);
+    return p + 2;
+}
+
+// The digits are written by hand: a listing writes two dates a row. A year of other than four
+// digits (a period far in the future) takes the printf form.
+std::string_view iso8601_of(const std::tm& tm, Iso8601Buffer& buf) {
+    long offset = tm.tm_gmtoff;
+    const char sign = offset < 0 ? '-' : '+';
+    if (offset < 0) offset = -offset;
+    const long year = tm.tm_year + 1900L;
+    if (year < 0 || year > 9999) {
+        int n = std::snprintf(buf.data(), buf.size(), "%04ld-%02d-%02dT%02d:%02d:%02d%c%02ld:%02ld",
+                              year, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
+                              sign, offset / 3600, offset / 60 % 60);
+        return std::string_view(buf.data(),
+                                n < 0 ? 0 : std::min(static_cast<std::size_t>(n), buf.size() - 1));
+    }
+    char* p = two_digits(two_digits(buf.data(), year / 100), year);
+    *p++ = '-';
+    p = two_digits(p, tm.tm_mon + 1);
+    *p++ = '-';
+    p = two_digits(p, tm.tm_mday);
+    *p++ = 'T';
+    p = two_digits(p, tm.tm_hour);
+    *p++ = ':';
+    p = two_digits(p, tm.tm_min);
+    *p++ = ':';
+    p = two_digits(p, tm.tm_sec);
+    *p++ = sign;
+    p = two_digits(p, offset / 3600 % 100);
+    *p++ = ':';
+    p = two_digits(p, offset / 60 % 60);
+    *p = '\0';
+    return std::string_view(buf.data(), static_cast<std::size_t>(p - buf.data()));
+}
+
+}  // namespace
+
 std::string_view iso8601_local(std::int64_t calendar_time, Iso8601Buffer& buf) {
     std::time_t t = static_cast<std::time_t>(calendar_time);
     std::tm tm{};
@@ -146,14 +189,12 @@ std::string_view iso8601_local(std::int64_t calendar_time, Iso8601Buffer& buf) {
         tm.tm_year = 70;
         tm.tm_mday = 1;
     }
-    long offset = tm.tm_gmtoff;
-    char sign = offset < 0 ? '-' : '+';
-    if (offset < 0) offset = -offset;
-    int n = std::snprintf(buf.data(), buf.size(), "%04d-%02d-%02dT%02d:%02d:%02d%c%02ld:%02ld",
-                          tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
-                          tm.tm_sec, sign, offset / 3600, offset / 60 % 60);
-    return std::string_view(buf.data(),
-                            n < 0 ? 0 : std::min(static_cast<std::size_t>(n), buf.size() - 1));
+    return iso8601_of(tm, buf);
+}
+
+std::string_view iso8601_local(std::int64_t calendar_time, Iso8601Buffer& buf,
+                               platform::LocalDays& days) {
+    return iso8601_of(days.at(calendar_time), buf);
 }
 
 std::string iso8601_local(std::int64_t calendar_time) {

@@ -59,5 +59,8 @@ std::string iso8601_local(std::int64_t calendar_time);
 // The same into a buffer of the caller's (a listing writes two a row).
 using Iso8601Buffer = std::array<char, 48>;
 std::string_view iso8601_local(std::int64_t calendar_time, Iso8601Buffer& buf);
+// The same through a cache of local days, for a writer of many dates.
+std::string_view iso8601_local(std::int64_t calendar_time, Iso8601Buffer& buf,
+                               platform::LocalDays& days);
 
 }  // namespace vigilor::cli

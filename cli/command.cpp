@@ -85,7 +85,7 @@ OutputFormat format_of(const std::string& name) {
 
 int Walk::each(const std::function<bool(std::size_t, const HistoryEntry&)>& visit) {
     for (std::size_t i = 0; i < sources.size(); ++i) {
-        int error = sources[i].scan.each([&](const HistoryEntry& e) { return visit(i, e); });
+        int error = sources[i].scan.each([&](const HistoryEntry& e) { return visit(i, e); }, texts);
         if (error) {
             failed = sources[i].name;
             return error;

@@ -88,6 +88,8 @@ struct Walk {
     std::unique_ptr<CommandOutput> output;
     std::string output_name;  // as --output gave it
     std::string failed;       // the file whose read failed
+    // The texts of each record the command reads (history::RecordTexts): only they are decoded.
+    unsigned texts = history::all_texts;
     // Walks every file in order until one fails; 0 or that read's errno.
     int each(const std::function<bool(std::size_t, const HistoryEntry&)>& visit);
 };

@@ -49,6 +49,7 @@ int write_figures(const AvailabilitySettings& s, Walk& walk, const siteconfig::S
     const Dates& d = walk.dates;
     // With several files each server is one server of one file, and says which.
     const bool several = walk.sources.size() > 1;
+    walk.texts = history::server_name_text;  // the figures read the name and the two times
     std::ostream& out = walk.output->stream();
     const OutputFormat format = format_of(s.format);
     const auto verdict = [&](const AvailabilityReport& r) {

@@ -47,6 +47,7 @@ int run_list(Run& run, const ListSettings& s) {
     const bool as_walked = ListSelection::streams(query, files);
     ListSelection selection(query, files);
     std::int64_t matched = 0;
+    walk->texts = matcher.texts() | (s.count ? history::no_texts : ListWriter::texts);
     if (!s.count) writer.begin();
     int read_error = walk->each([&](std::size_t file, const HistoryEntry& e) {
         if (!matcher.matches(e)) return true;

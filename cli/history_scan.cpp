@@ -44,12 +44,12 @@ Result<HistoryScan> HistoryScan::open(const std::filesystem::path& path) {
     return Result<HistoryScan>::success(std::move(scan));
 }
 
-int HistoryScan::each(const Visitor& visit) {
+int HistoryScan::each(const Visitor& visit, unsigned texts) {
     HistoryEntry entry;
     long long n = 0;
     while ((n = reader_.read_record()) > 0) {
         entry.index = reader_.current_index();
-        entry.record = reader_.record();
+        history::decode_record_into(reader_.record_bytes(), entry.record, texts);
         entry.screens = 0;
         std::uint64_t first_screen = reader_.position();
         if (entry.record.screen_count > 0 && size_ > first_screen) {

@@ -46,8 +46,9 @@ class HistoryScan {
     static platform::Result<HistoryScan> open(const std::filesystem::path& path);
     using Visitor = std::function<bool(const HistoryEntry&)>;
     // Gives every entry to `visit` until the walk ends or `visit` returns false: 0 then, or the
-    // errno of a failed read (the entries before it were given).
-    int each(const Visitor& visit);
+    // errno of a failed read (the entries before it were given). Only the record's `texts`
+    // (history::RecordTexts) are decoded; the others are empty.
+    int each(const Visitor& visit, unsigned texts = history::all_texts);
 
   private:
     history::HistoryReader reader_;

@@ -30,13 +30,27 @@ const std::vector<std::string> list_fields = {"index",
 
 // A CP437 text as UTF-8, appended without a string of its own.
 void append_utf8_of(std::string& out, std::string_view cp437) {
-    for (char c : cp437)
-        platform::append_utf8(out, platform::cp437_to_unicode(static_cast<unsigned char>(c)));
+    platform::append_cp437_as_utf8(out, cp437);
 }
 
 void append_number(std::string& out, std::int64_t value) {
     char buf[24];
     auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;
+    out.append(buf, end);
+}
+
+// A text left-aligned in `width` columns, as "%-*s" pads it.
+void append_left(std::string& out, std::string_view text, std::size_t width) {
+    out += text;
+    if (text.size() < width) out.append(width - text.size(), ' ');
+}
+
+// A number right-aligned in `width` columns, as "%*lld" pads it.
+void append_right(std::string& out, std::int64_t value, std::size_t width) {
+    char buf[24];
+    auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;
+    const auto n = static_cast<std::size_t>(end - buf);
+    if (n < width) out.append(width - n, ' ');
     out.append(buf, end);
 }
 
@@ -143,8 +157,8 @@ void ListWriter::row(const HistoryEntry& entry, std::string_view file) {
     const std::int32_t downtime = history::downtime(r);
     const bool exception = history::is_processor_exception(r);
     Iso8601Buffer abend_buf, restore_buf;
-    const std::string_view abend = iso8601_local(r.abend_time, abend_buf);
-    const std::string_view restore = iso8601_local(r.restore_time, restore_buf);
+    const std::string_view abend = iso8601_local(r.abend_time, abend_buf, days_);
+    const std::string_view restore = iso8601_local(r.restore_time, restore_buf, days_);
     line_.clear();
     switch (format_) {
         case OutputFormat::text: {
@@ -156,15 +170,21 @@ void ListWriter::row(const HistoryEntry& entry, std::string_view file) {
                 line_.append(width - std::min(file.size(), width), ' ');
                 line_ += "  ";
             }
-            char head[160];
-            int n = std::snprintf(head, sizeof head,
-                                  "%5lld  %-25s  %-25s  %10ld  %-3s  %8s  %8s  %7lld  ",
-                                  static_cast<long long>(entry.index), abend.data(), restore.data(),
-                                  static_cast<long>(downtime), exception ? "yes" : "no",
-                                  history::format_register_value(r.exception_number).c_str(),
-                                  history::format_register_value(r.error_code).c_str(),
-                                  static_cast<long long>(entry.screens));
-            line_.append(head, static_cast<std::size_t>(std::max(n, 0)));
+            // The columns of text_columns, each written as its printf conversion pads it.
+            append_right(line_, entry.index, 5);
+            line_ += "  ";
+            append_left(line_, abend, 25);
+            line_ += "  ";
+            append_left(line_, restore, 25);
+            line_ += "  ";
+            append_right(line_, downtime, 10);
+            line_ += exception ? "  yes  " : "  no   ";
+            history::append_register_value(line_, r.exception_number);
+            line_ += "  ";
+            history::append_register_value(line_, r.error_code);
+            line_ += "  ";
+            append_right(line_, entry.screens, 7);
+            line_ += "  ";
             append_utf8_of(line_, r.server_name);
             line_ += "  ";
             append_utf8_of(line_, r.abend_reason);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cli/history_scan.h"
+#include "platform/local_time.h"
 
 namespace vigilor::cli {
 
@@ -31,6 +32,8 @@ class ListWriter {
   public:
     ListWriter(std::ostream& out, OutputFormat format, ListLayout layout = {})
         : out_(out), format_(format), layout_(layout) {}
+    // The texts of a record a row writes (history::RecordTexts).
+    static constexpr unsigned texts = history::server_name_text | history::abend_reason_text;
     // The heading of text and CSV, the opening of the JSON array.
     void begin();
     // `file` is the row's history file, written only when the layout has the column.
@@ -44,6 +47,7 @@ class ListWriter {
     ListLayout layout_;
     std::string line_;  // one row's bytes, reused
     std::string text_;  // a converted text, reused
+    platform::LocalDays days_;
     bool any_row_ = false;
 };
 

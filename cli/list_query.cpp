@@ -24,6 +24,14 @@ bool ListMatcher::matches(const HistoryEntry& e) const {
            needle_.found_in(r.running_process);
 }
 
+unsigned ListMatcher::texts() const {
+    unsigned texts = servers_.empty() ? history::no_texts : history::server_name_text;
+    if (!needle_.empty())
+        texts |=
+            history::server_name_text | history::abend_reason_text | history::running_process_text;
+    return texts;
+}
+
 ListSelection::ListSelection(const ListQuery& query, std::size_t file_count)
     : reverse_(query.reverse), by_time_(file_count > 1), lines_(query.lines) {}
 

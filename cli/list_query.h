@@ -25,7 +25,10 @@ struct ListQuery {
 class ListMatcher {
   public:
     explicit ListMatcher(const ListQuery& query);
+    // Reads only the texts that texts() names: a walk decodes no others.
     bool matches(const HistoryEntry& entry) const;
+    // The texts of a record that matches() reads (history::RecordTexts).
+    unsigned texts() const;
 
   private:
     std::optional<std::int64_t> since_, until_;

@@ -8,12 +8,6 @@ namespace vigilor::history {
 
 namespace {
 
-std::string printf_text(const char* format, long value) {
-    char buf[32];
-    int n = std::snprintf(buf, sizeof buf, format, value);
-    return std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
-}
-
 // The halt time as the server's console wrote it: "Wednesday  March 02, 1994   8:05:03 pm".
 std::string halt_time_text(std::int32_t abend_time) {
     std::string t = platform::format_local_time(abend_time, "%A  %B %d, %Y  %I:%M:%S %p");
@@ -55,8 +49,26 @@ std::string format_row_text(const RecordBytes& record) {
     return format_row_text(record.abend_time(), record.abend_reason());
 }
 
+void append_register_value(std::string& out, std::int32_t value) {
+    // "%08ld": the sign first, then the digits padded with zeros to eight characters in all.
+    char digits[12];
+    std::size_t n = 0;
+    auto magnitude = static_cast<std::uint32_t>(value);
+    if (value < 0) magnitude = 0u - magnitude;
+    do {
+        digits[n++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    const std::size_t width = n + (value < 0 ? 1U : 0U);
+    if (value < 0) out += '-';
+    if (width < 8) out.append(8 - width, '0');
+    while (n > 0) out += digits[--n];
+}
+
 std::string format_register_value(std::int32_t value) {
-    return printf_text("%08ld", static_cast<long>(value));
+    std::string out;
+    append_register_value(out, value);
+    return out;
 }
 
 std::string format_abend_message(const AbendRecord& r) {

@@ -24,6 +24,8 @@ std::string format_abend_message(const AbendRecord& record);
 
 // A register or code value as the console always shows one: signed decimal in "%08ld".
 std::string format_register_value(std::int32_t value);
+// The same appended to `out`, the digits written by hand (a listing writes two a row).
+void append_register_value(std::string& out, std::int32_t value);
 
 // The thirteen rows of the register window: exception number, error code, info flags, then
 // EDI ... EFLAGS, each label padded to 21 columns.

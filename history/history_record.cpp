@@ -47,14 +47,16 @@ struct Text {
     std::string AbendRecord::*member;
     std::size_t offset;
     std::size_t width;
+    unsigned which;  // its RecordTexts bit
 };
 constexpr Text text_fields[] = {
-    {&AbendRecord::server_name, field::server_name, field::server_name_width},
-    {&AbendRecord::abend_reason, field::abend_reason, field::abend_reason_width},
-    {&AbendRecord::os_version_1, field::os_version_1, field::os_version_1_width},
-    {&AbendRecord::os_version_2, field::os_version_2, field::os_version_2_width},
-    {&AbendRecord::os_version_3, field::os_version_3, field::os_version_3_width},
-    {&AbendRecord::running_process, field::running_process, field::running_process_width},
+    {&AbendRecord::server_name, field::server_name, field::server_name_width, server_name_text},
+    {&AbendRecord::abend_reason, field::abend_reason, field::abend_reason_width, abend_reason_text},
+    {&AbendRecord::os_version_1, field::os_version_1, field::os_version_1_width, os_version_texts},
+    {&AbendRecord::os_version_2, field::os_version_2, field::os_version_2_width, os_version_texts},
+    {&AbendRecord::os_version_3, field::os_version_3, field::os_version_3_width, os_version_texts},
+    {&AbendRecord::running_process, field::running_process, field::running_process_width,
+     running_process_text},
 };
 
 // The digest's mixing: four lanes of 8 bytes a step, each multiplied and rotated, folded
@@ -112,12 +114,21 @@ std::string_view RecordBytes::abend_reason() const {
 }
 
 AbendRecord decode_record(const RecordBytes& record_bytes) {
-    auto b = record_bytes.bytes();
     AbendRecord r;
-    for (const auto& t : text_fields) r.*t.member = std::string(text_view(b, t.offset, t.width));
+    decode_record_into(record_bytes, r);
+    return r;
+}
+
+void decode_record_into(const RecordBytes& record_bytes, AbendRecord& r, unsigned texts) {
+    auto b = record_bytes.bytes();
+    for (const auto& t : text_fields) {
+        if (texts & t.which)
+            (r.*t.member).assign(text_view(b, t.offset, t.width));
+        else
+            (r.*t.member).clear();
+    }
     for (const auto& f : int_fields) r.*f.member = p::get_i32(b, f.offset);
     std::copy_n(b.begin() + field::stack_bytes, stack_size, r.stack_bytes.begin());
-    return r;
 }
 
 RecordBytes encode_record(const AbendRecord& r) {

@@ -94,6 +94,20 @@ class RecordBytes {
 };
 
 AbendRecord decode_record(const RecordBytes& bytes);
+
+// The texts of a record a reader asks decode_record_into for (the numbers and stack bytes are
+// always decoded: they cost a load each).
+enum RecordTexts : unsigned {
+    no_texts = 0,
+    server_name_text = 1,
+    abend_reason_text = 2,
+    os_version_texts = 4,
+    running_process_text = 8,
+    all_texts = 15,
+};
+// Decodes into `record`, reusing the room its strings already hold (a walk over a million
+// entries allocates nothing per entry); a text not in `texts` is left empty.
+void decode_record_into(const RecordBytes& bytes, AbendRecord& record, unsigned texts = all_texts);
 // The record's bytes: each text is cut to its field's width less one and ended with a NUL,
 // the bytes after it are zero.
 RecordBytes encode_record(const AbendRecord& record);

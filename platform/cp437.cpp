@@ -1,5 +1,6 @@
 #include "platform/cp437.h"
 
+#include <algorithm>
 #include <array>
 #include <unordered_map>
 
@@ -123,6 +124,44 @@ void append_utf8(std::string& out, char32_t ch) {
         out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (ch & 0x3F));
     }
+}
+
+namespace {
+
+// The UTF-8 bytes of every code's glyph (at most three: every glyph is in the BMP).
+struct GlyphBytes {
+    std::array<char, 3> bytes{};
+    std::uint8_t size = 0;
+};
+
+const std::array<GlyphBytes, 256>& utf8_glyphs() {
+    static const std::array<GlyphBytes, 256> table = [] {
+        std::array<GlyphBytes, 256> t{};
+        std::string one;
+        for (std::size_t c = 0; c < t.size(); ++c) {
+            one.clear();
+            append_utf8(one, glyphs[c]);
+            std::copy_n(one.begin(), std::min(one.size(), t[c].bytes.size()), t[c].bytes.begin());
+            t[c].size = static_cast<std::uint8_t>(std::min(one.size(), t[c].bytes.size()));
+        }
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace
+
+void append_cp437_as_utf8(std::string& out, std::string_view cp437) {
+    const auto& table = utf8_glyphs();
+    const std::size_t at = out.size();
+    out.resize(at + 3 * cp437.size());
+    char* p = out.data() + at;
+    for (char c : cp437) {
+        const GlyphBytes& g = table[static_cast<unsigned char>(c)];
+        std::copy_n(g.bytes.begin(), 3, p);
+        p += g.size;
+    }
+    out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
 std::string cp437_to_utf8(std::string_view text) {

@@ -30,6 +30,10 @@ std::optional<std::uint8_t> typed_to_cp437(char32_t ch);
 // Appends the UTF-8 form of one Unicode character.
 void append_utf8(std::string& out, char32_t ch);
 
+// Appends a CP437 text as UTF-8, every byte through its glyph (as cp437_to_utf8), from a table
+// of the glyphs' bytes built once: a listing converts two texts a row.
+void append_cp437_as_utf8(std::string& out, std::string_view cp437);
+
 // A CP437 text as UTF-8, every byte through its glyph (so control bytes become glyphs,
 // never control characters). A NUL becomes a blank.
 std::string cp437_to_utf8(std::string_view text);

@@ -7,14 +7,59 @@
 
 namespace vigilor::platform {
 
+namespace {
+
+// What a time the host cannot convert gives: 1970-01-01 00:00:00.
+std::tm epoch_tm() {
+    std::tm tm{};
+    tm.tm_year = 70;
+    tm.tm_mday = 1;
+    return tm;
+}
+
+bool same_zone(const std::tm& a, const std::tm& b) {
+    return a.tm_gmtoff == b.tm_gmtoff && a.tm_isdst == b.tm_isdst;
+}
+
+bool local_of(std::int64_t t, std::tm& tm) {
+    const auto tt = static_cast<std::time_t>(t);
+    return localtime_r(&tt, &tm) != nullptr;
+}
+
+}  // namespace
+
 std::tm local_tm(std::int32_t calendar_time) {
     std::tm tm{};
-    std::time_t t = calendar_time;
-    if (!localtime_r(&t, &tm)) {
-        tm = std::tm{};
-        tm.tm_year = 70;
-        tm.tm_mday = 1;
+    if (!local_of(calendar_time, tm)) tm = epoch_tm();
+    return tm;
+}
+
+std::tm LocalDays::at(std::int64_t calendar_time) {
+    if (!valid_ || calendar_time < start_ || calendar_time >= end_) {
+        std::tm tm{};
+        if (!local_of(calendar_time, tm)) {
+            valid_ = false;
+            return epoch_tm();
+        }
+        const std::int64_t start = calendar_time - (tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec);
+        std::tm first{}, last{};
+        // A leap second (tm_sec 60) or a zone change inside the day: this time alone.
+        if (tm.tm_sec > 59 || !local_of(start, first) || !local_of(start + 86399, last) ||
+            !same_zone(first, tm) || !same_zone(last, tm) || first.tm_hour != 0 ||
+            first.tm_min != 0 || first.tm_sec != 0) {
+            valid_ = false;
+            return tm;
+        }
+        start_ = start;
+        end_ = start + 86400;
+        day_ = first;
+        valid_ = true;
     }
+    std::tm tm = day_;
+    const std::int64_t into = calendar_time - start_;  // 0 to 86399
+    tm.tm_hour = static_cast<int>(into / 3600);
+    tm.tm_min = static_cast<int>(into / 60 % 60);
+    tm.tm_sec = static_cast<int>(into % 60);
     return tm;
 }
 

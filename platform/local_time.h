@@ -13,6 +13,24 @@ namespace vigilor::platform {
 // convert gives the zeroed struct tm of 1970-01-01.
 std::tm local_tm(std::int32_t calendar_time);
 
+// Local time with the zone looked up once per local day: a walk over many entries converts each
+// time with a few additions and divisions instead of a localtime_r. The offset in force at a
+// time is cached together with the local day it falls on, and only when the zone gives the
+// same offset (and summer-time flag) at that day's first and last second; a day on which the
+// offset changes is converted time by time, so a change of summer time is never missed. The
+// cache is of one zone: a reader made before TZ changes keeps the old zone's days.
+class LocalDays {
+  public:
+    // The broken-down local time of `calendar_time`, as local_tm gives it (tm_wday, tm_yday,
+    // tm_isdst, tm_gmtoff and tm_zone included).
+    std::tm at(std::int64_t calendar_time);
+
+  private:
+    std::int64_t start_ = 0, end_ = 0;  // the cached local day, [start_, end_)
+    std::tm day_{};                     // the local time of start_
+    bool valid_ = false;
+};
+
 // strftime in the C locale over the local time of `calendar_time`.
 std::string format_local_time(std::int32_t calendar_time, const char* format);
 std::string format_tm(const std::tm& tm, const char* format);

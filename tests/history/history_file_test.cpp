@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 
@@ -79,6 +80,48 @@ TEST_F(HistoryFile, DecodesEveryFieldAtItsOffset) {
         EXPECT_EQ(r.*members[i], static_cast<std::int32_t>(i + 1) * -1000) << "offset " << ints[i];
     EXPECT_EQ(encode_record(r).bytes()[684], b[684]);
     EXPECT_EQ(decode_record(encode_record(r)), r);
+}
+
+// A walk decodes into one record again and again, asking only for some texts: the others are
+// empty (not left over from the entry before), the numbers and stack bytes are always there.
+TEST_F(HistoryFile, DecodingIntoARecordFillsTheTextsAskedFor) {
+    AbendRecord full;
+    full.server_name = "FS1";
+    full.abend_reason = "Page Fault";
+    full.os_version_1 = "Novell NetWare v3.12";
+    full.os_version_2 = "(250 user)";
+    full.os_version_3 = "8/12/93";
+    full.running_process = "Server 01";
+    full.abend_time = 762638703;
+    full.error_code = -7;
+    full.stack_bytes[3] = 0xAB;
+    const RecordBytes bytes = encode_record(full);
+    struct Case {
+        unsigned texts;
+        std::string AbendRecord::*kept[4];
+    };
+    const Case cases[] = {
+        {no_texts, {}},
+        {server_name_text, {&AbendRecord::server_name}},
+        {server_name_text | abend_reason_text,
+         {&AbendRecord::server_name, &AbendRecord::abend_reason}},
+        {os_version_texts,
+         {&AbendRecord::os_version_1, &AbendRecord::os_version_2, &AbendRecord::os_version_3}},
+        {running_process_text, {&AbendRecord::running_process}},
+    };
+    AbendRecord r = decode_record(bytes);  // every text filled before: none may stay behind
+    for (const auto& c : cases) {
+        decode_record_into(bytes, r, c.texts);
+        AbendRecord want = full;
+        for (auto member : {&AbendRecord::server_name, &AbendRecord::abend_reason,
+                            &AbendRecord::os_version_1, &AbendRecord::os_version_2,
+                            &AbendRecord::os_version_3, &AbendRecord::running_process})
+            if (std::find(std::begin(c.kept), std::end(c.kept), member) == std::end(c.kept))
+                (want.*member).clear();
+        EXPECT_EQ(r, want) << "texts " << c.texts;
+    }
+    decode_record_into(bytes, r);
+    EXPECT_EQ(r, full);
 }
 
 TEST_F(HistoryFile, TextWithoutNulEndsAtTheEndOfItsField) {

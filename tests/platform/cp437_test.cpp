@@ -55,6 +55,15 @@ TEST(Cp437, TypingEntersPrintableCodesOnly) {
     for (auto c : cases) EXPECT_EQ(typed_to_cp437(c.typed), c.entered) << int(c.typed);
 }
 
+TEST(Cp437, AppendingAsUtf8GivesEveryGlyph) {
+    std::string all;
+    for (int code = 0; code < 256; ++code) all += static_cast<char>(code);
+    std::string out = "kept ";
+    append_cp437_as_utf8(out, all);
+    append_cp437_as_utf8(out, "");
+    EXPECT_EQ(out, "kept " + cp437_to_utf8(all));
+}
+
 TEST(Cp437, Utf8ConversionBothWays) {
     EXPECT_EQ(cp437_to_utf8("A\xB3\x01"), "A\u2502\u263A");
     EXPECT_EQ(utf8_to_cp437("A\u2502\u263A"), "A\xB3\x01");
