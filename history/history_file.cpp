@@ -27,7 +27,17 @@ Result<HistoryReader> HistoryReader::open_file(const std::filesystem::path& path
     return Result<HistoryReader>::success(HistoryReader(std::move(file.value)));
 }
 
+namespace {
+
+constexpr std::size_t block_size = std::size_t{1} << 19;
+// Blocks while a block holds more than 64 records of the entries seen.
+constexpr std::uint64_t block_entry_limit = block_size / 64;
+
+}  // namespace
+
 void HistoryReader::rewind() {
+    drop_block();
+    mean_entry_size_ = 0;
     position_ = 0;
     next_index_ = 0;
     ended_ = false;
@@ -51,6 +61,41 @@ long long HistoryReader::read_into_spare(std::uint64_t offset, bool with_name) {
     return static_cast<long long>(record_size);
 }
 
+bool HistoryReader::reads_blocks() const {
+    return mean_entry_size_ != 0 && mean_entry_size_ < block_entry_limit;
+}
+
+void HistoryReader::drop_block() {
+    block_.reset();
+    block_length_ = 0;
+}
+
+long long HistoryReader::read_into_spare_from_block(std::uint64_t offset, bool with_name) {
+    const std::size_t wanted = record_size + (with_name ? screen_name_size : 0);
+    if (!block_ || offset < block_offset_ || offset - block_offset_ > block_length_ ||
+        block_length_ - (offset - block_offset_) < wanted) {
+        if (!block_) block_ = std::make_unique<std::uint8_t[]>(block_size);
+        long long n = file_.read_at(offset, block_.get(), block_size);
+        if (n < 0) {
+            drop_block();
+            return n;
+        }
+        block_offset_ = offset;
+        block_length_ = static_cast<std::size_t>(n);
+    }
+    const std::uint8_t* at = block_.get() + (offset - block_offset_);
+    const std::size_t there = block_length_ - static_cast<std::size_t>(offset - block_offset_);
+    const std::size_t got = std::min(there, record_size);
+    auto spare = buffers_[spare_index()].mutable_bytes();
+    std::copy_n(at, got, spare.begin());
+    first_name_length_ = 0;
+    if (with_name && there > record_size) {
+        first_name_length_ = std::min(there - record_size, screen_name_size);
+        std::copy_n(at + record_size, first_name_length_, first_name_.begin());
+    }
+    return static_cast<long long>(got);
+}
+
 void HistoryReader::take_spare(std::uint64_t offset, long long n, std::int64_t index) {
     auto spare = buffers_[spare_index()].mutable_bytes();
     std::fill(spare.begin() + n, spare.end(), std::uint8_t{0});
@@ -69,13 +114,16 @@ void HistoryReader::take_spare(std::uint64_t offset, long long n, std::int64_t i
 
 long long HistoryReader::read_record() {
     if (ended_) return 0;
-    long long n = read_into_spare(position_, name_with_record_);
+    long long n = reads_blocks() ? read_into_spare_from_block(position_, name_with_record_)
+                                 : read_into_spare(position_, name_with_record_);
     if (n <= 0) {
         ended_ = true;
+        drop_block();
         if (n < 0) error_ = static_cast<int>(-n);
         return n;
     }
     take_spare(position_, n, next_index_);
+    if (ended_) drop_block();
     return n;
 }
 
@@ -87,6 +135,7 @@ EntryRow HistoryReader::current_row() const {
 
 EntryCheck HistoryReader::read_entry(const EntryRow& row) {
     error_ = 0;
+    drop_block();  // a walk onwards from the row reads the file as it is now
     long long n = read_into_spare(row.offset, true);
     if (n < 0) {
         error_ = static_cast<int>(-n);
@@ -107,8 +156,14 @@ void HistoryReader::skip_screens() {
     std::int32_t count = record_bytes().screen_count();
     if (count < 0) {
         ended_ = true;
+        drop_block();
         return;
     }
+    const std::uint64_t size = record_size + static_cast<std::uint64_t>(count) * saved_screen_size;
+    // A mean over the last eight entries or so, each counted at most as a large one.
+    const std::uint64_t counted = std::min<std::uint64_t>(size, block_size);
+    mean_entry_size_ =
+        mean_entry_size_ == 0 ? counted : mean_entry_size_ - mean_entry_size_ / 8 + counted / 8;
     position_ = first_screen_offset() + static_cast<std::uint64_t>(count) * saved_screen_size;
 }
 

@@ -17,12 +17,22 @@
 //   so that no reader takes what it read so far for the whole history.
 // Screen skips are computed in 64 bits, so no count can wrap the position backwards. Entry
 // indexes are 64-bit: a file of more than 32767 entries is walked without wrapping.
+//
+// The walk reads ahead in blocks of 512 KiB while the entries it has seen are small (under
+// 8 KiB on average, so a block holds more than 64 records): on a network volume every read is
+// a round trip. Where saved screens make up most of the file it reads each record alone at its
+// offset and skips the screens, which then cost nothing. A record is taken from a block only
+// when the whole of it is there; otherwise the block is read again from the record's offset,
+// so a record is short (a final fragment) only when a read from its own offset found it so,
+// as it is without blocks: the bytes the server module has written stay as they are, and those
+// it has not written yet are never taken from an earlier read.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -128,6 +138,11 @@ class HistoryReader {
     // Reads up to a record (and the first screen's name when asked) at `offset` into the spare
     // buffer: the bytes of the record read, or -errno.
     long long read_into_spare(std::uint64_t offset, bool with_name);
+    // The same from the read-ahead block, which is read again at `offset` when it does not hold
+    // the record (and the name asked for) whole.
+    long long read_into_spare_from_block(std::uint64_t offset, bool with_name);
+    bool reads_blocks() const;
+    void drop_block();
     // Makes the spare buffer, holding `n` record bytes read at `offset`, the current record.
     void take_spare(std::uint64_t offset, long long n, std::int64_t index);
 
@@ -149,6 +164,12 @@ class HistoryReader {
     std::size_t first_name_length_ = 0;
     // A record was read and its screens not yet skipped: a walk onwards starts by skipping them.
     bool on_entry_ = false;
+    // The read-ahead block of the walk (none until the entries seen are small enough) and the
+    // mean size of the entries walked past, 0 before any.
+    std::unique_ptr<std::uint8_t[]> block_;
+    std::uint64_t block_offset_ = 0;
+    std::size_t block_length_ = 0;
+    std::uint64_t mean_entry_size_ = 0;
 };
 
 }  // namespace vigilor::history

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 
@@ -369,6 +370,62 @@ TEST_F(HistoryFile, AFragmentsRowStaysItsRecordOnceTheServerHasWrittenTheRest) {
     rewritten.bytes[740 + 299] ^= 1;
     HistoryReader other = open(rewritten);
     EXPECT_EQ(other.read_entry(rows[1]), EntryCheck::changed);
+}
+
+// The walk reads ahead in blocks over small entries and a record at a time where screens make
+// up the file: with the reads after `reads` failing, the walk of small entries still reaches
+// the end (all its reads were among them), and the walk of large ones is cut short. 1,000
+// entries of one screen are 4.8 MB: ten blocks, the first record alone and the read that finds
+// the end.
+TEST_F(HistoryFile, SmallEntriesAreReadInBlocksLargeOnesARecordAtATime) {
+    struct Case {
+        int entries, screens, reads;
+        bool whole;
+    } cases[] = {{1000, 0, 10, true}, {1000, 1, 12, true}, {300, 3, 250, false}};
+    for (const auto& c : cases) {
+        HistoryBytes file;
+        for (int i = 0; i < c.entries; ++i)
+            file.entry_with_screens("E" + std::to_string(i), c.screens);
+        HistoryReader reader = open(file);
+        platform::inject_failure(platform::FileOp::read, EIO, c.reads);
+        const std::vector<std::string> got = reasons(reader);
+        platform::clear_injected_failures();
+        EXPECT_EQ(reader.error() == 0, c.whole) << c.screens << " screens";
+        EXPECT_EQ(got.size() == static_cast<std::size_t>(c.entries), c.whole) << c.screens;
+        for (std::size_t i = 0; i < got.size(); ++i)
+            ASSERT_EQ(got[i], "E" + std::to_string(i)) << c.screens << " screens";
+    }
+}
+
+// A block read while the server module was writing a record ends in the middle of it: the
+// record is read again from its own offset when the walk gets there, so what the server wrote
+// in the meantime makes it whole, and the entries appended after it are walked too.
+TEST_F(HistoryFile, ARecordCutOffByABlockIsReadAgainFromItsOffset) {
+    HistoryBytes whole;
+    for (int i = 0; i < 50; ++i) whole.entry_with_screens("E" + std::to_string(i), 0);
+    const std::size_t cut = whole.bytes.size() - 400;
+    whole.entry_with_screens("After", 0);
+    open(HistoryBytes(whole).cut_to(cut));
+    auto reader = HistoryReader::open_file(dir_ / "ABEND.HST");
+    ASSERT_TRUE(reader.ok());
+    // Three entries in: the block holding the rest of the file and the cut record is read.
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_GT(reader.value.read_record(), 0);
+        reader.value.skip_screens();
+    }
+    whole.write(dir_ / "ABEND.HST");
+    std::vector<std::string> got;
+    std::vector<long long> lengths;
+    for (long long n; (n = reader.value.read_record()) > 0; reader.value.skip_screens()) {
+        got.emplace_back(reader.value.record_bytes().abend_reason());
+        lengths.push_back(n);
+    }
+    EXPECT_EQ(reader.value.error(), 0);
+    ASSERT_EQ(got.size(), 48u);
+    EXPECT_EQ(got[45], "E48");
+    EXPECT_EQ(lengths[46], 740);
+    EXPECT_EQ(got[46], "E49");
+    EXPECT_EQ(got[47], "After");
 }
 
 // The views read an entry's screens by the same rule as the walk skips them.
