@@ -1,26 +1,36 @@
 #include "ui/key_help.h"
 
+#include "ui/key_tables.h"
 #include "ui/kit.h"
 
 namespace vigilor::ui {
+namespace {
 
-std::string_view key_help_text(KeyHelp variant) {
-    switch (variant) {
-        case KeyHelp::report:
-            return "F1-Help                     F3-Report   F5-Mark                   ESC-Exit";
-        case KeyHelp::list_edit:
-            return "F1-Help           INS-Add    DEL-Remove    ENTER-Modify           ESC-Exit";
-        case KeyHelp::plain:
-            break;
+template <typename Table>
+void place_words(std::string& line, const Table& table, KeyHelp variant) {
+    for (const auto& row : table) {
+        if ((row.help.variants & on_line(variant)) == 0) continue;
+        const auto column = static_cast<std::size_t>(row.help.column);
+        if (line.size() < column + row.help.text.size())
+            line.resize(column + row.help.text.size(), ' ');
+        line.replace(column, row.help.text.size(), row.help.text);
     }
-    return "F1-Help                                                           ESC-Exit";
+}
+
+}  // namespace
+
+std::string key_help_text(KeyHelp variant) {
+    std::string line;
+    place_words(line, kit_keys, variant);
+    place_words(line, pick_list_keys, variant);
+    return line;
 }
 
 void Kit::show_key_help(KeyHelp variant) {
     key_help_ = variant;
     const int row = screen_rows - 1;
     screen_.fill(Rect{row, 0, 1, screen_cols}, ' ', attr(colours_key_help, Role::key_help));
-    const std::string_view text = key_help_text(variant);
+    const std::string text = key_help_text(variant);
     screen_.put_text_keep_attr(row, 39 - static_cast<int>(text.size() / 2), text);
 }
 

@@ -1,7 +1,8 @@
-// The key-help line of the bottom row: its variants and their texts.
+// The key-help line of the bottom row: its variants, and its text, drawn from the rows of the
+// key tables (ui/key_tables.h) that show on the variant.
 #pragma once
 
-#include <string_view>
+#include <string>
 
 namespace vigilor::ui {
 
@@ -10,7 +11,10 @@ enum class KeyHelp {
     report,     // F3-Report and F5-Mark too: the history list
     list_edit,  // INS-Add, DEL-Remove, ENTER-Modify too: the cost category list
 };
+constexpr int key_help_variant_count = 3;
 
-std::string_view key_help_text(KeyHelp variant);
+// The words of the rows shown on `variant`, each at its column, blanks between; the line is as
+// long as its last word reaches.
+std::string key_help_text(KeyHelp variant);
 
 }  // namespace vigilor::ui

@@ -1,23 +1,38 @@
 // Keys as data: each of the kit's dialogs takes its keys from one table of (key, what it does,
-// the name its help gives the key). The dialog dispatches through its table, and the tests hold
-// the key-help lines and the help pages to the tables, so that a key a text names does what the
-// text says.
+// the name its help gives the key, its word on the key-help line). The dialog dispatches through
+// its table, the key-help line is drawn from the rows that show on it, and the tests hold the
+// help pages to the tables, so that a key a text names does what the text says.
 #pragma once
 
 #include <array>
 #include <span>
 #include <string_view>
 
+#include "ui/key_help.h"
 #include "ui/keys.h"
 
 namespace vigilor::ui {
 
-// A row of a key table: the key, what it does, and its name in the help.
+// A key's word on the key-help line of the bottom row: the text, the column it starts at on the
+// line, and the variants of the line that show it (none: the key is not on the line).
+struct KeyHelpWord {
+    std::string_view text;
+    int column = 0;
+    unsigned variants = 0;
+};
+constexpr unsigned on_every_line = (1u << key_help_variant_count) - 1;
+constexpr unsigned on_line(KeyHelp variant) {
+    return 1u << static_cast<unsigned>(variant);
+}
+
+// A row of a key table: the key, what it does, its name in the help, and its word on the
+// key-help line.
 template <typename Action>
 struct KeyBinding {
     int key;
     Action action;
     std::string_view label;
+    KeyHelpWord help = {};
 };
 
 // The row of `table` for `key`, or nullptr.
@@ -32,7 +47,7 @@ constexpr auto find_key(const Table& table, int key) -> decltype(&*std::begin(ta
 enum class KitAction { help, exit_question };
 using KitKey = KeyBinding<KitAction>;
 inline constexpr std::array<KitKey, 2> kit_keys = {{
-    {key_f1, KitAction::help, "F1"},
+    {key_f1, KitAction::help, "F1", {"F1-Help", 0, on_every_line}},
     {key_alt_f10, KitAction::exit_question, "Alt+F10"},
 }};
 
@@ -55,6 +70,7 @@ struct PickKey {
     PickAction action;
     int result;  // give_result: the code the handler gets
     std::string_view label;
+    KeyHelpWord help = {};
 };
 inline constexpr std::array<PickKey, 16> pick_list_keys = {{
     {key_up, PickAction::up, 0, "Up"},
@@ -65,13 +81,25 @@ inline constexpr std::array<PickKey, 16> pick_list_keys = {{
     {key_ctrl_pgup, PickAction::first, 0, "Ctrl+PgUp"},
     {key_end, PickAction::last, 0, "End"},
     {key_ctrl_pgdn, PickAction::last, 0, "Ctrl+PgDn"},
-    {key_f5, PickAction::toggle_mark, 0, "F5"},
+    {key_f5, PickAction::toggle_mark, 0, "F5", {"F5-Mark", 40, on_line(KeyHelp::report)}},
     {key_f7, PickAction::clear_marks, 0, "F7"},
-    {key_escape, PickAction::give_result, result_escape, "Esc"},
-    {key_insert, PickAction::give_result, result_insert, "Ins"},
-    {key_delete, PickAction::give_result, result_delete, "Del"},
-    {key_f3, PickAction::give_result, result_f3, "F3"},
-    {key_enter, PickAction::give_result, result_enter, "Enter"},
+    {key_escape, PickAction::give_result, result_escape, "Esc", {"ESC-Exit", 66, on_every_line}},
+    {key_insert,
+     PickAction::give_result,
+     result_insert,
+     "Ins",
+     {"INS-Add", 18, on_line(KeyHelp::list_edit)}},
+    {key_delete,
+     PickAction::give_result,
+     result_delete,
+     "Del",
+     {"DEL-Remove", 29, on_line(KeyHelp::list_edit)}},
+    {key_f3, PickAction::give_result, result_f3, "F3", {"F3-Report", 28, on_line(KeyHelp::report)}},
+    {key_enter,
+     PickAction::give_result,
+     result_enter,
+     "Enter",
+     {"ENTER-Modify", 43, on_line(KeyHelp::list_edit)}},
     {key_tab, PickAction::give_result, result_tab, "Tab"},
 }};
 // The results that act on the highlighted entry: an empty list gives none of them.

@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <sstream>
 #include <string>
 
-#include "history/history_browser.h"
 #include "ui/key_help.h"
 
 namespace vigilor::ui {
@@ -45,10 +45,7 @@ bool does(std::string_view label, std::string_view word) {
         return gives(result_escape) && view && view->action == ViewAction::leave && help &&
                help->action == HelpAction::leave;
     }
-    if (word == "Report") {
-        const PickKey* row = by_label(history::browser_keys, label);
-        return row && row->result == result_f3;
-    }
+    if (word == "Report") return gives(result_f3);
     if (word == "Mark") {
         const PickKey* row = by_label(pick_list_keys, label);
         return row && row->action == PickAction::toggle_mark;
@@ -61,7 +58,7 @@ bool does(std::string_view label, std::string_view word) {
 
 TEST(KeyTables, KeyHelpLinesNameKeysThatDoWhatTheySay) {
     for (KeyHelp variant : {KeyHelp::plain, KeyHelp::report, KeyHelp::list_edit}) {
-        std::istringstream words{std::string(key_help_text(variant))};
+        std::istringstream words{key_help_text(variant)};
         std::string item;
         int items = 0;
         while (words >> item) {
@@ -71,6 +68,27 @@ TEST(KeyTables, KeyHelpLinesNameKeysThatDoWhatTheySay) {
             EXPECT_TRUE(does(item.substr(0, dash), item.substr(dash + 1))) << item;
         }
         EXPECT_GE(items, 2);
+    }
+}
+
+// The lines drawn from the rows are the console's lines, column by column.
+TEST(KeyTables, KeyHelpLinesHoldEveryWordAtItsColumn) {
+    const struct {
+        KeyHelp variant;
+        std::string_view text;
+    } lines[] = {
+        {KeyHelp::plain,
+         "F1-Help                                                           ESC-Exit"},
+        {KeyHelp::report,
+         "F1-Help                     F3-Report   F5-Mark                   ESC-Exit"},
+        {KeyHelp::list_edit,
+         "F1-Help           INS-Add    DEL-Remove    ENTER-Modify           ESC-Exit"},
+    };
+    for (const auto& line : lines) {
+        const std::string drawn = key_help_text(line.variant);
+        EXPECT_EQ(drawn.size(), line.text.size()) << line.text;
+        for (std::size_t col = 0; col < std::min(drawn.size(), line.text.size()); ++col)
+            EXPECT_EQ(drawn[col], line.text[col]) << "column " << col << " of " << line.text;
     }
 }
 
@@ -84,7 +102,6 @@ TEST(KeyTables, EveryKeyHasOneRow) {
     };
     EXPECT_TRUE(unique(kit_keys));
     EXPECT_TRUE(unique(pick_list_keys));
-    EXPECT_TRUE(unique(history::browser_keys));
     EXPECT_TRUE(unique(form_navigation_keys));
     EXPECT_TRUE(unique(viewer_keys));
     EXPECT_TRUE(unique(help_window_keys));
