@@ -1,6 +1,7 @@
 #include "history/history_browser.h"
 
 #include <any>
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -60,43 +61,95 @@ void find_next(ui::Kit& kit, const ListState& state) {
         kit.list().current = found;
 }
 
-int on_list_event(ui::Kit& kit, HistorySession& session, ListState& state, int result,
-                  ui::ListEntry* row) {
-    switch (result) {
-        case ui::result_enter:
-            if (const auto* entry = row ? std::any_cast<EntryRow>(&row->data) : nullptr) {
-                session.selected_index = entry->index;
-                session.selected_row = *entry;
-                run_options_menu(kit, session);
-            }
-            return ui::keep_open;
-        case ui::result_f3:
-            // The report reads every marked row, shown or not, in file order.
-            if (session.run_report) session.run_report(kit);
-            return ui::keep_open;
-        case result_find:
-            if (ui::ask_find_text(kit)) find_next(kit, state);
-            return ui::keep_open;
-        case result_find_next:
-            if (!kit.find_text().empty() || ui::ask_find_text(kit)) find_next(kit, state);
-            return ui::keep_open;
-        case result_filter:
-            if (run_filter_form(kit, state.filter)) show_entries(kit, state);
-            return ui::keep_open;
-        case result_newest_first:
-            // The first row (the newest ABEND, or the first recorded) is what the user asked
-            // to see.
-            state.newest_first = !state.newest_first;
-            show_entries(kit, state);
-            kit.list().current = kit.list().empty() ? -1 : 0;
-            kit.list().top = 0;
-            return ui::keep_open;
-        default:
-            return 0;
+// What a key of the list works on.
+struct Browser {
+    ui::Kit& kit;
+    HistorySession& session;
+    ListState& state;
+};
+
+// Enter: the options menu of the highlighted entry.
+int open_entry(Browser& b, ui::ListEntry* row) {
+    if (const auto* entry = row ? std::any_cast<EntryRow>(&row->data) : nullptr) {
+        b.session.selected_index = entry->index;
+        b.session.selected_row = *entry;
+        run_options_menu(b.kit, b.session);
     }
+    return ui::keep_open;
+}
+
+// F3: the report reads every marked row, shown or not, in file order.
+int report(Browser& b, ui::ListEntry*) {
+    if (b.session.run_report) b.session.run_report(b.kit);
+    return ui::keep_open;
+}
+
+int leave(Browser&, ui::ListEntry*) {
+    return 0;
+}
+
+int find(Browser& b, ui::ListEntry*) {
+    if (ui::ask_find_text(b.kit)) find_next(b.kit, b.state);
+    return ui::keep_open;
+}
+
+int find_again(Browser& b, ui::ListEntry*) {
+    if (!b.kit.find_text().empty() || ui::ask_find_text(b.kit)) find_next(b.kit, b.state);
+    return ui::keep_open;
+}
+
+int filter(Browser& b, ui::ListEntry*) {
+    if (run_filter_form(b.kit, b.state.filter)) show_entries(b.kit, b.state);
+    return ui::keep_open;
+}
+
+// F6: the first row (the newest ABEND, or the first recorded) is what the user asked to see.
+int newest_first(Browser& b, ui::ListEntry*) {
+    b.state.newest_first = !b.state.newest_first;
+    show_entries(b.kit, b.state);
+    b.kit.list().current = b.kit.list().empty() ? -1 : 0;
+    b.kit.list().top = 0;
+    return ui::keep_open;
+}
+
+// A key of the list: the pick list's row for it (the result it hands over) and what it does,
+// ui::keep_open or the value that closes the list. Enter, F3 and Esc give the pick list's own
+// results, whose marking rules the report relies on; the others a result of their own.
+struct BrowserKey {
+    ui::PickKey pick;
+    int (*run)(Browser&, ui::ListEntry* row);
+};
+
+// A new key of the list is one row here: a key still free (F9, Ctrl+R), a result of its own (the
+// next bit up) and the function it runs; then its line in help topic 1, in the README's keys and
+// in vigilor(1). The key-help line stays as it is: its words are the pick list's rows'.
+constexpr std::array<BrowserKey, 7> browser_key_rows = {{
+    {{ui::key_enter, ui::PickAction::give_result, ui::result_enter, "Enter"}, open_entry},
+    {{ui::key_f3, ui::PickAction::give_result, ui::result_f3, "F3"}, report},
+    {{ui::key_escape, ui::PickAction::give_result, ui::result_escape, "Esc"}, leave},
+    {{ui::key_f2, ui::PickAction::give_result, 256, "F2"}, find},
+    {{ui::key_f4, ui::PickAction::give_result, 512, "F4"}, filter},
+    {{ui::key_f6, ui::PickAction::give_result, 1024, "F6"}, newest_first},
+    {{ui::key_f8, ui::PickAction::give_result, 2048, "F8"}, find_again},
+}};
+
+constexpr std::array<ui::PickKey, browser_key_rows.size()> browser_pick_keys = [] {
+    std::array<ui::PickKey, browser_key_rows.size()> keys{};
+    for (std::size_t i = 0; i < keys.size(); ++i) keys[i] = browser_key_rows[i].pick;
+    return keys;
+}();
+
+int on_list_key(Browser& b, int result, ui::ListEntry* row) {
+    for (const BrowserKey& key : browser_key_rows)
+        if (key.pick.result == result) return key.run(b, row);
+    return 0;
 }
 
 }  // namespace
+
+std::span<const ui::PickKey> browser_keys() {
+    return browser_pick_keys;
+}
 
 int run_history_browser(ui::Kit& kit, HistorySession& session) {
     ui::InputSpec prompt;
@@ -147,7 +200,7 @@ int run_history_browser(ui::Kit& kit, HistorySession& session) {
     spec.rows = 10;
     spec.min_width = 75;
     spec.accept = 0;  // the list's keys are its own table's
-    spec.screen_keys = browser_keys;
+    spec.screen_keys = browser_pick_keys;
     spec.marking = true;
     spec.status = [&kit, &state] {
         return format_list_status(list_status(kit.list(), state.newest_first, state.filtered()));
@@ -155,8 +208,9 @@ int run_history_browser(ui::Kit& kit, HistorySession& session) {
     kit.list().title = spec.title;
     ui::ScreenScope scope(kit, {.help = help_topic::entry_list, .key_help = ui::KeyHelp::report});
     kit.hide_busy();
-    kit.run_pick_list(spec, [&](int result, ui::ListEntry* row) {
-        return on_list_event(kit, session, state, result, row);
+    Browser browser{kit, session, state};
+    kit.run_pick_list(spec, [&browser](int result, ui::ListEntry* row) {
+        return on_list_key(browser, result, row);
     });
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <any>
 #include <vector>
 
@@ -326,6 +327,21 @@ TEST_F(BrowserKeys, AFilterThatShowsNothingStillReportsTheHiddenMarks) {
     ASSERT_EQ(run_history_browser(kit(), session), 0);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0], (Seen{-1, {1}}));
+}
+
+// The list runs a key's row by the result it gave: a key has one row, and a result one key. F3
+// gives the pick list's own result, whose marking rules the report relies on.
+TEST(BrowserKeyTable, EachKeyAndEachResultHasOneRow) {
+    const auto keys = browser_keys();
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        for (std::size_t j = i + 1; j < keys.size(); ++j) {
+            EXPECT_NE(keys[i].key, keys[j].key) << keys[i].label;
+            EXPECT_NE(keys[i].result, keys[j].result) << keys[i].label;
+        }
+    const auto f3 = std::find_if(keys.begin(), keys.end(),
+                                 [](const ui::PickKey& k) { return k.key == ui::key_f3; });
+    ASSERT_NE(f3, keys.end());
+    EXPECT_EQ(f3->result, ui::result_f3);
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ TEST(HelpKeys, EveryKeyAPageNamesIsTakenByItsScreen) {
         const char* screen;
         std::set<std::string> keys;
     } cases[] = {
-        {1, "the ABEND list", pick_list_labels(0, true, history::browser_keys)},
+        {1, "the ABEND list", pick_list_labels(0, true, history::browser_keys())},
         {2, "the ABEND message viewer", viewer_labels()},
         {3, "the register window", pick_list_labels(esc_enter, false)},
         {4, "the screen list", pick_list_labels(esc_enter, false)},
