@@ -27,6 +27,7 @@ usr/share/bash-completion/completions/vigilor-report
 usr/share/doc/vigilor/README.md.gz
 usr/share/doc/vigilor/changelog.Debian.gz
 usr/share/doc/vigilor/copyright
+usr/share/doc/vigilor/examples/vigilor-alerts.yml
 usr/share/man/man1/vigilor-report.1.gz
 usr/share/man/man1/vigilor.1.gz
 usr/share/vigilor/VIGILOR.HLP"
