@@ -90,6 +90,8 @@ int Walk::each(const std::function<bool(std::size_t, const HistoryEntry&)>& visi
             failed = sources[i].name;
             return error;
         }
+        if (const auto& tail = sources[i].scan.damaged_tail())
+            damaged.emplace_back(sources[i].name, *tail);
     }
     return 0;
 }
@@ -98,7 +100,9 @@ std::optional<Walk> start_walk(const Run& run, const DateOptions& period, const 
                                int& status, std::optional<Dates> dates) {
     if (!dates) dates = read_dates(run, period, status);
     if (!dates) return std::nullopt;
-    Walk walk{*dates, {}, nullptr, output, {}};
+    Walk walk;
+    walk.dates = *dates;
+    walk.output_name = output;
     OutputFiles files;
     const auto& histories = run.common.histories;
     for (const auto& name : histories) {
@@ -134,7 +138,11 @@ int finish_walk(const Run& run, Walk& walk, int read_error) {
     std::string reason;
     if (output.commit(reason))
         return output.to_file() ? run.file_error(walk.output_name, reason) : exit_file_error;
-    return exit_success;
+    for (const auto& [name, tail] : walk.damaged)
+        run.file_error(name, "the walk stopped at byte " + std::to_string(tail.offset) +
+                                 ", at a record that does not read as a history's; " +
+                                 std::to_string(tail.unread) + " bytes after it were left unread");
+    return walk.damaged.empty() ? exit_success : exit_file_error;
 }
 
 }  // namespace vigilor::cli

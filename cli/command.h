@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/app.h"
@@ -90,6 +91,9 @@ struct Walk {
     std::string failed;       // the file whose read failed
     // The texts of each record the command reads (history::RecordTexts): only they are decoded.
     unsigned texts = history::all_texts;
+    // The files whose walk stopped at a damaged record short of their end: the run is
+    // incomplete (what was read is written, and the status is 1).
+    std::vector<std::pair<std::string, HistoryScan::DamagedTail>> damaged;
     // Walks every file in order until one fails; 0 or that read's errno.
     int each(const std::function<bool(std::size_t, const HistoryEntry&)>& visit);
 };
@@ -99,7 +103,9 @@ std::optional<Walk> start_walk(const Run& run, const DateOptions& period, const 
 
 // The end of a walk: a failed read or write, or the output made final. A write that failed on
 // the caller's stream is left to the caller, which knows what the stream is (a closed pipe is
-// no news to whoever closed it).
+// no news to whoever closed it). A run that failed leaves an --output file as it was; one that
+// is incomplete (a damaged tail) makes what it wrote the output, then says what was left unread
+// and ends with status 1.
 int finish_walk(const Run& run, Walk& walk, int read_error);
 
 }  // namespace vigilor::cli

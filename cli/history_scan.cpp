@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "history/history_file.h"
+#include "history/history_shape.h"
 #include "platform/dos_path.h"
 
 namespace vigilor::cli {
@@ -47,7 +48,12 @@ Result<HistoryScan> HistoryScan::open(const std::filesystem::path& path) {
 int HistoryScan::each(const Visitor& visit, unsigned texts) {
     HistoryEntry entry;
     long long n = 0;
-    while ((n = reader_.read_record()) > 0) {
+    damaged_tail_.reset();
+    std::uint64_t offset = 0, length = 0;  // of the last record read
+    for (;;) {
+        const std::uint64_t at = reader_.position();
+        if ((n = reader_.read_record()) <= 0) break;
+        offset = at, length = static_cast<std::uint64_t>(n);
         entry.index = reader_.current_index();
         history::decode_record_into(reader_.record_bytes(), entry.record, texts);
         entry.screens = 0;
@@ -61,7 +67,18 @@ int HistoryScan::each(const Visitor& visit, unsigned texts) {
         if (!visit(entry)) return 0;
         reader_.skip_screens();
     }
-    return n < 0 ? static_cast<int>(-n) : 0;
+    if (n < 0) return static_cast<int>(-n);
+    note_damaged_tail(offset, length);
+    return 0;
+}
+
+void HistoryScan::note_damaged_tail(std::uint64_t offset, std::uint64_t length) {
+    if (length == 0 || offset + length >= size_) return;
+    const auto record = reader_.record_bytes().bytes().first(static_cast<std::size_t>(length));
+    const std::int32_t screens = reader_.record_bytes().screen_count();
+    const bool ended_the_walk = screens < 0 || screens > history::plausible_screen_limit;
+    if (ended_the_walk && !history::is_plausible_record(record))
+        damaged_tail_ = DamagedTail{offset, size_ - (offset + length)};
 }
 
 Result<std::vector<HistoryEntry>> read_history(const std::filesystem::path& path) {

@@ -50,9 +50,22 @@ class HistoryScan {
     // (history::RecordTexts) are decoded; the others are empty.
     int each(const Visitor& visit, unsigned texts = history::all_texts);
 
+    // Where a walk that ran to its end stopped short of the end of the file: at a record the
+    // history's plausibility rule rejects whose screen count ended the walk (a negative one, or
+    // one past the rule's limit that took the rest of the file for its screens), with bytes
+    // after the record. A file overwritten in place reads so; a last entry whose record or
+    // screens are still being written does not (its count is plausible, or nothing follows).
+    struct DamagedTail {
+        std::uint64_t offset = 0;  // of the record
+        std::uint64_t unread = 0;  // the bytes after it that the walk did not read as entries
+    };
+    const std::optional<DamagedTail>& damaged_tail() const { return damaged_tail_; }
+
   private:
+    void note_damaged_tail(std::uint64_t offset, std::uint64_t length);
     history::HistoryReader reader_;
     std::uint64_t size_ = 0;  // the file's size at the open, for the count of saved screens
+    std::optional<DamagedTail> damaged_tail_;
 };
 
 // Reads every entry; fails with the errno when the file cannot be opened or a read fails

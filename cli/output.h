@@ -1,6 +1,13 @@
 // Where the bytes of a command go: standard output as they are made, or a file that is replaced
 // whole only when the command succeeded (a cron job or a collector never reads half a file, and a
 // failed run leaves the old one as it was).
+//
+// The rule of every command: a run that fails (a read or write error, a refused destination)
+// does not commit, so an --output file stays as it was. A run that is incomplete (entries asked
+// for that the history does not hold, a walk a damaged record stopped short of the file's end)
+// commits what it wrote, which then replaces the file, and ends with status 1 after saying what
+// is missing. Of several statuses 2 (usage) comes before 1 (data or I/O), and 1 before 3 (a
+// missed target): a verdict on data not read is none.
 #pragma once
 
 #include <filesystem>

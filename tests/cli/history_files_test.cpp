@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
@@ -60,45 +61,85 @@ TEST_F(HistoryFilesTest, TheDefaultPathGoesThroughTheVolumeMapping) {
     EXPECT_EQ(json::parse(r.out).size(), 3u);
 }
 
+// Damaged files are read as the console reads them; a walk that a damaged record stopped short
+// of the end of the file (a file overwritten in place) is an incomplete run: what was read is
+// written, and standard error says where the walk stopped and how much it left unread.
 TEST_F(HistoryFilesTest, DamagedFilesReadAsTheConsoleReadsThem) {
     Entry a, b, c;
     a.abend_time = 1000, b.abend_time = 2000, c.abend_time = 3000;
     a.screens = {filled_screen("S", 's', 7)};
     auto whole = history_bytes({a, b});
-
-    // Empty: no row and no message.
-    write_file(dir / "empty", {});
-    auto r = list(dir / "empty");
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(json::parse(r.out), json::array());
-    EXPECT_EQ(r.err, "");
-
+    auto c_bytes = entry_bytes(c);
     // A fragment of 300 bytes after the last entry: listed, its missing part cleared.
     auto fragment = whole;
-    auto c_bytes = entry_bytes(c);
     fragment.insert(fragment.end(), c_bytes.begin(), c_bytes.begin() + 300);
-    write_file(dir / "fragment", fragment);
-    auto rows = json::parse(list(dir / "fragment").out);
-    ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[2]["abend_time_seconds"], 3000);
-    EXPECT_EQ(rows[2]["error_code"], 0);
-    EXPECT_EQ(rows[2]["screens"], 0);
-
+    // Screens still being written: three recorded, one there.
+    Entry writing = b;
+    writing.screens = {filled_screen("T", 't', 7)};
+    writing.screen_count = 3;
     // A negative screen count: the entry is listed without screens and the walk ends there.
     Entry negative = b;
     negative.screen_count = -2;
-    write_file(dir / "negative", history_bytes({a, negative, c}));
-    rows = json::parse(list(dir / "negative").out);
-    ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[1]["screens"], 0);
-
-    // A count past the end of the file: the walk ends, the screens present are counted.
+    // A count past the rule's limit takes the rest of the file for its screens.
     Entry huge = a;
     huge.screen_count = 0x7FFFFFFF;
-    write_file(dir / "huge", history_bytes({huge, c}));
-    rows = json::parse(list(dir / "huge").out);
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0]["screens"], 2);  // its own screen and c's 740 bytes read as a cut one
+
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        std::size_t rows;
+        const char* damage;  // the end of the message, or nothing for a complete run
+    };
+    const Case cases[] = {
+        {"empty", {}, 0, nullptr},
+        {"fragment", fragment, 3, nullptr},
+        {"writing", history_bytes({a, writing}), 2, nullptr},
+        {"negative_last", history_bytes({a, negative}), 2, nullptr},
+        {"negative", history_bytes({a, negative, c}), 2,
+         "the walk stopped at byte 4820, at a record that does not read as a history's; 740 "
+         "bytes after it were left unread\n"},
+        {"huge", history_bytes({huge, c}), 1,
+         "the walk stopped at byte 0, at a record that does not read as a history's; 4820 bytes "
+         "after it were left unread\n"},
+    };
+    for (const auto& row : cases) {
+        const auto path = dir / row.name;
+        write_file(path, row.bytes);
+        const std::string message =
+            row.damage ? "vigilor-report: " + path.string() + ": " + row.damage : std::string();
+        auto r = list(path);
+        EXPECT_EQ(r.status, row.damage ? 1 : 0) << row.name << r.err;
+        EXPECT_EQ(r.err, message) << row.name;
+        auto rows = json::parse(r.out);
+        EXPECT_EQ(rows.size(), row.rows) << row.name;
+        if (std::string(row.name) == "negative") {
+            EXPECT_EQ(rows[1]["screens"], 0);
+        }
+        if (std::string(row.name) == "huge") {
+            EXPECT_EQ(rows[0]["screens"], 2);  // its own, and c's 740 bytes as a cut one
+        }
+        // The figures too: written whole from what was read, with the status of the run.
+        for (const char* command : {"availability", "metrics"}) {
+            auto figures = run_cli({"--history", path.string(), "--now", "1970-01-02", command});
+            EXPECT_EQ(figures.status, row.damage ? 1 : 0) << row.name << " " << command;
+            EXPECT_EQ(figures.err, message) << row.name << " " << command;
+            EXPECT_NE(figures.out, "") << row.name << " " << command;
+        }
+    }
+
+    // An incomplete run replaces the output with what it read; the other files are read on.
+    const auto out = dir / "out.csv";
+    write_file(out, {'o', 'l', 'd'});
+    auto r =
+        run_cli({"--history", (dir / "huge").string(), "--history", (dir / "fragment").string(),
+                 "list", "--format", "csv", "--no-legend", "--output", out.string()});
+    EXPECT_EQ(r.status, 1) << r.err;
+    const std::string listed = read_text(out);
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), '\n'), 1 + 3) << listed;
+    // With a target, a damaged file is status 1, not 3: a verdict on bytes not read is none.
+    auto slo = run_cli({"--history", (dir / "huge").string(), "--now", "1970-01-02", "availability",
+                        "--slo", "100"});
+    EXPECT_EQ(slo.status, 1) << slo.err;
 }
 
 class ScreenTest : public HistoryFilesTest {
