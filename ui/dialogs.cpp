@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "ui/frame.h"
+#include "ui/key_tables.h"
 #include "ui/kit.h"
 #include "ui/scoped_value.h"
 #include "ui/word_wrap.h"
@@ -48,32 +49,24 @@ int Kit::ask_yes_no(std::string_view text, bool cursor_on_yes, int centre_row, i
         screen_.cursor_row = -1;
         const int key = get_key();
         int answer = -2;
-        switch (key) {
-            case key_left:
-            case key_right:
-            case key_up:
-            case key_down:
-            case key_tab:
-            case key_shift_tab:
-            case key_space:
-                on_yes = !on_yes;
-                break;
-            case key_enter:
-                answer = on_yes ? 1 : 0;
-                break;
-            case key_escape:
-                answer = -1;
-                break;
-            case 'y':
-            case 'Y':
-                answer = 1;
-                break;
-            case 'n':
-            case 'N':
-                answer = 0;
-                break;
-            default:
-                break;
+        if (const YesNoKey* row = find_key(yes_no_keys, key)) {
+            switch (row->action) {
+                case YesNoAction::other_answer:
+                    on_yes = !on_yes;
+                    break;
+                case YesNoAction::take_highlighted:
+                    answer = on_yes ? 1 : 0;
+                    break;
+                case YesNoAction::escape:
+                    answer = -1;
+                    break;
+                case YesNoAction::yes:
+                    answer = 1;
+                    break;
+                case YesNoAction::no:
+                    answer = 0;
+                    break;
+            }
         }
         if (answer != -2) {
             close_window(w);

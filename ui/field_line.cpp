@@ -14,6 +14,50 @@ void LineEdit::start(std::string text, int max_chars) {
     cursor_column_ = 0;
 }
 
+void LineEdit::start_in_place(std::string_view text, int max_chars) {
+    max_chars_ = std::max(max_chars, 0);
+    buffer_.reserve(static_cast<std::size_t>(max_chars_) + 1);
+    buffer_.assign(text.substr(0, static_cast<std::size_t>(max_chars_)));
+    cursor_ = static_cast<int>(buffer_.size());
+    offset_ = 0;
+    cursor_column_ = 0;
+}
+
+void LineEdit::clear() {
+    buffer_.clear();
+    cursor_ = 0;
+}
+
+void LineEdit::wipe() {
+    buffer_.resize(buffer_.capacity());
+    volatile char* p = buffer_.data();
+    for (std::size_t i = 0; i < buffer_.size(); ++i) p[i] = 0;
+    clear();
+}
+
+void LineEdit::act(LineAction action) {
+    switch (action) {
+        case LineAction::backspace:
+            backspace();
+            break;
+        case LineAction::erase:
+            erase();
+            break;
+        case LineAction::left:
+            left();
+            break;
+        case LineAction::right:
+            right();
+            break;
+        case LineAction::home:
+            home();
+            break;
+        case LineAction::end:
+            end();
+            break;
+    }
+}
+
 std::string LineEdit::with_typed(std::uint8_t ch) const {
     std::string out = buffer_;
     out.insert(static_cast<std::size_t>(cursor_), 1, static_cast<char>(ch));
@@ -64,12 +108,17 @@ EditView scroll_edit_view(int size, int cursor, int width, int offset) {
     return EditView{offset, cursor - offset};
 }
 
+EditView LineEdit::view(int width) {
+    const EditView v =
+        scroll_edit_view(static_cast<int>(buffer_.size()), cursor_, std::max(width, 1), offset_);
+    offset_ = v.offset;
+    cursor_column_ = v.cursor_column;
+    return v;
+}
+
 std::string LineEdit::visible(int width) {
     width = std::max(width, 1);
-    const EditView view =
-        scroll_edit_view(static_cast<int>(buffer_.size()), cursor_, width, offset_);
-    offset_ = view.offset;
-    cursor_column_ = view.cursor_column;
+    view(width);
     std::string out = buffer_.substr(std::min(static_cast<std::size_t>(offset_), buffer_.size()),
                                      static_cast<std::size_t>(width));
     out.resize(static_cast<std::size_t>(width), ' ');

@@ -5,6 +5,9 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+
+#include "ui/key_tables.h"
 
 namespace vigilor::ui {
 
@@ -24,6 +27,15 @@ class LineEdit {
   public:
     // Starts on `text` with the cursor after its end; typing stops at max_chars characters.
     void start(std::string text, int max_chars);
+    // The same on storage taken once for max_chars characters: the text never moves while it is
+    // edited, so wipe() leaves no copy of it behind (hidden input). A longer text is cut.
+    void start_in_place(std::string_view text, int max_chars);
+    // Empties the line, its storage kept.
+    void clear();
+    // Overwrites the whole storage, then empties the line.
+    void wipe();
+    // Runs a row of line_edit_keys.
+    void act(LineAction action);
     // The buffer as it would be with `ch` typed at the cursor (for the types' validators).
     std::string with_typed(std::uint8_t ch) const;
     bool full() const { return static_cast<int>(buffer_.size()) >= max_chars_; }
@@ -40,6 +52,8 @@ class LineEdit {
     // The characters seen in a window of `width` columns, blank-padded, and the cursor's
     // column in it.
     std::string visible(int width);
+    // The window alone, for a line that shows nothing of its text.
+    EditView view(int width);
     int cursor_column() const { return cursor_column_; }
 
   private:

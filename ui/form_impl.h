@@ -49,8 +49,6 @@ void run_choice_popup(FormState& form, Field& field);
 // Gives an Insert, Delete or Enter of a list_box to its action with the field's list as the
 // kit's current list; returns the action's value (-1 keeps the list active).
 int run_list_action(FormState& form, Field& field, int result);
-// Moves a list_box's highlight by a key; false when the key is not a list movement.
-bool move_in_list(Field& field, int key);
 // Keeps a list's highlighted row within its visible rows.
 void scroll_list_to_current(List& list, int rows);
 

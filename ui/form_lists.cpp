@@ -30,39 +30,6 @@ void scroll_list_to_current(List& list, int rows) {
     if (list.current >= list.top + rows) list.top = list.current - rows + 1;
 }
 
-bool move_in_list(Field& field, int key) {
-    List& list = field.list;
-    const int rows = std::max(field.spec.list_rows, 1);
-    int target = list.current;
-    switch (key) {
-        case key_up:
-            target -= 1;
-            break;
-        case key_down:
-            target += 1;
-            break;
-        case key_pgup:
-            target -= rows;
-            break;
-        case key_pgdn:
-            target += rows;
-            break;
-        case key_home:
-        case key_ctrl_pgup:
-            target = 0;
-            break;
-        case key_end:
-        case key_ctrl_pgdn:
-            target = list.count() - 1;
-            break;
-        default:
-            return false;
-    }
-    list.current = clamped_current(list, target);
-    scroll_list_to_current(list, rows);
-    return true;
-}
-
 void run_choice_popup(FormState& form, Field& field) {
     const FieldSpec& spec = field.spec;
     const int accept = default_accept(spec);

@@ -1,6 +1,7 @@
 #include <optional>
 
 #include "ui/form_impl.h"
+#include "ui/list_mover.h"
 #include "ui/screen_scope.h"
 
 namespace vigilor::ui {
@@ -183,27 +184,9 @@ class Runner {
             line.type(*ch);
             return std::nullopt;
         }
-        switch (key) {
-            case key_backspace:
-                line.backspace();
-                return std::nullopt;
-            case key_delete:
-                line.erase();
-                return std::nullopt;
-            case key_left:
-                line.left();
-                return std::nullopt;
-            case key_right:
-                line.right();
-                return std::nullopt;
-            case key_home:
-                line.home();
-                return std::nullopt;
-            case key_end:
-                line.end();
-                return std::nullopt;
-            default:
-                break;
+        if (const LineKey* edit = find_key(line_edit_keys, key)) {
+            line.act(edit->action);
+            return std::nullopt;
         }
         const FormKey* nav = find_key(form_navigation_keys, key);
         if (key != key_enter && key != key_escape && !(nav && nav->leaves_line))
@@ -219,22 +202,19 @@ class Runner {
 
     std::optional<int> list_key(int key) {
         Field& field = current();
-        if (move_in_list(field, key)) return std::nullopt;
-        switch (key) {
-            case key_insert:
-            case key_delete:
-            case key_enter: {
-                const int result = key == key_insert   ? result_insert
-                                   : key == key_delete ? result_delete
-                                                       : result_enter;
-                if (run_list_action(f_, field, result) != keep_open) end_edit();
-                return std::nullopt;
-            }
-            case key_escape:
-                end_edit();
-                return std::nullopt;
-            default:
-                break;
+        // A list box takes the pick list's rows: its movement, and Ins, Del and Enter for the
+        // field's action.
+        const PickKey* row = find_key(pick_list_keys, key);
+        if (row && move_highlight(field.list, row->action, field.spec.list_rows))
+            return std::nullopt;
+        constexpr int row_results = result_insert | result_delete | result_enter;
+        if (row && row->action == PickAction::give_result && (row->result & row_results) != 0) {
+            if (run_list_action(f_, field, row->result) != keep_open) end_edit();
+            return std::nullopt;
+        }
+        if (row && row->result == result_escape) {
+            end_edit();
+            return std::nullopt;
         }
         if (const FormKey* nav = find_key(form_navigation_keys, key); nav && nav->leaves_list) {
             end_edit();

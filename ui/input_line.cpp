@@ -20,20 +20,12 @@ std::uint8_t as_typed(int key, bool upper_case) {
     return c;
 }
 
-// Overwrites a text's whole storage, so that hidden input (a password) leaves nothing behind in
-// memory that is freed or reused.
-void wipe_text(std::string& text) {
-    text.resize(text.capacity());
-    volatile char* p = text.data();
-    for (std::size_t i = 0; i < text.size(); ++i) p[i] = 0;
-    text.clear();
-}
-
+// Hidden input (a password) is wiped on every way out, Alt+F10 included.
 struct WipeOnExit {
-    std::string& text;
+    LineEdit& line;
     bool enabled;
     ~WipeOnExit() {
-        if (enabled) wipe_text(text);
+        if (enabled) line.wipe();
     }
 };
 
@@ -54,25 +46,18 @@ int Kit::input_line(const InputSpec& spec, std::string& buffer) {
                      attr(Role::normal));
 
     // The working copy never grows past its first storage, so no copy of a hidden text is left
-    // in memory given back; it is wiped on every way out, Alt+F10 included.
-    std::string text;
-    text.reserve(max_length + 1);
-    text.assign(buffer, 0, std::min(buffer.size(), max_length));
-    WipeOnExit wipe{text, spec.hidden};
-    std::size_t cursor = text.size();
-    int scroll = 0;
+    // in memory given back.
+    LineEdit line;
+    line.start_in_place(buffer, static_cast<int>(max_length));
+    WipeOnExit wipe{line, spec.hidden};
     // The offered text is taken with Enter or edited with the cursor keys; a character typed
     // before any other key starts a new text in its place, as a form field's value does.
     bool offered = true;
     for (;;) {
-        const EditView view = scroll_edit_view(static_cast<int>(text.size()),
-                                               static_cast<int>(cursor), field_width, scroll);
-        scroll = view.offset;
         // Hidden echo stores what is typed and shows nothing of it; only the cursor moves.
-        const std::string shown =
-            spec.hidden ? std::string()
-                        : text.substr(std::min(static_cast<std::size_t>(scroll), text.size()));
-        put_field(screen_, row, field_col, field_width, shown, attr(Role::input));
+        const EditView view = line.view(field_width);
+        put_field(screen_, row, field_col, field_width,
+                  spec.hidden ? std::string() : line.visible(field_width), attr(Role::input));
         screen_.cursor_row = row;
         screen_.cursor_col = field_col + view.cursor_column;
         const int key = get_key();
@@ -84,43 +69,18 @@ int Kit::input_line(const InputSpec& spec, std::string& buffer) {
         }
         if (key == key_enter) {
             int result = input_enter;
-            if (text != buffer) result |= input_changed;
-            if (text.empty()) result |= input_empty;
-            buffer = text;
+            if (line.text() != buffer) result |= input_changed;
+            if (line.text().empty()) result |= input_empty;
+            buffer = line.text();
             screen_.cursor_row = -1;
             close_window(w);
             return result;
         }
-        switch (key) {
-            case key_left:
-                if (cursor > 0) --cursor;
-                break;
-            case key_right:
-                if (cursor < text.size()) ++cursor;
-                break;
-            case key_home:
-                cursor = 0;
-                break;
-            case key_end:
-                cursor = text.size();
-                break;
-            case key_backspace:
-            case 0x7F:
-                if (cursor > 0) text.erase(--cursor, 1);
-                break;
-            case key_delete:
-                if (cursor < text.size()) text.erase(cursor, 1);
-                break;
-            default:
-                if (is_typed_character(key) && first_key) {
-                    text.clear();
-                    cursor = 0;
-                }
-                if (is_typed_character(key) && text.size() < max_length) {
-                    text.insert(cursor, 1, static_cast<char>(as_typed(key, spec.upper_case)));
-                    ++cursor;
-                }
-                break;
+        if (const LineKey* edit = find_key(line_edit_keys, key)) {
+            line.act(edit->action);
+        } else if (is_typed_character(key)) {
+            if (first_key) line.clear();
+            line.type(as_typed(key, spec.upper_case));
         }
     }
 }

@@ -124,6 +124,38 @@ inline constexpr std::array<FormKey, 6> form_navigation_keys = {{
     {key_right, FieldMove::right, false, false, "Right"},
 }};
 
+// The yes/no question.
+enum class YesNoAction { other_answer, take_highlighted, escape, yes, no };
+using YesNoKey = KeyBinding<YesNoAction>;
+inline constexpr std::array<YesNoKey, 13> yes_no_keys = {{
+    {key_left, YesNoAction::other_answer, "Left"},
+    {key_right, YesNoAction::other_answer, "Right"},
+    {key_up, YesNoAction::other_answer, "Up"},
+    {key_down, YesNoAction::other_answer, "Down"},
+    {key_tab, YesNoAction::other_answer, "Tab"},
+    {key_shift_tab, YesNoAction::other_answer, "Shift+Tab"},
+    {key_space, YesNoAction::other_answer, "Space"},
+    {key_enter, YesNoAction::take_highlighted, "Enter"},
+    {key_escape, YesNoAction::escape, "Esc"},
+    {'y', YesNoAction::yes, "Y"},
+    {'Y', YesNoAction::yes, "Y"},
+    {'n', YesNoAction::no, "N"},
+    {'N', YesNoAction::no, "N"},
+}};
+
+// Editing a line: the form's text, number and time fields and the one-line input take these
+// keys besides the characters they type (LineEdit::act runs a row).
+enum class LineAction { backspace, erase, left, right, home, end };
+using LineKey = KeyBinding<LineAction>;
+inline constexpr std::array<LineKey, 6> line_edit_keys = {{
+    {key_backspace, LineAction::backspace, "Backspace"},
+    {key_delete, LineAction::erase, "Del"},
+    {key_left, LineAction::left, "Left"},
+    {key_right, LineAction::right, "Right"},
+    {key_home, LineAction::home, "Home"},
+    {key_end, LineAction::end, "End"},
+}};
+
 // The text viewer.
 enum class ViewAction {
     leave,

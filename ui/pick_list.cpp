@@ -6,6 +6,7 @@
 #include "platform/typed_character.h"
 #include "ui/frame.h"
 #include "ui/kit.h"
+#include "ui/list_mover.h"
 
 namespace vigilor::ui {
 namespace {
@@ -45,19 +46,6 @@ int find_prefix(const List& list, const std::string& prefix) {
     for (int i = 0; i < list.count(); ++i)
         if (starts_with_ignoring_case(list.at(i).text, prefix)) return i;
     return -1;
-}
-
-// Keeps the highlight on an entry and in view after any change of the list.
-void normalise(List& list, int rows) {
-    if (list.empty()) {
-        list.current = -1;
-        list.top = 0;
-        return;
-    }
-    list.current = std::clamp(list.current, 0, list.count() - 1);
-    list.top = std::clamp(list.top, 0, std::max(list.count() - rows, 0));
-    if (list.current < list.top) list.top = list.current;
-    if (list.current >= list.top + rows) list.top = list.current - rows + 1;
 }
 
 void draw_rows(Kit& kit, const Geometry& g, const List& list, const PickListSpec& spec) {
@@ -135,38 +123,18 @@ int call_handler(List& list, int result, const PickHandler& handler) {
 int Kit::run_pick_list(const PickListSpec& spec, const PickHandler& handler) {
     List& list = this->list();
     Geometry g = layout(*this, spec, list);
-    normalise(list, g.rows);
+    keep_in_view(list, g.rows);
     Window w =
         open_window(g.window, spec.title.empty() ? list.title : spec.title, pick_list_colours);
     std::string typed;
     for (;;) {
         draw_rows(*this, g, list, spec);
         const int key = get_key();
-        const int last = list.count() - 1;
         const PickKey* screen_key = find_key(spec.screen_keys, key);
         const PickKey* bound = screen_key ? screen_key : find_key(pick_list_keys, key);
         bool typing = false;
-        switch (bound ? bound->action : PickAction::give_result) {
-            case PickAction::up:
-                --list.current;
-                break;
-            case PickAction::down:
-                ++list.current;
-                break;
-            case PickAction::page_up:
-                list.current -= g.rows;
-                list.top -= g.rows;
-                break;
-            case PickAction::page_down:
-                list.current += g.rows;
-                list.top += g.rows;
-                break;
-            case PickAction::first:
-                list.current = 0;
-                break;
-            case PickAction::last:
-                list.current = last;
-                break;
+        const PickAction action = bound ? bound->action : PickAction::give_result;
+        switch (action) {
             case PickAction::toggle_mark:
                 if (spec.marking && list.current >= 0)
                     list.at(list.current).mark = !list.at(list.current).mark;
@@ -186,10 +154,13 @@ int Kit::run_pick_list(const PickListSpec& spec, const PickHandler& handler) {
                     if (found >= 0) list.current = found;
                 }
                 break;
+            default:
+                move_highlight(list, action, g.rows);
+                break;
         }
         if (!typing) typed.clear();
         if (list.current < 0 && !list.empty()) list.current = 0;
-        normalise(list, g.rows);
+        keep_in_view(list, g.rows);
 
         if (!bound || bound->action != PickAction::give_result) continue;
         const int result = bound->result;
@@ -210,7 +181,7 @@ int Kit::run_pick_list(const PickListSpec& spec, const PickHandler& handler) {
             return r;
         }
         // The handler may have added or removed rows: the window keeps its place and size.
-        normalise(list, g.rows);
+        keep_in_view(list, g.rows);
     }
 }
 
