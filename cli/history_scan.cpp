@@ -14,7 +14,8 @@ namespace vigilor::cli {
 using platform::Result;
 
 std::optional<std::filesystem::path> history_host_path(std::string_view history_path) {
-    return platform::resolve_dos_path(history_path);
+    if (platform::starts_with_volume(history_path)) return platform::resolve_dos_path(history_path);
+    return std::filesystem::path(history_path);
 }
 
 std::string unmapped_volume_reason(std::string_view history_path) {

@@ -24,8 +24,11 @@ struct HistoryEntry {
     std::int64_t screens = 0;
 };
 
-// The host path of a --history value: a DOS path through the volume mapping, or a host path.
-// Nothing when its volume is not mapped.
+// The host path of a --history, --histories or --output value. It is a DOS path only when it
+// starts with a volume name and a colon ("SYS:\VIGILOR\ABEND.HST"), and goes through the volume
+// mapping ("\" and "/" both separate, letter case matched); anything else is a host path as it
+// stands, so a "\" in a host directory's name is a character of that name. Nothing when the
+// volume is not mapped.
 std::optional<std::filesystem::path> history_host_path(std::string_view history_path);
 // Why a --history value has no host path: "volume SYS: is not mapped (set VIGILOR_VOLUME_SYS)".
 std::string unmapped_volume_reason(std::string_view history_path);

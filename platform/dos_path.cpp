@@ -49,6 +49,11 @@ std::optional<std::string> volume_of(std::string_view path, std::size_t& rest) {
 
 }  // namespace
 
+bool starts_with_volume(std::string_view path) {
+    std::size_t rest = 0;
+    return volume_of(path, rest).has_value();
+}
+
 std::string volume_variable(std::string_view volume) {
     std::string name = "VIGILOR_VOLUME_";
     for (char c : volume) name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

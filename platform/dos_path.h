@@ -13,6 +13,10 @@ namespace vigilor::platform {
 // that exist nowhere are kept as written (the file may be about to be created).
 std::optional<std::filesystem::path> resolve_dos_path(std::string_view dos_path);
 
+// Whether `path` starts with a volume name and a colon ("SYS:"): letters, digits and '_' before
+// the first ':', none of them a separator.
+bool starts_with_volume(std::string_view path);
+
 // The environment variable that maps a volume: VIGILOR_VOLUME_<NAME in capitals>.
 std::string volume_variable(std::string_view volume);
 
