@@ -13,7 +13,8 @@
 namespace vigilor::cli {
 
 const char* const usage_text =
-    "usage: vigilor-report [--history PATH]... [--histories DIR] [--now DATE] COMMAND [OPTIONS]\n"
+    "usage: vigilor-report [--history PATH]... [--histories DIR [--skip-unreadable]] [--now DATE]\n"
+    "                      COMMAND [OPTIONS]\n"
     "  vigilor-report list [--since DATE] [--until DATE] [--server NAME]... [-g TEXT]\n"
     "                      [-r] [-n N] [--no-legend] [--count]\n"
     "                      [--format text|csv|json|jsonl] [--output FILE|-]\n"
@@ -75,6 +76,9 @@ void add_common_options(CLI::App& app, CommonOptions& common) {
                    "every DIR/*/VIGILOR/ABEND.HST, one SYS volume per server (list, "
                    "availability, metrics)")
         ->type_name("DIR");
+    app.add_flag("--skip-unreadable", common.skip_unreadable,
+                 "with --histories: a server whose history cannot be read is skipped (a line on "
+                 "standard error says so) and the run still succeeds");
     app.add_option(
            "--now", common.now,
            "the clock of the run (default: the system clock, or " + std::string(now_variable) + ")")
@@ -117,10 +121,12 @@ std::optional<int> gather_histories(CommonOptions& common, Run& run) {
         if (!found) return run.file_error(common.histories_dir, std::strerror(found.error));
         if (found.value.empty())
             return run.file_error(common.histories_dir, "holds no */VIGILOR/ABEND.HST");
-        for (const auto& path : found.value) common.histories.push_back(path.string());
+        common.fleet = std::move(found.value);
     }
-    if (common.histories.empty()) common.histories.push_back(common.history);
-    common.history = common.histories.front();
+    if (common.histories.empty() && common.fleet.empty())
+        common.histories.push_back(common.history);
+    common.history =
+        common.histories.empty() ? common.fleet.front().string() : common.histories.front();
     return std::nullopt;
 }
 
@@ -139,7 +145,7 @@ int run_vigilor_report(const std::vector<std::string>& args, std::ostream& out, 
     if (auto failed = gather_histories(common, run)) return *failed;
     for (const auto& command : commands) {
         if (!command.app->parsed()) continue;
-        if (command.one_history && common.histories.size() > 1)
+        if (command.one_history && common.histories.size() + common.fleet.size() > 1)
             return run.usage(command.app->get_name() +
                              " takes one history file, as the console's view does");
         return command.run(run);

@@ -1,9 +1,13 @@
 #include "cli/command.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <map>
 #include <ostream>
+#include <utility>
 
 #include "cli/app.h"
 #include "cli/calendar.h"
@@ -84,17 +88,61 @@ OutputFormat format_of(const std::string& name) {
 }
 
 int Walk::each(const std::function<bool(std::size_t, const HistoryEntry&)>& visit) {
-    for (std::size_t i = 0; i < sources.size(); ++i) {
-        int error = sources[i].scan.each([&](const HistoryEntry& e) { return visit(i, e); }, texts);
-        if (error) {
-            failed = sources[i].name;
-            return error;
+    bool going = true;
+    for (std::size_t i = 0; i < sources.size() && going; ++i) {
+        auto scan = HistoryScan::open(sources[i].path);
+        const int error = scan ? scan.value.each(
+                                     [&](const HistoryEntry& e) {
+                                         going = visit(i, e);
+                                         return going;
+                                     },
+                                     texts)
+                               : scan.error;
+        if (!error) {
+            if (const auto& tail = scan.value.damaged_tail())
+                damaged.emplace_back(sources[i].name, *tail);
+            continue;
         }
-        if (const auto& tail = sources[i].scan.damaged_tail())
-            damaged.emplace_back(sources[i].name, *tail);
+        if (sources[i].fleet) {
+            skip(sources[i].name, error);
+            continue;
+        }
+        failed = sources[i].name;
+        return error;
     }
     return 0;
 }
+
+void Walk::skip(const std::string& name, int error) {
+    ++skipped;
+    if (err) *err << "vigilor-report: " << name << ": " << read_error_text(error) << "; skipped\n";
+}
+
+namespace {
+
+// The file's device and inode, when it can be looked at.
+std::optional<std::pair<dev_t, ino_t>> identity_of(const std::filesystem::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    return std::make_pair(st.st_dev, st.st_ino);
+}
+
+// Adds the file unless it is one already added; a second naming of it is said and dropped.
+// `seen` maps the device and inode of each file added to its place.
+void add_source(const Run& run, Walk& walk, std::map<std::pair<dev_t, ino_t>, std::size_t>& seen,
+                Source source) {
+    if (auto id = identity_of(source.path)) {
+        auto [at, added] = seen.emplace(*id, walk.sources.size());
+        if (!added) {
+            run.err << "vigilor-report: " << source.name << " is the same file as "
+                    << walk.sources[at->second].name << "; it is read once\n";
+            return;
+        }
+    }
+    walk.sources.push_back(std::move(source));
+}
+
+}  // namespace
 
 std::optional<Walk> start_walk(const Run& run, const DateOptions& period, const std::string& output,
                                int& status, std::optional<Dates> dates) {
@@ -103,24 +151,33 @@ std::optional<Walk> start_walk(const Run& run, const DateOptions& period, const 
     Walk walk;
     walk.dates = *dates;
     walk.output_name = output;
-    OutputFiles files;
-    const auto& histories = run.common.histories;
-    for (const auto& name : histories) {
+    walk.skip_unreadable = run.common.skip_unreadable;
+    walk.err = &run.err;
+    std::map<std::pair<dev_t, ino_t>, std::size_t> seen;
+    for (const auto& name : run.common.histories) {
         auto path = history_host_path(name);
         if (!path) {
             status = run.file_error(name, unmapped_volume_reason(name));
             return std::nullopt;
         }
-        auto scan = HistoryScan::open(*path);
-        if (!scan) {
+        // Opened once to know it can be read before anything is written; closed again.
+        if (auto scan = HistoryScan::open(*path); !scan) {
             status = run.file_error(name, read_error_text(scan.error));
             return std::nullopt;
         }
-        walk.sources.push_back(Source{name, std::move(scan.value)});
-        files.read.push_back(*path);
+        add_source(run, walk, seen, Source{name, *path, false});
     }
+    for (const auto& path : run.common.fleet) {
+        if (auto scan = HistoryScan::open(path); !scan) {
+            walk.skip(path.string(), scan.error);
+            continue;
+        }
+        add_source(run, walk, seen, Source{path.string(), path, true});
+    }
+    OutputFiles files;
+    for (const auto& source : walk.sources) files.read.push_back(source.path);
+    if (!run.common.histories.empty()) files.console.history = run.common.histories.front();
     std::string reason;
-    if (!histories.empty()) files.console.history = histories.front();
     walk.output = CommandOutput::open(output, run.out, files, reason);
     if (!walk.output) {
         status = run.file_error(output, reason);
@@ -142,7 +199,8 @@ int finish_walk(const Run& run, Walk& walk, int read_error) {
         run.file_error(name, "the walk stopped at byte " + std::to_string(tail.offset) +
                                  ", at a record that does not read as a history's; " +
                                  std::to_string(tail.unread) + " bytes after it were left unread");
-    return walk.damaged.empty() ? exit_success : exit_file_error;
+    const bool skipped = walk.skipped > 0 && !walk.skip_unreadable;
+    return walk.damaged.empty() && !skipped ? exit_success : exit_file_error;
 }
 
 }  // namespace vigilor::cli

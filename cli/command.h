@@ -28,6 +28,12 @@ struct CommonOptions {
     std::string history = "SYS:\\VIGILOR\\ABEND.HST";
     std::vector<std::string> histories;
     std::string histories_dir;
+    // The files found under --histories, host paths as the directory gave them (never read as
+    // DOS paths), after those of --history.
+    std::vector<std::filesystem::path> fleet;
+    // A fleet member that cannot be read is skipped with a line on standard error either way;
+    // this makes such a run a success.
+    bool skip_unreadable = false;
     std::string now;
 };
 
@@ -77,11 +83,16 @@ std::optional<Dates> read_dates(const Run& run, const DateOptions& period, int& 
 
 OutputFormat format_of(const std::string& name);
 
-// The history walk of a command that writes what it finds: every file opened first, so that a
-// history that cannot be read writes nothing, then the output, then the walks.
+// The history walk of a command that writes what it finds. Every file is tried first, so that a
+// --history file that cannot be read writes nothing (a fleet member that cannot be read is
+// skipped, with a line on standard error), and a file named twice (by another spelling, a link
+// or a second path: the same device and inode) is read once, with a line naming both. Then the
+// output is opened, and the files are walked one after the other, each opened when its entries
+// are needed and closed after them, so that a fleet of any size needs one descriptor.
 struct Source {
     std::string name;  // as the command line or the --histories search gave it
-    HistoryScan scan;
+    std::filesystem::path path;
+    bool fleet = false;  // found under --histories
 };
 struct Walk {
     Dates dates;
@@ -94,8 +105,14 @@ struct Walk {
     // The files whose walk stopped at a damaged record short of their end: the run is
     // incomplete (what was read is written, and the status is 1).
     std::vector<std::pair<std::string, HistoryScan::DamagedTail>> damaged;
-    // Walks every file in order until one fails; 0 or that read's errno.
+    std::size_t skipped = 0;  // fleet members that could not be read
+    bool skip_unreadable = false;
+    std::ostream* err = nullptr;
+    // Walks every file in order until `visit` returns false or a --history file fails (a fleet
+    // member that fails is skipped); 0, or the failed read's errno.
     int each(const std::function<bool(std::size_t, const HistoryEntry&)>& visit);
+    // Says on standard error that a fleet member is skipped, and counts it.
+    void skip(const std::string& name, int error);
 };
 // The dates are read first unless the command gives them, read already.
 std::optional<Walk> start_walk(const Run& run, const DateOptions& period, const std::string& output,
@@ -104,8 +121,8 @@ std::optional<Walk> start_walk(const Run& run, const DateOptions& period, const 
 // The end of a walk: a failed read or write, or the output made final. A write that failed on
 // the caller's stream is left to the caller, which knows what the stream is (a closed pipe is
 // no news to whoever closed it). A run that failed leaves an --output file as it was; one that
-// is incomplete (a damaged tail) makes what it wrote the output, then says what was left unread
-// and ends with status 1.
+// is incomplete (a damaged tail, a fleet member skipped) makes what it wrote the output, then
+// says what was left unread and ends with status 1 (a skipped member: 0 with --skip-unreadable).
 int finish_walk(const Run& run, Walk& walk, int read_error);
 
 }  // namespace vigilor::cli

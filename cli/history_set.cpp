@@ -21,12 +21,19 @@ bool same_name_ignoring_case(const std::string& a, const char* b) {
 }
 
 // The entry of `dir` named `name` in any letter case: the exact name first, then the first in
-// name order, so the choice does not depend on the order of the directory.
+// name order, so the choice does not depend on the order of the directory. A directory that
+// cannot be looked into gives the exact name, so that the open of the history says why it
+// cannot be read instead of the server being left out unseen.
 std::optional<fs::path> entry_named(const fs::path& dir, const char* name) {
     std::error_code ec;
     if (fs::exists(dir / name, ec)) return dir / name;
+    if (ec && ec != std::errc::no_such_file_or_directory) return dir / name;
     std::vector<fs::path> found;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+    fs::directory_iterator it(dir, ec);
+    if (ec)
+        return ec == std::errc::no_such_file_or_directory ? std::nullopt
+                                                          : std::optional<fs::path>(dir / name);
+    for (fs::directory_iterator end; !ec && it != end; it.increment(ec))
         if (same_name_ignoring_case(it->path().filename().string(), name))
             found.push_back(it->path());
     if (found.empty()) return std::nullopt;

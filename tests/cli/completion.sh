@@ -39,7 +39,7 @@ expect() {  # expect "EXPECTED" WORDS...
 expect "availability" vigilor-report av
 expect "list" vigilor-report --now today li
 expect "metrics" vigilor-report m
-expect "--since --site --slo" vigilor-report availability --s
+expect "--since --site --skip-unreadable --slo" vigilor-report availability --s
 expect "csv" vigilor-report list --format c
 expect "text" vigilor-report availability --format t
 expect "json jsonl" vigilor-report list --format j
