@@ -12,6 +12,7 @@
 #include "cli/app.h"
 #include "cli/calendar.h"
 #include "cli/messages.h"
+#include "platform/printer.h"
 
 namespace vigilor::cli {
 
@@ -146,6 +147,11 @@ void add_source(const Run& run, Walk& walk, std::map<std::pair<dev_t, ino_t>, st
 
 std::optional<Walk> start_walk(const Run& run, const DateOptions& period, const std::string& output,
                                int& status, std::optional<Dates> dates) {
+    // The printer takes reports only; a file of that name is ./LPT1.
+    if (platform::is_printer_name(output)) {
+        status = run.usage("--output " + output + ": only report prints");
+        return std::nullopt;
+    }
     if (!dates) dates = read_dates(run, period, status);
     if (!dates) return std::nullopt;
     Walk walk;

@@ -70,6 +70,10 @@ std::vector<fs::path> module_files() {
 
 }  // namespace
 
+bool names_standard_output(std::string_view name) {
+    return name == "-" || name == "/dev/stdout";
+}
+
 struct CommandOutput::File {
     platform::StreamingSave save;
     FdStreamBuf buffer;
@@ -79,7 +83,7 @@ struct CommandOutput::File {
 std::unique_ptr<CommandOutput> CommandOutput::open(const std::string& name, std::ostream& standard,
                                                    const OutputFiles& files, std::string& reason) {
     std::unique_ptr<CommandOutput> out(new CommandOutput);
-    if (name == "-") {
+    if (names_standard_output(name)) {
         out->stream_ = &standard;
         return out;
     }

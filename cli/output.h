@@ -16,6 +16,7 @@
 #include <ostream>
 #include <streambuf>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/write_guard.h"
@@ -65,9 +66,13 @@ struct OutputFiles {
     platform::ConsoleFiles console;           // the history and site files of the run among them
 };
 
-// The output of one run: "-" is the stream of the caller; any other name is a file saved in
-// pieces by the platform's streaming save (a temporary file beside it, renamed over it by
-// `commit`; refused when the rename would lose something of the old file, or when the name is
+// Whether an --output value is standard output: "-", or /dev/stdout (which is a link to
+// whatever standard output is, a pipe or a terminal, and no file to be replaced).
+bool names_standard_output(std::string_view name);
+
+// The output of one run: "-" (or /dev/stdout) is the stream of the caller; any other name is a
+// file saved in pieces by the platform's streaming save (a temporary file beside it, renamed over
+// it by `commit`; refused when the rename would lose something of the old file, or when the name is
 // not a regular file). Destroyed without a commit, or ended by a fatal signal, the temporary
 // file is removed and the named file stays as it was.
 class CommandOutput {

@@ -133,6 +133,44 @@ TEST_F(OutputTest, TheDeviceOfTheFirstPrinterIsThePrinter) {
     EXPECT_EQ(r.out, "");
 }
 
+// Only report prints: LPT1 in any letter case is a usage error for the other commands, and no
+// file of that name is made; ./LPT1 is a file. "-" and /dev/stdout are standard output.
+TEST_F(OutputTest, OnlyReportPrintsAndStandardOutputHasTwoNames) {
+    const fs::path old = fs::current_path();
+    fs::current_path(dir.path());
+    const std::vector<std::vector<std::string>> commands = {
+        {"list"}, {"availability"}, {"metrics"}};
+    for (const auto& command : commands) {
+        std::vector<std::string> args = {"--history", history.string(), "--now", "2026-12-24"};
+        args.insert(args.end(), command.begin(), command.end());
+        auto to = [&](const std::string& output) {
+            auto with = args;
+            with.insert(with.end(), {"--output", output});
+            return run_cli(with);
+        };
+        const auto expected = to("-");
+        ASSERT_EQ(expected.status, 0) << expected.err;
+        for (const char* printer : {"LPT1", "lpt1", "Lpt1"}) {
+            auto r = to(printer);
+            EXPECT_EQ(r.status, 2) << command[0] << " " << printer;
+            EXPECT_EQ(r.err.rfind("vigilor-report: --output " + std::string(printer) +
+                                      ": only report prints\n",
+                                  0),
+                      0u)
+                << r.err;
+            EXPECT_FALSE(fs::exists(dir / printer)) << command[0] << " " << printer;
+        }
+        auto file = to("./LPT1");
+        EXPECT_EQ(file.status, 0) << file.err;
+        EXPECT_EQ(read_text(dir / "LPT1"), expected.out) << command[0];
+        fs::remove(dir / "LPT1");
+        auto standard = to("/dev/stdout");
+        EXPECT_EQ(standard.status, 0) << command[0] << ": " << standard.err;
+        EXPECT_EQ(standard.out, expected.out) << command[0];
+    }
+    fs::current_path(old);
+}
+
 // The table of typed destinations that the console's report destination and the paging path run
 // too, here through every command that takes --output. The run's files are the tree's history
 // and site files; the help file is looked for where the kit looks, the current directory first.
