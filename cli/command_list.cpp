@@ -64,9 +64,17 @@ int run_list(Run& run, const ListSettings& s) {
         if (s.count) {
             out << (query.lines ? std::min(matched, *query.lines) : matched) << "\n";
         } else {
-            for (const auto& listed : selection.finish())
-                writer.row(listed.entry, walk->sources[listed.file].name);
-            writer.end();
+            HistoryEntry e;
+            for (const ListedKey& key : selection.finish()) {
+                Source& source = walk->sources[key.file];
+                read_error = source.scan.entry_at(key.offset, key.index, e, walk->texts);
+                if (read_error) {
+                    walk->failed = source.name;
+                    break;
+                }
+                writer.row(e, source.name);
+            }
+            if (!read_error) writer.end();
         }
     }
     return finish_walk(run, *walk, read_error);

@@ -55,16 +55,7 @@ int HistoryScan::each(const Visitor& visit, unsigned texts) {
         const std::uint64_t at = reader_.position();
         if ((n = reader_.read_record()) <= 0) break;
         offset = at, length = static_cast<std::uint64_t>(n);
-        entry.index = reader_.current_index();
-        history::decode_record_into(reader_.record_bytes(), entry.record, texts);
-        entry.screens = 0;
-        std::uint64_t first_screen = reader_.position();
-        if (entry.record.screen_count > 0 && size_ > first_screen) {
-            std::uint64_t there = (size_ - first_screen + history::saved_screen_size - 1) /
-                                  history::saved_screen_size;
-            entry.screens = static_cast<std::int64_t>(std::min<std::uint64_t>(
-                there, static_cast<std::uint64_t>(entry.record.screen_count)));
-        }
+        fill(entry, texts);
         if (!visit(entry)) return 0;
         reader_.skip_screens();
     }
@@ -80,6 +71,29 @@ void HistoryScan::note_damaged_tail(std::uint64_t offset, std::uint64_t length) 
     const bool ended_the_walk = screens < 0 || screens > history::plausible_screen_limit;
     if (ended_the_walk && !history::is_plausible_record(record))
         damaged_tail_ = DamagedTail{offset, size_ - (offset + length)};
+}
+
+void HistoryScan::fill(HistoryEntry& entry, unsigned texts) const {
+    entry.index = reader_.current_index();
+    entry.offset = reader_.record_offset();
+    history::decode_record_into(reader_.record_bytes(), entry.record, texts);
+    entry.screens = 0;
+    const std::uint64_t first_screen = entry.offset + history::record_size;
+    if (entry.record.screen_count > 0 && size_ > first_screen) {
+        std::uint64_t there =
+            (size_ - first_screen + history::saved_screen_size - 1) / history::saved_screen_size;
+        entry.screens = static_cast<std::int64_t>(
+            std::min<std::uint64_t>(there, static_cast<std::uint64_t>(entry.record.screen_count)));
+    }
+}
+
+int HistoryScan::entry_at(std::uint64_t offset, std::int64_t index, HistoryEntry& entry,
+                          unsigned texts) {
+    long long n = reader_.read_record_at(offset, index);
+    if (n < 0) return static_cast<int>(-n);
+    if (n == 0) return EIO;
+    fill(entry, texts);
+    return 0;
 }
 
 Result<std::vector<HistoryEntry>> read_history(const std::filesystem::path& path) {

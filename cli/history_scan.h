@@ -18,6 +18,7 @@ namespace vigilor::cli {
 
 struct HistoryEntry {
     std::int64_t index = 0;
+    std::uint64_t offset = 0;  // of its record in the file
     history::AbendRecord record;
     // What the file holds of the recorded `screen_count`: none for a negative count, and no
     // more than reach the end of the file (a cut-off last screen counts).
@@ -52,6 +53,10 @@ class HistoryScan {
     // errno of a failed read (the entries before it were given). Only the record's `texts`
     // (history::RecordTexts) are decoded; the others are empty.
     int each(const Visitor& visit, unsigned texts = history::all_texts);
+    // Entry `index` again from its record at `offset`, as each() gave it: 0, or an errno (EIO
+    // when the file no longer holds a record there).
+    int entry_at(std::uint64_t offset, std::int64_t index, HistoryEntry& entry,
+                 unsigned texts = history::all_texts);
 
     // Where a walk that ran to its end stopped short of the end of the file: at a record the
     // history's plausibility rule rejects whose screen count ended the walk (a negative one, or
@@ -66,6 +71,8 @@ class HistoryScan {
 
   private:
     void note_damaged_tail(std::uint64_t offset, std::uint64_t length);
+    // The entry of the record the reader holds.
+    void fill(HistoryEntry& entry, unsigned texts) const;
     history::HistoryReader reader_;
     std::uint64_t size_ = 0;  // the file's size at the open, for the count of saved screens
     std::optional<DamagedTail> damaged_tail_;

@@ -37,11 +37,13 @@ ListSelection::ListSelection(const ListQuery& query, std::size_t file_count)
 
 namespace {
 
+bool walked_before(const ListedKey& a, const ListedKey& b) {
+    return a.file != b.file ? a.file < b.file : a.index < b.index;
+}
+
 // Newest first; among equal ABEND times the one the walks gave first.
-template <class Kept>
-bool newer(const Kept& a, const Kept& b) {
-    std::int64_t ta = a.listed.entry.record.abend_time, tb = b.listed.entry.record.abend_time;
-    return ta != tb ? ta > tb : a.order < b.order;
+bool newer(const ListedKey& a, const ListedKey& b) {
+    return a.abend_time != b.abend_time ? a.abend_time > b.abend_time : walked_before(a, b);
 }
 
 }  // namespace
@@ -50,35 +52,30 @@ void ListSelection::trim() {
     auto n = static_cast<std::size_t>(*lines_);
     if (kept_.size() <= n) return;
     std::nth_element(kept_.begin(), kept_.begin() + static_cast<std::ptrdiff_t>(n), kept_.end(),
-                     newer<Kept>);
+                     newer);
     kept_.resize(n);
 }
 
 void ListSelection::add(std::size_t file, const HistoryEntry& entry) {
     if (lines_ && *lines_ <= 0) return;
-    kept_.push_back(Kept{next_++, ListedEntry{file, entry}});
+    kept_.push_back(ListedKey{entry.index, entry.offset, entry.record.abend_time,
+                              static_cast<std::uint32_t>(file)});
     // Trimmed when twice N are kept, so each entry costs a constant share of the work.
     if (lines_ && kept_.size() >= 2 * static_cast<std::size_t>(*lines_) + 64) trim();
 }
 
-std::vector<ListedEntry> ListSelection::finish() {
+std::vector<ListedKey> ListSelection::finish() {
     if (lines_) trim();
     if (reverse_) {
-        std::sort(kept_.begin(), kept_.end(), newer<Kept>);
+        std::sort(kept_.begin(), kept_.end(), newer);
     } else {
-        std::sort(kept_.begin(), kept_.end(), [this](const Kept& a, const Kept& b) {
-            if (by_time_) {
-                std::int64_t ta = a.listed.entry.record.abend_time;
-                std::int64_t tb = b.listed.entry.record.abend_time;
-                if (ta != tb) return ta < tb;
-            }
-            return a.order < b.order;
+        std::sort(kept_.begin(), kept_.end(), [this](const ListedKey& a, const ListedKey& b) {
+            if (by_time_ && a.abend_time != b.abend_time) return a.abend_time < b.abend_time;
+            return walked_before(a, b);
         });
     }
-    std::vector<ListedEntry> out;
-    out.reserve(kept_.size());
-    for (auto& k : kept_) out.push_back(std::move(k.listed));
-    kept_.clear();
+    std::vector<ListedKey> out;
+    out.swap(kept_);
     return out;
 }
 

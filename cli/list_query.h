@@ -41,10 +41,21 @@ struct ListedEntry {
     HistoryEntry entry;
 };
 
+// What the selection keeps of an entry: what orders it and where its record stands, so that the
+// record is read again when its row is written (24 bytes an entry, not the decoded record).
+struct ListedKey {
+    std::int64_t index = 0;    // in its file
+    std::uint64_t offset = 0;  // of its record
+    std::int32_t abend_time = 0;
+    std::uint32_t file = 0;  // its history's place among the --history files
+};
+static_assert(sizeof(ListedKey) == 24);
+
 // The matching entries of every file, in the order they are shown: file order for one file; by
 // ABEND time for several (ties in the order of the files, then file order); newest first with
 // -r (ties the same way, as the browser's newest-first order keeps them). With -n only the N
-// newest are kept while the files are walked, so memory stays at N entries.
+// newest are kept while the files are walked, so memory stays at N entries. The files are
+// walked one after the other, each in file order, so (file, index) is the order of the walks.
 class ListSelection {
   public:
     ListSelection(const ListQuery& query, std::size_t file_count);
@@ -53,20 +64,15 @@ class ListSelection {
         return file_count == 1 && !query.reverse && !query.lines;
     }
     void add(std::size_t file, const HistoryEntry& entry);
-    // The entries to show, in their order.
-    std::vector<ListedEntry> finish();
+    // The entries to show, in their order (the keys themselves, handed over: nothing is kept).
+    std::vector<ListedKey> finish();
 
   private:
-    struct Kept {
-        std::uint64_t order = 0;  // the order in which the walks gave it
-        ListedEntry listed;
-    };
     void trim();
     bool reverse_;
     bool by_time_;
     std::optional<std::int64_t> lines_;
-    std::uint64_t next_ = 0;
-    std::vector<Kept> kept_;
+    std::vector<ListedKey> kept_;
 };
 
 }  // namespace vigilor::cli

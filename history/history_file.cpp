@@ -151,6 +151,15 @@ EntryCheck HistoryReader::read_entry(const EntryRow& row) {
     return EntryCheck::same;
 }
 
+long long HistoryReader::read_record_at(std::uint64_t offset, std::int64_t index) {
+    error_ = 0;
+    drop_block();
+    long long n = read_into_spare(offset, false);
+    if (n < 0) error_ = static_cast<int>(-n);
+    if (n > 0) take_spare(offset, n, index);
+    return n;
+}
+
 void HistoryReader::skip_screens() {
     on_entry_ = false;
     std::int32_t count = record_bytes().screen_count();

@@ -115,6 +115,11 @@ class HistoryReader {
     // holds it, its saved screens can be read, and a walk onwards goes on from it.
     EntryCheck read_entry(const EntryRow& row);
 
+    // Reads the record at `offset` with one read, as entry `index` of the walk (a caller that
+    // kept where a record stands and reads it again when it needs it): the bytes read, 0 when
+    // the file holds none there, -errno. The reader then stands as after a walk to that entry.
+    long long read_record_at(std::uint64_t offset, std::int64_t index);
+
     // After walk_to: the entry's first saved screen whose name matches `name` ignoring the
     // case of a-z (a later screen of the same name is never reached).
     bool find_screen(std::string_view name, SavedScreen& out);
@@ -126,6 +131,8 @@ class HistoryReader {
     // The index the next read_record gives.
     std::int64_t next_index() const { return next_index_; }
     std::uint64_t position() const { return position_; }
+    // The offset of the record just read.
+    std::uint64_t record_offset() const { return record_offset_; }
     bool at_end() const { return ended_; }
     // The errno of the read that failed, 0 while none did. A reader whose walk ended with an
     // error has not seen the whole file.
