@@ -11,7 +11,7 @@
 # UTC, Europe/Berlin and America/New_York, on the hostile history of the list tests and on a
 # bench history spanning two years.
 #   list --format csv/json/jsonl/text over 10k/100k x 3 screens, 100k/1M x 1 and 100k/1M x 0
-#   list --count and list -r over 1M x 1
+#   list --count and list -r over 1M x 1, three histories of 100k x 3 merged by time
 #   report --option both over every entry of 10k/100k x 3 screens, to a file with fsync, against
 #     a walk of the history plus a copy of the same report bytes with fsync (bench/list_floor.c)
 # Pin it for steadier figures: taskset -c 2,3 make bench. Needs about 9 GB of disk beside the
@@ -50,8 +50,14 @@ identical=0 differ=0
 : >hostile.hst
 "$true_floor" hostile hostile.hst
 span=$(history_file 20000 1)
+cp hostile.hst 'h,"ostile.hst'
 for zone in UTC Europe/Berlin America/New_York; do
   for format in text csv json jsonl; do
+    TZ=$zone "$tool" --history "$span" --history hostile.hst --history 'h,"ostile.hst' list \
+      --format "$format" >ours.out
+    TZ=$zone "$true_floor" list-merge "$format" "$span" hostile.hst 'h,"ostile.hst' >floor.out
+    if cmp -s ours.out floor.out; then identical=$((identical + 1)); else
+      differ=$((differ + 1)); echo "  (list-merge $format TZ=$zone: the outputs differ!)"; fi
     for h in hostile.hst "$span"; do
       TZ=$zone "$tool" --history "$h" list --format "$format" >ours.out
       TZ=$zone "$tool" --history "$h" list -r --format "$format" >ours_r.out
@@ -66,7 +72,7 @@ for zone in UTC Europe/Berlin America/New_York; do
     done
   done
 done
-rm -f ours.out ours_r.out floor.out "$span"
+rm -f ours.out ours_r.out floor.out "$span" 'h,"ostile.hst'
 echo "floors byte-identical to vigilor-report: $identical cases, $differ differ"
 
 export TZ=Europe/Berlin
@@ -143,6 +149,12 @@ for format in csv json jsonl text; do
   list_case "list $format 100k x 3" "$(history_file 100000 3)" "$format"
   exponent "list $format x 3" "$small" "$time_ours" "$start"
 done
+h=$(history_file 100000 3)
+cp "$h" second.hst && cp "$h" third.hst
+compare "list 3 merged 100k x 3" ours.out -- "$tool" --history "$h" --history second.hst \
+  --history third.hst list -- true true.out "$true_floor" list-merge text "$h" second.hst third.hst \
+  -- walk /dev/null "$true_floor" walk "$h" second.hst third.hst
+rm -f second.hst third.hst
 rm -f h10000x3.hst
 for screens in 1 0; do
   for format in csv json jsonl text; do

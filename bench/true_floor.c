@@ -11,7 +11,9 @@
  *   true_floor list-reverse FORMAT HISTORY  newest first (list -r): the walk keeps 24 bytes an
  *                                           entry (time, index, offset), sorts them and reads
  *                                           each record again with one pread as it is written
- *   true_floor walk HISTORY                 the bare walk: one pread per record, the count out
+ *   true_floor list-merge FORMAT HISTORY... several histories by ABEND time, each row naming
+ *                                           its file, over the same keys
+ *   true_floor walk HISTORY...              the bare walk: one pread per record, the count out
  *   true_floor walk-blocks HISTORY          the bare walk in 1 MiB blocks
  *   true_floor hostile OUT                  writes the hostile history of the list tests
  * FORMAT is text, csv, json or jsonl. The damaged-file rules are the history reader's: a short
@@ -330,6 +332,36 @@ static void json_string(const char* s, size_t n) {
 }
 
 static int64_t rows_out;
+static const char* row_file; /* the FILE column of several histories, or none */
+static size_t file_width;
+
+static void file_column(enum format f) {
+    size_t n = strlen(row_file);
+    switch (f) {
+        case text:
+            for (size_t i = 0; i < n; ++i) {
+                unsigned char c = (unsigned char)row_file[i];
+                put_char(c < 0x20 || c == 0x7f ? '?' : (char)c);
+            }
+            for (; n < file_width; ++n) put_char(' ');
+            PUT("  ");
+            break;
+        case csv:
+            csv_field(row_file, n);
+            put_char(',');
+            break;
+        case json:
+            PUT("\"file\": ");
+            json_string(row_file, n);
+            PUT(",\n    ");
+            break;
+        case jsonl:
+            PUT("\"file\":");
+            json_string(row_file, n);
+            put_char(',');
+            break;
+    }
+}
 
 static void list_row(enum format f, int64_t index, const uint8_t* r, int64_t screens) {
     char server[48 * 3 + 3], reason[80 * 3 + 3];
@@ -339,6 +371,7 @@ static void list_row(enum format f, int64_t index, const uint8_t* r, int64_t scr
     int32_t downtime = (int32_t)((uint32_t)restore_time - (uint32_t)abend_time);
     int exception = number < 32;
     if (used > out_size) flush_out();
+    if (row_file && (f == text || f == csv)) file_column(f);
     switch (f) {
         case text:
             put_int(index, 5, ' ');
@@ -392,9 +425,11 @@ static void list_row(enum format f, int64_t index, const uint8_t* r, int64_t scr
             break;
         case json:
             if (rows_out)
-                PUT(",\n  {\n    \"index\": ");
+                PUT(",\n  {\n    ");
             else
-                PUT("[\n  {\n    \"index\": ");
+                PUT("[\n  {\n    ");
+            if (row_file) file_column(f);
+            PUT("\"index\": ");
             put_int(index, 0, ' ');
             PUT(",\n    \"server\": ");
             json_string(server, server_n);
@@ -422,7 +457,9 @@ static void list_row(enum format f, int64_t index, const uint8_t* r, int64_t scr
             PUT("\n  }");
             break;
         case jsonl:
-            PUT("{\"index\":");
+            put_char('{');
+            if (row_file) file_column(f);
+            PUT("\"index\":");
             put_int(index, 0, ' ');
             PUT(",\"server\":");
             json_string(server, server_n);
@@ -460,6 +497,13 @@ static enum format begin(const char* format) {
                     : !strcmp(format, "jsonl") ? jsonl
                                                : text;
     build_utf8();
+    if (row_file && f == text) {
+        PUT("FILE");
+        for (size_t n = 4; n < file_width; ++n) put_char(' ');
+        PUT("  ");
+    } else if (row_file && f == csv) {
+        PUT("file,");
+    }
     if (f == text)
         PUT("INDEX  ABEND TIME                 RESTORE TIME                 DOWNTIME  EXC    "
             "NUMBER     ERROR  SCREENS  SERVER  REASON\n");
@@ -494,51 +538,77 @@ struct key {
     int64_t index;
     uint64_t offset;
     int32_t time;
+    uint32_t file;
 };
+
+static int walked_before(const struct key* x, const struct key* y) {
+    if (x->file != y->file) return x->file < y->file ? -1 : 1;
+    return x->index < y->index ? -1 : x->index > y->index;
+}
 
 static int newer(const void* a, const void* b) {
     const struct key *x = a, *y = b;
     if (x->time != y->time) return x->time > y->time ? -1 : 1;
-    return x->index < y->index ? -1 : x->index > y->index;
+    return walked_before(x, y);
 }
 
-static int list_reverse(const char* format, const char* path) {
+static int older(const void* a, const void* b) {
+    const struct key *x = a, *y = b;
+    if (x->time != y->time) return x->time < y->time ? -1 : 1;
+    return walked_before(x, y);
+}
+
+/* The walks keep 24 bytes an entry; the records are read again, one pread each, as the rows
+ * are written. */
+static int list_keys(const char* format, char** paths, int files, int reverse) {
+    if (files > 1) {
+        for (int i = 0; i < files; ++i)
+            if (strlen(paths[i]) > file_width) file_width = strlen(paths[i]);
+        if (file_width < 4) file_width = 4;
+        row_file = "";
+    }
     enum format f = begin(format);
-    struct walker w;
-    walker_open(&w, path, 0);
+    struct walker* w = calloc((size_t)files, sizeof *w);
     size_t n = 0, room = 1024;
     struct key* keys = malloc(room * sizeof *keys);
-    int64_t screens;
-    for (uint64_t at = 0; keys && next_record(&w, &screens); at = w.at) {
-        if (n == room) keys = realloc(keys, (room *= 2) * sizeof *keys);
-        if (!keys) break;
-        keys[n] = (struct key){(int64_t)n, at, get_i32(w.record, 48)};
-        ++n;
+    if (!w || !keys) exit(1);
+    for (int i = 0; i < files; ++i) {
+        walker_open(&w[i], paths[i], 0);
+        int64_t screens, index = 0;
+        for (uint64_t at = 0; next_record(&w[i], &screens); at = w[i].at) {
+            if (n == room && !(keys = realloc(keys, (room *= 2) * sizeof *keys))) exit(1);
+            keys[n++] = (struct key){index++, at, get_i32(w[i].record, 48), (uint32_t)i};
+        }
     }
-    if (!keys) exit(1);
-    qsort(keys, n, sizeof *keys, newer);
+    qsort(keys, n, sizeof *keys, reverse ? newer : older);
     for (size_t i = 0; i < n; ++i) {
+        const struct walker* from = &w[keys[i].file];
         uint8_t r[record_size] = {0};
-        pread_all(w.fd, r, record_size, keys[i].offset);
+        pread_all(from->fd, r, record_size, keys[i].offset);
+        if (files > 1) row_file = paths[keys[i].file];
         list_row(f, keys[i].index, r,
-                 screens_there(w.size, keys[i].offset + record_size, get_i32(r, 684)));
+                 screens_there(from->size, keys[i].offset + record_size, get_i32(r, 684)));
     }
     free(keys);
+    free(w);
     end(f, (int64_t)n);
     return 0;
 }
 
-static int walk(const char* path, int blocks) {
-    struct walker w;
-    walker_open(&w, path, blocks);
+static int walk(char** paths, int files, int blocks) {
     int64_t count = 0, screens;
-    while (next_record(&w, &screens)) ++count;
+    for (int i = 0; i < files; ++i) {
+        struct walker w;
+        walker_open(&w, paths[i], blocks);
+        while (next_record(&w, &screens)) ++count;
+        free(w.block);
+        close(w.fd);
+    }
     put_int(count, 0, ' ');
     put_char('\n');
     flush_out();
     return 0;
 }
-
 /* ---- the hostile history of the list tests ---- */
 
 static void put_i32(uint8_t* b, size_t at, int32_t v) {
@@ -588,12 +658,14 @@ static int hostile(const char* path) {
 int main(int argc, char** argv) {
     if (argc == 4 && !strcmp(argv[1], "list")) return list(argv[2], argv[3], 0);
     if (argc == 4 && !strcmp(argv[1], "list-blocks")) return list(argv[2], argv[3], 1);
-    if (argc == 4 && !strcmp(argv[1], "list-reverse")) return list_reverse(argv[2], argv[3]);
-    if (argc == 3 && !strcmp(argv[1], "walk")) return walk(argv[2], 0);
-    if (argc == 3 && !strcmp(argv[1], "walk-blocks")) return walk(argv[2], 1);
+    if (argc == 4 && !strcmp(argv[1], "list-reverse")) return list_keys(argv[2], argv + 3, 1, 1);
+    if (argc >= 4 && !strcmp(argv[1], "list-merge")) return list_keys(argv[2], argv + 3, argc - 3, 0);
+    if (argc >= 3 && !strcmp(argv[1], "walk")) return walk(argv + 2, argc - 2, 0);
+    if (argc >= 3 && !strcmp(argv[1], "walk-blocks")) return walk(argv + 2, argc - 2, 1);
     if (argc == 3 && !strcmp(argv[1], "hostile")) return hostile(argv[2]);
     fprintf(stderr,
-            "usage: true_floor list|list-blocks|list-reverse FORMAT HISTORY | walk|walk-blocks HISTORY | "
+            "usage: true_floor list|list-blocks|list-reverse FORMAT HISTORY | list-merge FORMAT "
+            "HISTORY... | walk|walk-blocks HISTORY... | "
             "hostile OUT\n");
     return 2;
 }
