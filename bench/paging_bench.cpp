@@ -1,5 +1,7 @@
 // VGPAGE.INI load and save, each beside its baseline in the same run:
-//  - load: one parse of the file against opening and scanning the file once per key, for 2,000
+//  - load: the setup's load against a one-pass parser written here (the file read with one
+//    read, every line looked at once, each key of the load kept as it is met: the least a load
+//    can do), and against opening and scanning the file once per key, for 2,000
 //    and 32,767 pager sections (the per-key scan of 32,767 sections would take many minutes, so
 //    it reads every 64th pager and is scaled by 64; it grows with the square of the count);
 //  - save: one whole-file write of 200 pagers against deleting the file and writing it key by
@@ -7,6 +9,7 @@
 //    disk. The ratios are printed after the figures.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -14,8 +17,11 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "paging/paging_parameters.h"
 #include "paging/profile.h"
@@ -142,6 +148,132 @@ PagingParameters scan_load(const fs::path& path, int stride) {
     return p;
 }
 
+// ---- the floor: one pass over the bytes, each value the load needs kept as it is met --------
+
+bool equal_ci(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+std::string_view trimmed_value(std::string_view v) {
+    if (!v.empty() && v[0] == '"') {
+        if (auto close = v.find('"', 1); close != std::string_view::npos)
+            v = v.substr(0, close + 1);
+    } else if (auto semi = v.find(';'); semi != std::string_view::npos) {
+        v = v.substr(0, semi);
+    }
+    while (!v.empty() && std::strchr(" \t\b\r\n", v.back()) && v.back() != '\0') v.remove_suffix(1);
+    return v;
+}
+
+PagingParameters one_pass_load(const fs::path& path) {
+    const std::string text = slurp(path);
+    // The values by section: Modem, vgpage, then the pagers by number; the first section of a
+    // name and the first line of a key count.
+    constexpr const char* modem_keys[] = {"Com", "baud", "data", "parity", "stop", "Init"};
+    constexpr const char* vgpage_keys[] = {"numeric",   "alpha",      "historyFile", "abends",
+                                           "frequency", "errorlevel", "pagers"};
+    constexpr const char* pager_keys[] = {"Name", "Number", "Switch", "On", "Off", "days"};
+    std::optional<std::string_view> modem[6], vgpage[7];
+    std::vector<std::array<std::optional<std::string_view>, 6>> pagers;
+    std::vector<bool> pager_seen;
+    bool modem_seen = false, vgpage_seen = false;
+    std::optional<std::string_view>* values = nullptr;  // of the section the lines are in
+    const char* const* keys = nullptr;
+    std::size_t key_count = 0;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t lf = text.find('\n', pos);
+        std::size_t end = lf == std::string::npos ? text.size() : lf;
+        std::string_view line(text.data() + pos, end - pos);
+        pos = lf == std::string::npos ? text.size() : lf + 1;
+        if (lf != std::string::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (auto nul = line.find('\0'); nul != std::string_view::npos) line = line.substr(0, nul);
+        if (!line.empty() && line[0] == '[') {
+            values = nullptr;
+            std::size_t close = line.find(']');
+            if (close == std::string_view::npos) continue;
+            std::string_view name = line.substr(1, close - 1);
+            if (equal_ci(name, "Modem")) {
+                if (!modem_seen) values = modem, keys = modem_keys, key_count = 6;
+                modem_seen = true;
+            } else if (equal_ci(name, "vgpage")) {
+                if (!vgpage_seen) values = vgpage, keys = vgpage_keys, key_count = 7;
+                vgpage_seen = true;
+            } else if (name.size() > 7 && equal_ci(name.substr(0, 7), "Pager #") &&
+                       name[7] != '0' &&
+                       name.find_first_not_of("0123456789", 7) == std::string_view::npos &&
+                       name.size() <= 12) {
+                const auto k = static_cast<std::size_t>(std::stoul(std::string(name.substr(7))));
+                if (k > pagers.size()) pagers.resize(k), pager_seen.resize(k);
+                if (!pager_seen[k - 1])
+                    values = pagers[k - 1].data(), keys = pager_keys, key_count = 6;
+                pager_seen[k - 1] = true;
+            }
+            continue;
+        }
+        if (!values) continue;
+        std::size_t eq = line.find('=');
+        if (eq == std::string_view::npos) continue;
+        for (std::size_t i = 0; i < key_count; ++i) {
+            if (!values[i] && equal_ci(line.substr(0, eq), keys[i])) {
+                values[i] = trimmed_value(line.substr(eq + 1));
+                break;
+            }
+        }
+    }
+    auto text_of = [](const std::optional<std::string_view>& v, std::string_view fallback,
+                      int room) {
+        return std::string((v ? *v : fallback).substr(0, static_cast<std::size_t>(room)));
+    };
+    auto int_of = [](const std::optional<std::string_view>& v, std::int16_t fallback) {
+        return v ? parse_profile_int(*v) : fallback;
+    };
+    PagingParameters p;
+    p.com = int_of(modem[0], p.com);
+    p.baud = int_of(modem[1], p.baud);
+    p.data = int_of(modem[2], p.data);
+    p.parity = text_of(modem[3], p.parity, parity_room);
+    p.stop = int_of(modem[4], p.stop);
+    p.init = text_of(modem[5], "", init_room);
+    p.numeric = text_of(vgpage[0], "", numeric_room);
+    p.alpha = text_of(vgpage[1], "", long_text_room);
+    p.history_file = text_of(vgpage[2], "", long_text_room);
+    p.abends = int_of(vgpage[3], p.abends);
+    p.frequency = int_of(vgpage[4], p.frequency);
+    p.errorlevel = int_of(vgpage[5], p.errorlevel);
+    const int count = int_of(vgpage[6], 0);
+    if (count > 0) p.pagers.reserve(static_cast<std::size_t>(count));
+    static const std::array<std::optional<std::string_view>, 6> none{};
+    for (int k = 1; k <= count; ++k) {
+        const auto& v = static_cast<std::size_t>(k) <= pagers.size()
+                            ? pagers[static_cast<std::size_t>(k) - 1]
+                            : none;
+        PagerEntry e;
+        e.pager_name = text_of(v[0], "", pager_text_room);
+        e.pager_number = text_of(v[1], "", pager_text_room);
+        e.switch_number = text_of(v[2], "", pager_text_room);
+        e.on_call_from = text_of(v[3], "", pager_text_room);
+        e.on_call_to = text_of(v[4], "", pager_text_room);
+        e.on_call_days = text_of(v[5], "", pager_text_room);
+        p.pagers.push_back(std::move(e));
+    }
+    return p;
+}
+
+void BM_LoadOnePassFloor(benchmark::State& state) {
+    const fs::path path = file_with(static_cast<int>(state.range(0)));
+    if (one_pass_load(path) != load_paging_parameters(path)) std::abort();
+    for (auto _ : state) benchmark::DoNotOptimize(one_pass_load(path));
+}
+BENCHMARK(BM_LoadOnePassFloor)->Arg(2000)->Arg(32767)->Unit(benchmark::kMillisecond);
+
 void BM_LoadOneParse(benchmark::State& state) {
     const fs::path path = file_with(static_cast<int>(state.range(0)));
     for (auto _ : state) benchmark::DoNotOptimize(load_paging_parameters(path));
@@ -237,6 +369,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
             if (f > 0 && s > 0) std::printf("%-52s %10.1fx\n", what, s / f);
         };
         std::printf("\nratios (same run)\n");
+        ratio("load 2,000: the setup's load / one-pass floor", "BM_LoadOneParse/2000",
+              "BM_LoadOnePassFloor/2000");
+        ratio("load 32,767: the setup's load / one-pass floor", "BM_LoadOneParse/32767",
+              "BM_LoadOnePassFloor/32767");
         ratio("load 2,000: scan per key / one parse",
               "BM_LoadScanPerKey/2000/iterations:1/manual_time", "BM_LoadOneParse/2000");
         ratio("load 32,767: scan per key / one parse",

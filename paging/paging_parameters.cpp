@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <array>
 #include <cerrno>
+#include <optional>
 #include <string_view>
 
 #include "history/history_shape.h"
@@ -54,36 +56,66 @@ std::optional<fs::path> watched_history(const fs::path& path) {
     return watched_history(Profile::read(path));
 }
 
+namespace {
+
+// The values of a section's keys, each line of the section read once.
+template <std::size_t N>
+class SectionValues {
+  public:
+    SectionValues(const ProfileSection& section, const std::array<std::string_view, N>& keys) {
+        section.values(keys, values_);
+    }
+    std::int16_t read_int(std::size_t key, std::int16_t default_value) const {
+        return values_[key] ? parse_profile_int(*values_[key]) : default_value;
+    }
+    // At most size - 1 characters, as ProfileSection::read_text.
+    std::string read_text(std::size_t key, std::string_view default_text, int size) const {
+        const std::string_view text = values_[key] ? *values_[key] : default_text;
+        return std::string(text.substr(0, static_cast<std::size_t>(size - 1)));
+    }
+
+  private:
+    std::array<std::optional<std::string_view>, N> values_;
+};
+
+constexpr std::array<std::string_view, 6> modem_keys = {"Com",    "baud", "data",
+                                                        "parity", "stop", "Init"};
+constexpr std::array<std::string_view, 7> vgpage_keys = {
+    "numeric", "alpha", "historyFile", "abends", "frequency", "errorlevel", "pagers"};
+constexpr std::array<std::string_view, 6> pager_keys = {"Name", "Number", "Switch",
+                                                        "On",   "Off",    "days"};
+
+}  // namespace
+
 PagingParameters read_paging_parameters(const Profile& file) {
     PagingParameters p;
-    const ProfileSection modem = file.section("Modem");
-    p.com = modem.read_int("Com", p.com);
-    p.baud = modem.read_int("baud", p.baud);
-    p.data = modem.read_int("data", p.data);
-    p.parity = modem.read_text("parity", p.parity, parity_room + 1);
-    p.stop = modem.read_int("stop", p.stop);
-    p.init = modem.read_text("Init", "", init_room + 1);
-    const ProfileSection vgpage = file.section("vgpage");
-    p.numeric = vgpage.read_text("numeric", "", numeric_room + 1);
-    p.alpha = vgpage.read_text("alpha", "", long_text_room + 1);
-    p.history_file = vgpage.read_text("historyFile", "", long_text_room + 1);
-    p.abends = vgpage.read_int("abends", p.abends);
-    p.frequency = vgpage.read_int("frequency", p.frequency);
-    p.errorlevel = vgpage.read_int("errorlevel", p.errorlevel);
-    const int count = vgpage.read_int("pagers", 0);
+    const SectionValues modem(file.section("Modem"), modem_keys);
+    p.com = modem.read_int(0, p.com);
+    p.baud = modem.read_int(1, p.baud);
+    p.data = modem.read_int(2, p.data);
+    p.parity = modem.read_text(3, p.parity, parity_room + 1);
+    p.stop = modem.read_int(4, p.stop);
+    p.init = modem.read_text(5, "", init_room + 1);
+    const SectionValues vgpage(file.section("vgpage"), vgpage_keys);
+    p.numeric = vgpage.read_text(0, "", numeric_room + 1);
+    p.alpha = vgpage.read_text(1, "", long_text_room + 1);
+    p.history_file = vgpage.read_text(2, "", long_text_room + 1);
+    p.abends = vgpage.read_int(3, p.abends);
+    p.frequency = vgpage.read_int(4, p.frequency);
+    p.errorlevel = vgpage.read_int(5, p.errorlevel);
+    const int count = vgpage.read_int(6, 0);
     if (count > 0) p.pagers.reserve(static_cast<std::size_t>(count));
     for (int k = 1; k <= count; ++k) {
-        const ProfileSection pager = file.section(pager_section(static_cast<std::size_t>(k)));
-        auto text = [&](std::string_view key) {
-            return pager.read_text(key, "", pager_text_room + 1);
-        };
+        const SectionValues pager(file.section(pager_section(static_cast<std::size_t>(k))),
+                                  pager_keys);
+        auto text = [&](std::size_t key) { return pager.read_text(key, "", pager_text_room + 1); };
         PagerEntry e;
-        e.pager_name = text("Name");
-        e.pager_number = text("Number");
-        e.switch_number = text("Switch");
-        e.on_call_from = text("On");
-        e.on_call_to = text("Off");
-        e.on_call_days = text("days");
+        e.pager_name = text(0);
+        e.pager_number = text(1);
+        e.switch_number = text(2);
+        e.on_call_from = text(3);
+        e.on_call_to = text(4);
+        e.on_call_days = text(5);
         p.pagers.push_back(std::move(e));
     }
     return p;

@@ -89,12 +89,9 @@ Profile Profile::adopt(std::string&& owned) {
     Profile p;
     p.text_ = std::make_unique<const std::string>(std::move(owned));
     const std::string_view text = *p.text_;
-    std::size_t header_count = text.starts_with('[') ? 1 : 0;
-    for (std::size_t lf = text.find('\n'); lf != std::string_view::npos;
-         lf = text.find('\n', lf + 1)) {
-        if (lf + 1 < text.size() && text[lf + 1] == '[') ++header_count;
-    }
-    p.sections_.reserve(std::min(header_count, profile_section_limit));
+    // Room for as many sections as the file could hold (a header takes at least two bytes and
+    // its line end), without a pass to count them: pages not written take no memory.
+    p.sections_.reserve(std::min(text.size() / 3 + 1, profile_section_limit));
     const char* base = text.data();
     auto close_body = [&](const char* end) {
         if (p.sections_.empty()) return;  // lines before the first section belong to none
@@ -236,6 +233,22 @@ std::optional<std::string_view> ProfileSection::value(std::string_view key) cons
         return !found;
     });
     return found;
+}
+
+void ProfileSection::values(std::span<const std::string_view> keys,
+                            std::span<std::optional<std::string_view>> out) const {
+    std::fill(out.begin(), out.end(), std::nullopt);
+    std::size_t missing = std::min(keys.size(), out.size());
+    if (missing == 0) return;
+    for_each_line(body_, [&](std::string_view raw, bool) {
+        std::string_view line = up_to_nul(raw);
+        for (std::size_t i = 0; i < keys.size() && i < out.size(); ++i) {
+            if (out[i] || !is_key_line_for(line, keys[i])) continue;
+            out[i] = value_text(line.substr(keys[i].size() + 1));
+            --missing;
+        }
+        return missing > 0;
+    });
 }
 
 std::int16_t ProfileSection::read_int(std::string_view key, std::int16_t default_value) const {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,10 @@ class ProfileSection {
     // The value text of a key (quotes kept, ";" ending an unquoted value, trailing blanks,
     // tabs, backspaces, CR and LF removed), or nothing when the key is missing.
     std::optional<std::string_view> value(std::string_view key) const;
+    // The values of several keys in one pass over the section's lines: `out[i]` as value()
+    // gives it for `keys[i]`. A loader asking for every key of a section reads its lines once.
+    void values(std::span<const std::string_view> keys,
+                std::span<std::optional<std::string_view>> out) const;
     std::int16_t read_int(std::string_view key, std::int16_t default_value) const;
     // At most size - 1 characters, as a C buffer of `size` bytes would hold.
     std::string read_text(std::string_view key, std::string_view default_text, int size) const;

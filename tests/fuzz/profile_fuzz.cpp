@@ -3,9 +3,12 @@
 // room; writing a key makes it read back as written and leaves every other key as it was; the
 // paging parameters loaded from the file, saved and loaded again are the same, except that a text
 // cut to its room may end in blanks that the next load drops (the paging module reads the saved
-// file the same way), and a second save and load changes nothing at all.
+// file the same way), and a second save and load changes nothing at all; several keys read in one
+// pass over a section give what each read alone gives.
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,6 +92,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(static_cast<int>(t.size()) <= (room > 0 ? room - 1 : 0));
     }
     (void)before.read_int(section, key, 7);
+    // Several keys read in one pass give what each read alone gives.
+    const std::string_view keys[] = {key, "Name", "On", "Off", "Com"};
+    std::optional<std::string_view> together[std::size(keys)];
+    before.section(section).values(keys, together);
+    for (std::size_t i = 0; i < std::size(keys); ++i)
+        check(together[i] == before.value(section, keys[i]));
 
     const std::string after_text = profile_rewrite(text, section, key, value);
     if (writable(section, key, value)) {

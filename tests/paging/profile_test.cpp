@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <array>
 #include <cctype>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "platform/file_io.h"
@@ -40,6 +42,27 @@ TEST_P(ReadText, FollowsTheProfileRules) {
     const ReadCase& c = GetParam();
     Profile p = Profile::parse(c.file);
     EXPECT_EQ(p.read_text(c.section, c.key, "<default>", 256), c.expected) << c.what;
+    // Read together with another key in one pass over the section, it comes back the same.
+    const std::array<std::string_view, 2> keys = {"NoSuchKey", c.key};
+    std::array<std::optional<std::string_view>, 2> got;
+    p.section(c.section).values(keys, got);
+    EXPECT_EQ(got[0], std::nullopt) << c.what;
+    EXPECT_EQ(got[1], p.value(c.section, c.key)) << c.what;
+}
+
+// Several keys in one pass: each its first line in the section, in any order of the lines, and
+// nothing from the next section.
+TEST(ReadText, SeveralKeysInOnePass) {
+    Profile p =
+        Profile::parse("[P]\r\nOff=2\r\nname=first\r\nName=second\r\nOn=1\r\n[Q]\r\ndays=x\r\n");
+    const std::array<std::string_view, 4> keys = {"Name", "On", "Off", "days"};
+    std::array<std::optional<std::string_view>, 4> got;
+    got.fill("stale");
+    p.section("p").values(keys, got);
+    EXPECT_EQ(got[0], "first");
+    EXPECT_EQ(got[1], "1");
+    EXPECT_EQ(got[2], "2");
+    EXPECT_EQ(got[3], std::nullopt);
 }
 
 INSTANTIATE_TEST_SUITE_P(
