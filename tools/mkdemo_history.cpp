@@ -2,10 +2,13 @@
 // to four saved server screens.
 //   mkdemo_history OUT_FILE
 //   mkdemo_history --bench N M OUT_FILE    N entries of M screens each, for the benchmarks
+//   mkdemo_history --append SERVER TIME OUT_FILE   one more ABEND of SERVER at TIME (calendar
+//                                                  seconds) at the end of OUT_FILE
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -112,35 +115,66 @@ void append(std::string& out, const AbendRecord& r, const std::vector<SavedScree
     }
 }
 
-int write_demo(const char* out_path) {
+// One demo ABEND of `server` at `abend_time`, its record and screens; `n` (its place in the
+// file) varies the restore seconds and the screens.
+std::string demo_entry(const tools::DemoServer& server, const DemoAbend& a, std::int32_t abend_time,
+                       int n) {
+    AbendRecord r;
+    r.server_name = server.name;
+    r.abend_time = abend_time;
+    r.restore_time = r.abend_time + a.downtime_minutes * 60 + (n * 17) % 60;
+    r.abend_reason = a.reason;
+    r.os_version_1 = server.os_version_1;
+    r.os_version_2 = server.os_version_2;
+    r.os_version_3 = server.os_version_3;
+    r.running_process = a.process;
+    r.exception_number = a.exception_number;
+    r.error_code = a.error_code;
+    fill_registers(r, static_cast<unsigned>(r.abend_time));
+    std::vector<SavedScreen> screens;
+    for (const char* k = a.screens; *k; ++k) screens.push_back(make_screen(*k, server, r, n));
+    r.screen_count = static_cast<std::int32_t>(screens.size());
     std::string out;
-    int n = 0;
-    for (const auto& a : abends) {
-        const auto& server = servers[a.server];
-        AbendRecord r;
-        r.server_name = server.name;
-        r.abend_time = utc_time(a.year, a.month, a.day, a.hour, a.minute, a.second);
-        r.restore_time = r.abend_time + a.downtime_minutes * 60 + (n * 17) % 60;
-        r.abend_reason = a.reason;
-        r.os_version_1 = server.os_version_1;
-        r.os_version_2 = server.os_version_2;
-        r.os_version_3 = server.os_version_3;
-        r.running_process = a.process;
-        r.exception_number = a.exception_number;
-        r.error_code = a.error_code;
-        fill_registers(r, static_cast<unsigned>(r.abend_time));
-        std::vector<SavedScreen> screens;
-        for (const char* k = a.screens; *k; ++k) screens.push_back(make_screen(*k, server, r, n));
-        r.screen_count = static_cast<std::int32_t>(screens.size());
-        append(out, r, screens);
-        ++n;
-    }
-    auto st = platform::save_file(out_path, out, 0644);
+    append(out, r, screens);
+    return out;
+}
+
+int save(const char* out_path, const std::string& bytes) {
+    auto st = platform::save_file(out_path, bytes, 0644);
     if (!st) {
         std::fprintf(stderr, "mkdemo_history: cannot write %s (errno %d)\n", out_path, st.error);
         return 1;
     }
     return 0;
+}
+
+int write_demo(const char* out_path) {
+    std::string out;
+    int n = 0;
+    for (const auto& a : abends) {
+        out += demo_entry(servers[a.server], a,
+                          utc_time(a.year, a.month, a.day, a.hour, a.minute, a.second), n);
+        ++n;
+    }
+    return save(out_path, out);
+}
+
+// One more ABEND at the end of a history, as the server module appends it: the first demo
+// ABEND's fault, of the named server (a demo server's versions and screens when the name is
+// one of theirs, the first one's otherwise) at the given calendar time.
+int append_entry(const char* server_name, std::int32_t abend_time, const char* out_path) {
+    std::ifstream in(out_path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "mkdemo_history: cannot read %s\n", out_path);
+        return 1;
+    }
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    tools::DemoServer server = servers[0];
+    for (const auto& s : servers)
+        if (s.name == server_name) server = s;
+    server.name = server_name;
+    bytes += demo_entry(server, abends[0], abend_time, 0);
+    return save(out_path, bytes);
 }
 
 // Large files are streamed: one entry at a time, the same screens for every entry.
@@ -188,7 +222,8 @@ int write_bench(long entries, long screens_each, const char* out_path) {
 int usage() {
     std::fprintf(stderr,
                  "usage: mkdemo_history OUT_FILE\n"
-                 "       mkdemo_history --bench ENTRIES SCREENS_EACH OUT_FILE\n");
+                 "       mkdemo_history --bench ENTRIES SCREENS_EACH OUT_FILE\n"
+                 "       mkdemo_history --append SERVER TIME OUT_FILE\n");
     return 2;
 }
 
@@ -203,6 +238,12 @@ int main(int argc, char** argv) {
         long m = std::strtol(argv[3], &end, 10);
         if (*end || m < 0 || m > 1000) return usage();
         return write_bench(n, m, argv[4]);
+    }
+    if (argc == 5 && std::string(argv[1]) == "--append") {
+        char* end = nullptr;
+        long long at = std::strtoll(argv[3], &end, 10);
+        if (*end || at < 0 || at > INT32_MAX || !*argv[2]) return usage();
+        return append_entry(argv[2], static_cast<std::int32_t>(at), argv[4]);
     }
     return usage();
 }
