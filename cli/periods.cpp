@@ -50,16 +50,34 @@ std::optional<PeriodUnit> period_unit_of(std::string_view name) {
     return std::nullopt;
 }
 
+PeriodCutter::PeriodCutter(const Period& whole, std::optional<PeriodUnit> unit)
+    : whole_(whole),
+      unit_(unit),
+      start_(whole.since),
+      cut_(unit ? unit_start(whole.since, *unit) : whole.since),
+      done_(whole.since > whole.until) {}
+
+std::optional<Period> PeriodCutter::next() {
+    while (!done_) {
+        Period p{start_, whole_.until};
+        if (unit_) {
+            // The cuts only grow (a zone rule that gives no later midnight steps a day on), so a
+            // cut at or before the start is passed by.
+            cut_ = next_unit_start(cut_, *unit_);
+            if (cut_ - 1 < start_) continue;
+            p.until = std::min(cut_ - 1, whole_.until);
+        }
+        done_ = p.until == whole_.until;
+        start_ = p.until + 1;
+        return p;
+    }
+    return std::nullopt;
+}
+
 std::vector<Period> split_periods(const Period& whole, PeriodUnit unit) {
     std::vector<Period> periods;
-    std::int64_t start = whole.since;
-    std::int64_t cut = unit_start(whole.since, unit);
-    while (start <= whole.until) {
-        cut = next_unit_start(cut, unit);
-        std::int64_t last = std::min(cut - 1, whole.until);
-        periods.push_back(Period{start, last});
-        start = last + 1;
-    }
+    PeriodCutter cutter(whole, unit);
+    while (auto p = cutter.next()) periods.push_back(*p);
     return periods;
 }
 
@@ -173,15 +191,9 @@ void availability_by_period(std::vector<ListedEntry>& entries,
     // the periods reach them, dropped once their outage has ended before a period starts.
     std::vector<const ListedEntry*> active;
     std::size_t next = 0;
-    std::int64_t start = whole->since;
-    std::int64_t cut = unit ? unit_start(whole->since, *unit) : whole->since;
-    while (start <= whole->until) {
-        Period p{start, whole->until};
-        if (unit) {
-            cut = next_unit_start(cut, *unit);
-            p.until = std::min(cut - 1, whole->until);
-            if (p.until < p.since) continue;  // a zone rule's cut before the start: go on
-        }
+    PeriodCutter cutter(*whole, unit);
+    while (const auto period = cutter.next()) {
+        const Period& p = *period;
         while (next < entries.size() && entries[next].entry.record.abend_time <= p.until)
             active.push_back(&entries[next++]);
         std::erase_if(active, [&](const ListedEntry* l) { return outage_end(l->entry) < p.since; });
@@ -190,8 +202,6 @@ void availability_by_period(std::vector<ListedEntry>& entries,
         for (const ListedEntry* l : active) tally.add(l->entry, file_of(*l));
         for (const auto& [file, name] : servers) tally.add_server(name, file);
         if (!visit(tally.finish())) return;
-        if (p.until == whole->until) break;
-        start = p.until + 1;
     }
 }
 

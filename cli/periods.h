@@ -21,7 +21,22 @@ enum class PeriodUnit { month, week, day };
 std::optional<PeriodUnit> period_unit_of(std::string_view name);
 
 // `whole` cut at every local midnight that starts a month, an ISO week (Monday) or a day; the
-// first and last pieces are clipped to `whole`.
+// first and last pieces are clipped to `whole`. One piece at a time, so no list of them is made;
+// without a unit the one piece is `whole`.
+class PeriodCutter {
+  public:
+    PeriodCutter(const Period& whole, std::optional<PeriodUnit> unit);
+    // The next piece, or nothing after the last.
+    std::optional<Period> next();
+
+  private:
+    Period whole_;
+    std::optional<PeriodUnit> unit_;
+    std::int64_t start_, cut_;
+    bool done_ = false;
+};
+
+// Every piece of PeriodCutter in a list (for a short period).
 std::vector<Period> split_periods(const Period& whole, PeriodUnit unit);
 
 // The peak business hours of the site within `whole`, by the cost analysis's rule: a second is
