@@ -88,6 +88,23 @@ OutputFormat format_of(const std::string& name) {
     return OutputFormat::text;
 }
 
+int Walk::entry_at(std::size_t file, std::uint64_t offset, std::int64_t index,
+                   HistoryEntry& entry) {
+    if (!reread || reread_file != file) {
+        reread.reset();
+        auto scan = HistoryScan::open(sources[file].path);
+        if (!scan) {
+            failed = sources[file].name;
+            return scan.error;
+        }
+        reread.emplace(std::move(scan.value));
+        reread_file = file;
+    }
+    const int error = reread->entry_at(offset, index, entry, texts);
+    if (error) failed = sources[file].name;
+    return error;
+}
+
 int Walk::each(const std::function<bool(std::size_t, const HistoryEntry&)>& visit) {
     bool going = true;
     for (std::size_t i = 0; i < sources.size() && going; ++i) {

@@ -108,6 +108,12 @@ struct Walk {
     std::size_t skipped = 0;  // fleet members that could not be read
     bool skip_unreadable = false;
     std::ostream* err = nullptr;
+    // Entry `index` of source `file` again, from its record at `offset`: 0, or an errno (then
+    // `failed` names the file). The file is opened for it and kept open while the entries asked
+    // for are of the same file.
+    int entry_at(std::size_t file, std::uint64_t offset, std::int64_t index, HistoryEntry& entry);
+    std::optional<HistoryScan> reread;
+    std::size_t reread_file = 0;
     // Walks every file in order until `visit` returns false or a --history file fails (a fleet
     // member that fails is skipped); 0, or the failed read's errno.
     int each(const std::function<bool(std::size_t, const HistoryEntry&)>& visit);

@@ -66,13 +66,9 @@ int run_list(Run& run, const ListSettings& s) {
         } else {
             HistoryEntry e;
             for (const ListedKey& key : selection.finish()) {
-                Source& source = walk->sources[key.file];
-                read_error = source.scan.entry_at(key.offset, key.index, e, walk->texts);
-                if (read_error) {
-                    walk->failed = source.name;
-                    break;
-                }
-                writer.row(e, source.name);
+                read_error = walk->entry_at(key.file, key.offset, key.index, e);
+                if (read_error) break;
+                writer.row(e, walk->sources[key.file].name);
             }
             if (!read_error) writer.end();
         }
