@@ -21,25 +21,69 @@ int on_option(ui::Kit& kit, HistorySession& session, int result, ui::ListEntry* 
 
 }  // namespace
 
-std::optional<HistoryReader> open_selected_entry(ui::Kit& kit, HistorySession& session) {
+namespace {
+
+// The selected entry read as the views read it, without a word: what the reading found and, when
+// it is the entry listed and every read succeeded, its digest (of the bytes `limit` allows).
+struct SelectedRead {
+    bool opened = false;
+    EntryCheck check = EntryCheck::failed;
+    std::optional<EntryDigest> whole;
+    AbendRecord record;
+};
+
+SelectedRead read_selected(const HistorySession& session, std::uint64_t limit,
+                           const std::function<void(const SavedScreen&)>& visit,
+                           const std::function<void()>& on_open = {}) {
+    SelectedRead read;
     auto reader = HistoryReader::open(session.history_path);
-    if (!reader) {
+    if (!reader) return read;
+    read.opened = true;
+    if (on_open) on_open();
+    if (session.listed_file && reader.value.identity() != *session.listed_file) {
+        read.check = EntryCheck::changed;
+        return read;
+    }
+    read.check = reader.value.read_entry(session.selected_row);
+    if (read.check != EntryCheck::same) return read;
+    read.record = reader.value.record();
+    read.whole = read_whole_entry(reader.value, limit, visit);
+    return read;
+}
+
+}  // namespace
+
+std::optional<OpenedEntry> open_selected_entry(
+    ui::Kit& kit, HistorySession& session, const std::function<void(const SavedScreen&)>& visit) {
+    const auto& taken = session.selected_entry;
+    SelectedRead read = read_selected(session, taken ? taken->length : whole_entry, visit,
+                                      [&kit] { kit.show_busy(); });
+    if (!read.opened) {
         ui::show_message(kit, "Cannot Open File");
         return std::nullopt;
     }
-    kit.show_busy();
-    const EntryCheck check = reader.value.read_entry(session.selected_row);
-    if (check != EntryCheck::same) {
+    // A row past the end of a file cut short shows no record at all, rather than the last one
+    // read, which is another entry's.
+    if (read.check == EntryCheck::same && read.whole && taken && *read.whole != *taken)
+        read.check = EntryCheck::changed;
+    if (read.check != EntryCheck::same) {
         kit.hide_busy();
-        ui::show_message(kit, check == EntryCheck::changed ? history_changed_message
-                                                           : std::string_view("Cannot Open File"));
+        ui::show_message(kit, read.check == EntryCheck::failed
+                                  ? std::string_view("Cannot Open File")
+                                  : history_changed_message);
         return std::nullopt;
     }
-    session.current = reader.value.record();
-    return std::move(reader.value);
+    if (!taken && read.whole) session.selected_entry = read.whole;
+    session.current = std::move(read.record);
+    return OpenedEntry{read.whole.has_value()};
 }
 
 void run_options_menu(ui::Kit& kit, HistorySession& session) {
+    // The entry as it stands now guards every view opened from this menu. A file that cannot be
+    // read now leaves it to the first view that reads the entry whole.
+    kit.show_busy();
+    session.selected_entry = read_selected(session, whole_entry, {}).whole;
+    kit.hide_busy();
     ui::ScreenScope list_scope(kit, {.fresh_list = true});
     kit.list().append("View ABEND Message");
     kit.list().append("View Server Screens");
@@ -56,15 +100,11 @@ void run_options_menu(ui::Kit& kit, HistorySession& session) {
 }
 
 int run_abend_message_viewer(ui::Kit& kit, HistorySession& session) {
-    {
-        auto reader = open_selected_entry(kit, session);
-        if (!reader) return -1;
-        if (kit.take_alloc_failure(ui::Kit::Alloc::viewer)) {
-            reader.reset();
-            kit.hide_busy();
-            ui::show_message(kit, "Unable To Allocate Memory For Viewer");
-            return -1;
-        }
+    if (!open_selected_entry(kit, session)) return -1;
+    if (kit.take_alloc_failure(ui::Kit::Alloc::viewer)) {
+        kit.hide_busy();
+        ui::show_message(kit, "Unable To Allocate Memory For Viewer");
+        return -1;
     }
     const std::string text = format_abend_message(session.current);
     ui::ScreenScope scope(kit, {.help = help_topic::abend_message});

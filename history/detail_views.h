@@ -4,6 +4,7 @@
 // the file before it shows anything.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -24,12 +25,20 @@ int run_register_window(ui::Kit& kit, HistorySession& session);
 // whole screen until a key is pressed; nothing when the entry no longer has it.
 int show_saved_screen(ui::Kit& kit, HistorySession& session, std::string_view screen_name);
 
-// Opens the history file and reads the selected row's record at its offset, with the busy
-// notice up; the session's record then holds the entry and the reader stands at its first
-// saved screen. Nothing, after its message, when the file cannot be opened or its record read
-// ("Cannot Open File") or when the record is not the listed one ("History File Has Changed":
-// the file was replaced, cut short or rewritten since the list was built, and another entry's
-// record must never be shown in its place).
-std::optional<HistoryReader> open_selected_entry(ui::Kit& kit, HistorySession& session);
+// Opens the history file and reads the selected row's record at its offset, then the entry's
+// saved screens, each handed to `visit`, with the busy notice up; the session's record then
+// holds the entry, and the file is closed again. Nothing, after its message, when the file
+// cannot be opened or its record read ("Cannot Open File"), or when it is not the entry listed
+// ("History File Has Changed": another file stands under the path, the record at the row's
+// offset is another, or lies past the end of a file cut short, or the entry no longer reads as
+// it did when its options menu opened; another entry's record must never be shown in its
+// place). Otherwise whether its saved screens could all be read (a failed read ends them, and
+// the entry then cannot be compared).
+struct OpenedEntry {
+    bool screens_read = true;
+};
+std::optional<OpenedEntry> open_selected_entry(
+    ui::Kit& kit, HistorySession& session,
+    const std::function<void(const SavedScreen&)>& visit = {});
 
 }  // namespace vigilor::history

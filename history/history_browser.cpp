@@ -173,6 +173,7 @@ int run_history_browser(ui::Kit& kit, HistorySession& session) {
         ui::show_message(kit, "Cannot Open File");
         return -1;
     }
+    session.listed_file = reader.value.identity();
     ui::ScreenScope list_scope(kit, {.fresh_list = true});
     kit.list().set_order(ui::List::Order::insertion);
     kit.show_busy();

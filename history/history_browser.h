@@ -4,10 +4,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "history/entry_digest.h"
 #include "history/history_file.h"
 #include "history/history_record.h"
 #include "ui/kit.h"
@@ -20,6 +22,14 @@ struct HistorySession {
     std::int64_t selected_index = 0;
     // The row of the selected entry: the views read its record at its offset.
     EntryRow selected_row;
+    // The file the list was read from. Views and reports of another file put under the path
+    // (by a rename) show "History File Has Changed", whatever its bytes.
+    std::optional<FileIdentity> listed_file;
+    // The selected entry as a whole, record and saved screens, as it read when its options
+    // menu opened (or at the first view that read it whole): the views after that show "History
+    // File Has Changed" when it no longer reads so. A rewrite of the screens in place before
+    // the menu opened is not seen: the row keeps a digest of the record alone.
+    std::optional<EntryDigest> selected_entry;
     AbendRecord current;  // the record of the last read
     // F3 on the list. It runs while the browser's list is the kit's current list: its rows hold
     // their marks and, as data, their EntryRow.

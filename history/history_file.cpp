@@ -1,5 +1,7 @@
 #include "history/history_file.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -24,7 +26,12 @@ Result<HistoryReader> HistoryReader::open(std::string_view history_path) {
 Result<HistoryReader> HistoryReader::open_file(const std::filesystem::path& path) {
     auto file = ReadFile::open(path);
     if (!file) return Result<HistoryReader>::failure(file.error);
-    return Result<HistoryReader>::success(HistoryReader(std::move(file.value)));
+    // The file's identity, for a list to know it again: one fstat per open, none per read.
+    struct stat st {};
+    if (::fstat(file.value.fd(), &st) != 0) return Result<HistoryReader>::failure(errno);
+    const FileIdentity identity{static_cast<std::uint64_t>(st.st_dev),
+                                static_cast<std::uint64_t>(st.st_ino)};
+    return Result<HistoryReader>::success(HistoryReader(std::move(file.value), identity));
 }
 
 namespace {
@@ -145,7 +152,10 @@ EntryCheck HistoryReader::read_entry(const EntryRow& row) {
     if (row.length == 0 || row.length > record_size || n < static_cast<long long>(row.length) ||
         record_digest(spare.first(row.length)) != row.digest) {
         first_name_length_ = 0;  // the name read belongs to no record the reader holds
-        return EntryCheck::changed;
+        // Nothing at all at its offset: the entry lies past the end of a file cut short. A
+        // record cut in its middle is part there and changed.
+        return n == 0 && row.length > 0 && row.length <= record_size ? EntryCheck::past_end
+                                                                     : EntryCheck::changed;
     }
     take_spare(row.offset, n, row.index);
     return EntryCheck::same;
@@ -196,9 +206,13 @@ long long HistoryReader::read_next_screen(std::uint8_t* buf, std::size_t n, std:
     return got;
 }
 
+long long HistoryReader::read_screen_bytes(std::span<std::uint8_t, saved_screen_size> out) {
+    return read_next_screen(out.data(), out.size(), saved_screen_size);
+}
+
 long long HistoryReader::read_screen(SavedScreen& out) {
     std::array<std::uint8_t, saved_screen_size> buf;
-    long long n = read_next_screen(buf.data(), buf.size(), saved_screen_size);
+    long long n = read_screen_bytes(buf);
     if (n <= 0) return n;
     out = decode_screen(std::span<const std::uint8_t>(buf.data(), static_cast<std::size_t>(n)));
     return 1;

@@ -33,6 +33,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -56,14 +57,23 @@ struct EntryRow {
     bool operator==(const EntryRow&) const = default;
 };
 
+// The file a list was read from: its device and inode. A file put in its place by a rename (a
+// restore from a backup, say) is another file, whatever bytes it holds.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
 // The console's message when a listed row's record is no longer the one listed.
 constexpr std::string_view history_changed_message = "History File Has Changed";
 
 // What reading a listed entry again found.
 enum class EntryCheck {
-    same,     // the record is the one listed; the record buffer holds it
-    changed,  // other bytes stand at its offset, or none: the file is not the one listed
-    failed,   // the read failed (error() has its errno)
+    same,      // the record is the one listed; the record buffer holds it
+    changed,   // other bytes stand at its offset, or only part of it: not the record listed
+    past_end,  // the file now ends at or before its offset: it was cut short before the entry
+    failed,    // the read failed (error() has its errno)
 };
 
 class HistoryReader {
@@ -77,6 +87,9 @@ class HistoryReader {
 
     // Back to the start of the file, before entry 0.
     void rewind();
+
+    // The device and inode of the file open, as they were when it was opened.
+    const FileIdentity& identity() const { return identity_; }
 
     // Reads each record together with the name of its first saved screen (one read instead of
     // two for a reader that lists the names, as the report does).
@@ -93,6 +106,10 @@ class HistoryReader {
     // The next saved screen of the record just read, in file order: 1 when `out` holds it, 0
     // when the entry has no more (or the file ends), -errno on a read error.
     long long read_screen(SavedScreen& out);
+    // The same step giving the screen's bytes as they stand in the file: the count read (4080,
+    // fewer for a screen cut off by the end of the file, which is then the entry's last), 0 when
+    // the entry has no more, -errno on a read error.
+    long long read_screen_bytes(std::span<std::uint8_t, saved_screen_size> out);
     // The same step for a reader that needs only the screen's name: its image is not read.
     long long read_screen_name(std::string& name);
 
@@ -128,6 +145,8 @@ class HistoryReader {
     const RecordBytes& record_bytes() const { return buffers_[static_cast<std::size_t>(current_)]; }
     AbendRecord record() const { return decode_record(record_bytes()); }
     std::int64_t current_index() const { return index_; }
+    // The bytes of the current record that the file held (740, fewer for a final fragment).
+    std::uint32_t record_length() const { return record_length_; }
     // The index the next read_record gives.
     std::int64_t next_index() const { return next_index_; }
     std::uint64_t position() const { return position_; }
@@ -139,7 +158,8 @@ class HistoryReader {
     int error() const { return error_; }
 
   private:
-    explicit HistoryReader(platform::ReadFile file) : file_(std::move(file)) {}
+    HistoryReader(platform::ReadFile file, FileIdentity identity)
+        : file_(std::move(file)), identity_(identity) {}
     std::uint64_t first_screen_offset() const { return record_offset_ + record_size; }
     long long read_next_screen(std::uint8_t* buf, std::size_t n, std::size_t whole);
     // Reads up to a record (and the first screen's name when asked) at `offset` into the spare
@@ -154,6 +174,7 @@ class HistoryReader {
     void take_spare(std::uint64_t offset, long long n, std::int64_t index);
 
     platform::ReadFile file_;
+    FileIdentity identity_;
     std::array<RecordBytes, 2> buffers_;
     int current_ = 0;
     std::size_t spare_index() const { return static_cast<std::size_t>(current_ ^ 1); }

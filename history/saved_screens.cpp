@@ -1,4 +1,7 @@
 // The screen list of one entry and the full-screen display of one saved screen.
+#include <string>
+#include <vector>
+
 #include "history/detail_views.h"
 #include "history/help_topics.h"
 #include "ui/keys.h"
@@ -7,17 +10,15 @@
 
 namespace vigilor::history {
 
-namespace {}  // namespace
-
 int run_screen_list(ui::Kit& kit, HistorySession& session) {
-    auto reader = open_selected_entry(kit, session);
-    if (!reader) return -1;
+    std::vector<std::string> names;
+    const auto opened = open_selected_entry(
+        kit, session, [&names](const SavedScreen& screen) { names.push_back(screen.screen_name); });
+    if (!opened) return -1;
     ui::ScreenScope list_scope(kit, {.fresh_list = true});
     kit.list().set_order(ui::List::Order::insertion);
-    SavedScreen screen;
-    while (reader->read_screen(screen) > 0) kit.list().append(screen.screen_name);
-    const bool read_all = reader->error() == 0;
-    reader.reset();
+    for (std::string& name : names) kit.list().append(std::move(name));
+    const bool read_all = opened->screens_read;
     kit.hide_busy();
     // The screens read before a failed read are listed, after the message that they may not
     // be all of them.
@@ -43,14 +44,17 @@ int run_screen_list(ui::Kit& kit, HistorySession& session) {
 
 int show_saved_screen(ui::Kit& kit, HistorySession& session, std::string_view screen_name) {
     SavedScreen screen;
+    bool found = false;
     {
-        auto reader = open_selected_entry(kit, session);
-        if (!reader) return -1;
-        bool found = reader->find_screen(screen_name, screen);
-        const bool failed = !found && reader->error() != 0;
-        reader.reset();
+        // The first screen of the name; the rest are read for the entry's digest only.
+        const auto opened = open_selected_entry(kit, session, [&](const SavedScreen& read) {
+            if (found || !screen_name_matches(read.screen_name, screen_name)) return;
+            screen = read;
+            found = true;
+        });
+        if (!opened) return -1;
         kit.hide_busy();
-        if (failed) {
+        if (!found && !opened->screens_read) {
             ui::show_message(kit, history_unreadable_message);
             return -1;
         }

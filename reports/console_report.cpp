@@ -223,7 +223,8 @@ int run_report(ui::Kit& kit, const std::string& history_path, siteconfig::SiteCo
 
     // A marked entry whose record is no longer the one listed stops the run before the
     // destination is opened, so that nothing is written.
-    if (const ReportOutcome checked = check_entry_rows(history_path, rows); !checked.ok()) {
+    if (const ReportOutcome checked = check_entry_rows(history_path, rows, environment.listed_file);
+        !checked.ok()) {
         ui::show_message(kit, failure_message(checked.failure));
         return -1;
     }
@@ -242,6 +243,7 @@ int run_report(ui::Kit& kit, const std::string& history_path, siteconfig::SiteCo
 
     ReportRequest request;
     request.entry_rows = rows;
+    request.listed_file = environment.listed_file;
     request.option = *option;
     request.site = &site_buffer;
     if (has_cost_analysis(*option))

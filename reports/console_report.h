@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,13 +39,17 @@ struct ReportEnvironment {
     // The console's current record buffer and selected entry index, left as the pass left
     // them (either may be null).
     ReportShared shared;
+    // The file the browser's list was read from: a report of another file put under the path
+    // shows "History File Has Changed" and writes nothing.
+    std::optional<history::FileIdentity> listed_file;
 };
 
 // Runs while the browser's list is the kit's current list: its rows with their mark set carry
 // their history::EntryRow. Every marked row's record is checked before the destination is
-// opened: when one is no longer the record listed, "History File Has Changed" and nothing is
-// written. The list and its marks are left as they were. Returns 0 when the run reached its
-// end, -1 after a cancelled dialog or a message.
+// opened: when one is there but no longer the record listed, or another file stands under the
+// path, "History File Has Changed" and nothing is written; a row past the end of a file cut
+// short since is skipped, and the others are reported. The list and its marks are left as they
+// were. Returns 0 when the run reached its end, -1 after a cancelled dialog or a message.
 int run_report(ui::Kit& kit, const std::string& history_path, siteconfig::SiteConfig& site_buffer,
                ReportPageState& page_state, const ReportEnvironment& environment = {});
 

@@ -127,8 +127,11 @@ class ReportRun {
         return true;
     }
 
-    // Each row's record at its offset: no walk, and nothing else is read.
+    // Each row's record at its offset: no walk, and nothing else is read. A row past the end
+    // of a file cut short is skipped: nothing is written or counted for it.
     bool pass_over_rows() {
+        if (request_.listed_file && reader_.identity() != *request_.listed_file)
+            return fail(ReportFailure::history_changed, 0);
         const history::EntryRow& last = request_.entry_rows.back();
         const std::uint64_t end = last.offset + history::record_size;
         for (const history::EntryRow& row : request_.entry_rows) {
@@ -136,6 +139,9 @@ class ReportRun {
             switch (reader_.read_entry(row)) {
                 case history::EntryCheck::same:
                     break;
+                case history::EntryCheck::past_end:
+                    if (shared_.selected_index) *shared_.selected_index = row.index;
+                    continue;
                 case history::EntryCheck::changed:
                     return fail(ReportFailure::history_changed, 0);
                 case history::EntryCheck::failed:
@@ -243,7 +249,8 @@ ReportOutcome write_report(const ReportRequest& request, ReportPageState& page_s
 }
 
 ReportOutcome check_entry_rows(std::string_view history_path,
-                               std::span<const history::EntryRow> rows) {
+                               std::span<const history::EntryRow> rows,
+                               const std::optional<history::FileIdentity>& listed_file) {
     ReportOutcome outcome;
     auto opened = history::HistoryReader::open(history_path);
     if (!opened) {
@@ -251,9 +258,14 @@ ReportOutcome check_entry_rows(std::string_view history_path,
         outcome.error = opened.error;
         return outcome;
     }
+    if (listed_file && opened.value.identity() != *listed_file) {
+        outcome.failure = ReportFailure::history_changed;
+        return outcome;
+    }
     for (const history::EntryRow& row : rows) {
         switch (opened.value.read_entry(row)) {
             case history::EntryCheck::same:
+            case history::EntryCheck::past_end:
                 continue;
             case history::EntryCheck::changed:
                 outcome.failure = ReportFailure::history_changed;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -39,12 +40,16 @@ struct ReportRequest {
     // The entries to report, in file order, named in one of three ways (the first one given is
     // used):
     // - the console's marked rows: each record is read at its row's offset and must still be
-    //   the one listed, or the run ends as history_changed;
+    //   the one listed, or the run ends as history_changed; a row past the end of a file cut
+    //   short since is skipped, as a walk skips an entry it does not reach;
     // - `take`: one walk from the start of the file, up to the entry `last_index`, reports every
     //   entry `take` accepts (it sees the record as read, before anything is decoded);
     // - entry indexes in list order, each found by the walk (see WalkMode); an index the file
     //   does not reach is skipped.
     std::span<const history::EntryRow> entry_rows;
+    // The file the rows were listed from: when another file stands under the path (put there
+    // by a rename), the run ends as history_changed, whatever its bytes.
+    std::optional<history::FileIdentity> listed_file;
     std::function<bool(std::int64_t index, const history::RecordBytes& record)> take;
     std::int64_t last_index = std::numeric_limits<std::int64_t>::max();
     std::span<const std::int64_t> entry_indexes;
@@ -95,10 +100,12 @@ struct ReportOutcome {
 ReportOutcome write_report(const ReportRequest& request, ReportPageState& page_state, Sink& out,
                            ReportShared shared = {});
 
-// Reads every row's record at its offset and checks that it is still the one listed, before a
-// caller opens its destination: none (all are), history_open, history_changed or read_error
-// (with its errno). Nothing is written.
+// Reads every row's record at its offset and checks that it is still the one listed (a row past
+// the end of a file cut short is one the run skips), before a caller opens its destination:
+// none, history_open, history_changed (another file under the path, or a record that is there
+// but not the one listed) or read_error (with its errno). Nothing is written.
 ReportOutcome check_entry_rows(std::string_view history_path,
-                               std::span<const history::EntryRow> rows);
+                               std::span<const history::EntryRow> rows,
+                               const std::optional<history::FileIdentity>& listed_file = {});
 
 }  // namespace vigilor::reports

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "history/abend_text.h"
+#include "history/entry_digest.h"
 #include "history/history_file.h"
 #include "history/history_shape.h"
 #include "tests/fuzz/scratch_dir.h"
@@ -62,6 +63,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         int again = 0;
         while (reader.read_screen(screen) > 0) ++again;
         if (again != screens) std::abort();
+        // The whole entry's digest reads the same screens, and reads the same again.
+        if (reader.read_entry(row) != EntryCheck::same) std::abort();
+        int visited = 0;
+        const auto whole =
+            read_whole_entry(reader, whole_entry, [&visited](const SavedScreen&) { ++visited; });
+        if (!whole || visited != screens || whole->length < row.length) std::abort();
+        if (reader.read_entry(row) != EntryCheck::same ||
+            read_whole_entry(reader, whole->length) != whole)
+            std::abort();
     }
     if (reader.walk_to(static_cast<std::int64_t>(indexes.size()))) std::abort();
 

@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 
+#include "history/entry_digest.h"
 #include "platform/bytes.h"
 #include "tests/history/history_fixture.h"
 #include "tests/platform/temp_dir.h"
@@ -339,11 +341,71 @@ TEST_F(HistoryFile, ARowReadsItsOwnRecordAtItsOffset) {
         EXPECT_EQ(other.read_entry(rows[2]), EntryCheck::changed) << at;
         EXPECT_EQ(other.read_entry(rows[1]), EntryCheck::same) << at;
     }
+    // Cut in the middle of the record, the row's record is there but not whole: changed. Cut
+    // at or before its offset, the entry lies past the end; the rows before it are as listed.
     HistoryReader shorter = open(HistoryBytes(file).cut_to(rows[2].offset + 739));
     EXPECT_EQ(shorter.read_entry(rows[2]), EntryCheck::changed);
+    HistoryReader cut = open(HistoryBytes(file).cut_to(rows[2].offset));
+    EXPECT_EQ(cut.read_entry(rows[2]), EntryCheck::past_end);
+    EXPECT_EQ(cut.read_entry(rows[1]), EntryCheck::same);
     HistoryReader empty = open(HistoryBytes{});
-    EXPECT_EQ(empty.read_entry(rows[0]), EntryCheck::changed);
+    EXPECT_EQ(empty.read_entry(rows[0]), EntryCheck::past_end);
     EXPECT_EQ(empty.read_entry(EntryRow{}), EntryCheck::changed);
+}
+
+// The list keeps the file's device and inode: a rewrite in place keeps them, a file renamed
+// over the path is another file with the same bytes.
+TEST_F(HistoryFile, AFileRenamedOverThePathIsAnotherFile) {
+    HistoryBytes file;
+    file.entry_with_screens("A", 1);
+    const FileIdentity listed = open(file).identity();
+    EXPECT_EQ(open(file).identity(), listed);
+    file.write(dir_ / "copy.hst");
+    std::filesystem::rename(dir_ / "copy.hst", dir_ / "ABEND.HST");
+    auto renamed = HistoryReader::open_file(dir_ / "ABEND.HST");
+    ASSERT_TRUE(renamed.ok());
+    EXPECT_NE(renamed.value.identity(), listed);
+}
+
+// The digest of a whole entry covers its record and every byte of its screens; a limit covers
+// the bytes an earlier digest saw, so an entry the server module was still writing reads the
+// same once it is whole, and one cut short since does not.
+TEST_F(HistoryFile, AWholeEntrysDigestSeesEveryScreenByte) {
+    HistoryBytes file;
+    file.entry_with_screens("A", 0);
+    file.entry(make_record("B", 2), {make_screen("B1", '1'), make_screen("B2", '2')});
+    auto digest_of = [&](const HistoryBytes& bytes, std::uint64_t limit = whole_entry,
+                         std::vector<std::string>* names = nullptr) {
+        HistoryReader reader = open(bytes);
+        EXPECT_TRUE(reader.walk_to(1));
+        return read_whole_entry(reader, limit, [names](const SavedScreen& s) {
+            if (names) names->push_back(s.screen_name);
+        });
+    };
+    std::vector<std::string> names;
+    const auto taken = digest_of(file, whole_entry, &names);
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->length, 740u + 2 * 4080);
+    EXPECT_EQ(names, (std::vector<std::string>{"B1", "B2"}));
+    HistoryBytes appended = file;
+    appended.entry_with_screens("C", 1);
+    EXPECT_EQ(digest_of(appended), taken);
+
+    const std::size_t b = 740;  // entry B's offset
+    for (std::size_t at : {b + 100, b + 740, b + 740 + 79, b + 740 + 80, b + 740 + 4080 + 4079}) {
+        HistoryBytes changed = file;
+        changed.bytes[at] ^= 0x01;
+        EXPECT_NE(digest_of(changed), taken) << at;
+    }
+    HistoryBytes cut = file;
+    cut.cut_to(b + 740 + 4080 + 100);
+    EXPECT_NE(digest_of(cut, taken->length), taken);
+
+    // Taken while the last screen was still being written, then read with that limit.
+    const auto partial = digest_of(cut);
+    ASSERT_TRUE(partial);
+    EXPECT_EQ(partial->length, 740u + 4080 + 100);
+    EXPECT_EQ(digest_of(file, partial->length), partial);
 }
 
 // A last record the server module was still writing is listed from what was there; the rest it

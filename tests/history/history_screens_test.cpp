@@ -60,6 +60,13 @@ class HistoryScreens : public ui::testing::KitTest {
         ASSERT_TRUE(reader.value.walk_to(index));
         session.selected_index = index;
         session.selected_row = reader.value.current_row();
+        session.listed_file = reader.value.identity();
+        session.selected_entry.reset();
+    }
+    // Another file with these bytes renamed over the history, as a restore from a backup does.
+    void rename_over(const HistoryBytes& file) {
+        file.write(dir / "new.hst");
+        std::filesystem::rename(dir / "new.hst", dir / "ABEND.HST");
     }
     void check(std::function<void(const ui::Screen&)> step) { backend.check(std::move(step)); }
     void expect_shows(const std::string& text) {
@@ -363,16 +370,21 @@ TEST_F(HistoryScreens, ViewsAfterTheFileChangedUnderTheList) {
     const struct {
         const char* name;
         HistoryBytes file;
+        bool by_rename;
     } changed[] = {
-        {"cut short", shorter},
-        {"same size, another record at the offset", three("X")},
-        {"same size, records moved", reversed},
+        {"cut short", shorter, false},
+        {"same size, another record at the offset", three("X"), false},
+        {"same size, records moved", reversed, false},
+        {"the same bytes in another file renamed over it", three(), true},
     };
     for (const auto& c : changed) {
         SCOPED_TRACE(c.name);
         write_three();
         select(2);
-        write(c.file);
+        if (c.by_rename)
+            rename_over(c.file);
+        else
+            write(c.file);
         for (const auto& view : views) {
             session.current = AbendRecord{};
             expect_shows("History File Has Changed");
@@ -405,6 +417,38 @@ TEST_F(HistoryScreens, ViewsAfterTheFileChangedUnderTheList) {
         EXPECT_EQ(backend.keys_left(), 0u);
         EXPECT_EQ(session.current.abend_reason, "R2");
     }
+}
+
+// The options menu takes the digest of the whole entry, record and screens, when it opens: a
+// screen rewritten in place under the open menu gives every view after it "History File Has
+// Changed". A menu opened after the rewrite takes the entry as it then reads.
+TEST_F(HistoryScreens, AScreenRewrittenUnderTheOpenMenuIsAChangedHistory) {
+    write_three();
+    HistoryBytes rewritten = three();
+    rewritten.bytes[740 + 80 + 2 * 40] = 'Q';  // row 0, column 40 of entry 0's first screen
+    backend.keys({k::key_enter, k::key_enter});
+    check([&](const ui::Screen& s) {
+        EXPECT_TRUE(screen_shows(s, "Available Options"));
+        write(rewritten);
+    });
+    backend.keys({k::key_down, k::key_down, k::key_enter});
+    expect_shows("History File Has Changed");
+    backend.key(k::key_escape);
+    expect_not_shown("Available Screens");
+    backend.keys({k::key_up, k::key_up, k::key_enter});
+    expect_shows("History File Has Changed");
+    backend.key(k::key_escape);
+    expect_not_shown("System halted");
+    // Out of the menu and in again: the new screen shows.
+    backend.keys({k::key_escape, k::key_enter, k::key_down, k::key_down, k::key_enter});
+    expect_shows("Available Screens");
+    backend.key(k::key_enter);
+    check([](const ui::Screen& s) {
+        EXPECT_EQ(s.row_text(0), std::string(40, 'c') + "Q" + std::string(39, 'c'));
+    });
+    backend.keys({k::key_space, k::key_escape, k::key_escape, k::key_escape});
+    EXPECT_EQ(run_history_browser(kit(), session), 0);
+    EXPECT_EQ(backend.keys_left(), 0u);
 }
 
 TEST_F(HistoryScreens, ViewerBufferThatCannotBeHadIsReported) {

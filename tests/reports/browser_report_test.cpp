@@ -35,6 +35,7 @@ class BrowserReport : public ui::testing::KitTest {
         write_file(env.files.site_config, std::string(site.bytes.begin(), site.bytes.end()));
         session.history_path = (dir / "ABEND.HST").string();
         session.run_report = [this](ui::Kit& k) {
+            env.listed_file = session.listed_file;  // as the shell hands it over
             run_report(k, session.history_path, site_buffer, page_state, env);
         };
     }

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <optional>
 
+#include "history/history_file.h"
 #include "platform/file_io.h"
 #include "reports/console_report.h"
 #include "tests/platform/as_nobody.h"
@@ -63,6 +64,8 @@ class ReportCommand : public ui::testing::KitTest {
         auto categories = testing::make_categories();
         auto bytes = costs::encode_cost_records(categories.value);
         write_file(env.files.cost_categories, std::string(bytes.begin(), bytes.end()));
+        // The list is of this history file (a file made anew is another one).
+        env.listed_file = history::HistoryReader::open(history.string()).value.identity();
     }
 
     int run() { return run_report(kit(), history.string(), site_buffer, page_state, env); }
@@ -237,8 +240,9 @@ TEST_F(ReportCommand, MarksOnAReplacedHistoryWriteNothing) {
     const struct {
         const char* name;
         std::string history;
+        bool by_rename = false;
     } replaced[] = {
-        {"cut short", listed.substr(0, 740 + 3 * 4080)},
+        {"cut inside the second marked record", listed.substr(0, 740 + 3 * 4080 + 100)},
         {"same size, other records",
          testing::history_bytes({make_entry(wednesday + 11 * 3600, 3725, {"A", "B", "C"}),
                                  make_entry(saturday + 4 * 3600, 0),
@@ -249,14 +253,19 @@ TEST_F(ReportCommand, MarksOnAReplacedHistoryWriteNothing) {
              bytes[100] ^= 1;
              return bytes;
          }()},
+        {"the same bytes in another file renamed over it", listed, true},
     };
     const fs::path old_report = dir / "old.txt", new_report = dir / "new.txt";
     const fs::path printer = dir / "printer.out";
     PrinterFile lpt1(printer);
     for (const auto& c : replaced) {
         SCOPED_TRACE(c.name);
-        ASSERT_EQ(c.history.size() == listed.size(), std::string(c.name) != "cut short");
-        write_file(history, c.history);
+        if (c.by_rename) {
+            write_file(dir / "new.hst", c.history);
+            fs::rename(dir / "new.hst", history);
+        } else {
+            write_file(history, c.history);
+        }
         write_file(old_report, "the last report");
         for (const fs::path& out : {old_report, new_report}) {
             to_disk_file(2, out.string());
@@ -273,11 +282,51 @@ TEST_F(ReportCommand, MarksOnAReplacedHistoryWriteNothing) {
         expect_browser_list_intact();
     }
 
+    // A list read anew from the file now there; the server module appends to it.
+    env.listed_file = history::HistoryReader::open(history.string()).value.identity();
     write_file(history, listed + testing::history_bytes({make_entry(saturday, 60, {"S"})}));
     to_disk_file(0, new_report.string());
     backend.key('N');
     EXPECT_EQ(run(), 0);
     testing::expect_golden("technical_only", read_file(new_report));
+}
+
+// A history cut short under the list: a marked row past its end is skipped and the others are
+// reported, as if it had not been marked; with none left, the technical report is empty and the
+// cost options still write the overview, with 0 ABENDs and no peak or non-peak section.
+TEST_F(ReportCommand, MarkedRowsPastTheEndOfAHistoryCutShortAreSkipped) {
+    const std::string listed = read_file(history);
+    const fs::path out = dir / "r.txt";
+    auto report = [&](int option_row) {
+        to_disk_file(option_row, out.string());
+        backend.key('N');
+        EXPECT_EQ(run(), 0);
+        EXPECT_EQ(backend.keys_left(), 0u);
+        return read_file(out);
+    };
+    for (int option_row : {0, 1, 2}) {
+        SCOPED_TRACE(option_row);
+        write_file(history, listed);
+        kit().list().at(1).mark = false;
+        const std::string first_alone = report(option_row);
+        kit().list().at(1).mark = true;
+        // Cut in place after the first entry (its record and three screens).
+        write_file(history, listed.substr(0, 740 + 3 * 4080));
+        EXPECT_EQ(report(option_row), first_alone);
+        expect_browser_list_intact();
+
+        kit().list().at(0).mark = false;
+        const std::string none_left = report(option_row);
+        kit().list().at(0).mark = true;
+        if (option_row == 0) {
+            EXPECT_EQ(none_left, "");
+            continue;
+        }
+        EXPECT_NE(none_left.find("Downtime Cost Analysis Overview"), std::string::npos);
+        EXPECT_NE(none_left.find(" Total Abends Logged                    : 0\r\n"),
+                  std::string::npos);
+        EXPECT_EQ(none_left.find("Peak Downtime Cost Analysis"), std::string::npos);
+    }
 }
 
 // Whichever read of the history fails, the run ends with the message that the report could not

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # ABEND.HST replaced while the browser's list is open: the server module's appends leave every
-# row its own record, but once another file stands under the path a row opens no view and F3
-# writes no report, both with "History File Has Changed"; the list stays as it was.
+# row its own record, but once another file stands under the path (renamed over it, even with
+# the same bytes) a row opens no view and F3 writes no report, both with "History File Has
+# Changed"; the list stays as it was.
 source "$(dirname "$0")/lib.sh"
 console=$1
 build=$2
@@ -10,7 +11,7 @@ make_site "$site"
 history=$site/sys/VIGILOR/ABEND.HST
 "$build/tools/mkdemo_history" "$history" || fail "mkdemo_history failed"
 "$build/tools/mkdemo_site" "$site/site" || fail "mkdemo_site failed"
-# The other file: records of its own, none of them one of the demo's.
+# An entry for the server module to append.
 "$build/tools/mkdemo_history" --bench 40 1 "$TMUX_WORK/other.hst" || fail "mkdemo_history failed"
 
 tmux_start "$site/site" "$console" "VIGILOR_VOLUME_SYS=$site/sys" TZ=UTC
@@ -32,8 +33,9 @@ wait_gone "System halted"
 send Escape
 wait_gone "Available Options"
 
-# Another file put in its place (a rename over it, as a restore from a backup does).
-cp "$TMUX_WORK/other.hst" "$site/sys/VIGILOR/new.hst"
+# Another file put in its place (a rename over it, as a restore from a backup does), with the
+# very same bytes: the list was read from the file that is gone.
+cp "$history" "$site/sys/VIGILOR/new.hst"
 mv "$site/sys/VIGILOR/new.hst" "$history"
 send Down
 send Enter
