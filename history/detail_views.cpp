@@ -19,10 +19,6 @@ int on_option(ui::Kit& kit, HistorySession& session, int result, ui::ListEntry* 
     return ui::keep_open;
 }
 
-}  // namespace
-
-namespace {
-
 // The selected entry read as the views read it, without a word: what the reading found and, when
 // it is the entry listed and every read succeeded, its digest (of the bytes `limit` allows).
 struct SelectedRead {
@@ -62,8 +58,10 @@ std::optional<OpenedEntry> open_selected_entry(
         ui::show_message(kit, "Cannot Open File");
         return std::nullopt;
     }
-    // A row past the end of a file cut short shows no record at all, rather than the last one
-    // read, which is another entry's.
+    // Another entry's record is never shown in its place: another file under the path, another
+    // record at the row's offset, a row past the end of a file cut short (whose walk would hold
+    // the last record read) and an entry that no longer reads as when its menu opened all give
+    // the message.
     if (read.check == EntryCheck::same && read.whole && taken && *read.whole != *taken)
         read.check = EntryCheck::changed;
     if (read.check != EntryCheck::same) {
