@@ -7,7 +7,9 @@
 #include "costs/cost_form.h"
 #include "costs/help_topics.h"
 #include "platform/file_io.h"
+#include "ui/list_ops.h"
 #include "ui/messages.h"
+#include "ui/pick_list.h"
 #include "ui/screen_scope.h"
 
 namespace vigilor::costs {
@@ -32,14 +34,15 @@ platform::Result<std::vector<CostCategory>> load_for_editing(const std::filesyst
 int handle_cost_list(ui::Kit& kit, int result) {
     switch (result) {
         case ui::result_insert:
-            kit.list_add(
-                [&](std::string& text, std::any& data) { return add_cost_row(kit, text, data); });
+            ui::list_add(kit, [&](std::string& text, std::any& data) {
+                return add_cost_row(kit, text, data);
+            });
             return ui::keep_open;
         case ui::result_delete:
-            kit.list_delete("Delete Cost Category ?");
+            ui::list_delete(kit, "Delete Cost Category ?");
             return ui::keep_open;
         case ui::result_enter:
-            kit.list_modify([&](std::string& text, std::any& data) {
+            ui::list_modify(kit, [&](std::string& text, std::any& data) {
                 return modify_cost_row(kit, text, data);
             });
             return ui::keep_open;
@@ -94,8 +97,9 @@ int run_cost_manager(ui::Kit& kit, const std::filesystem::path& file) {
             spec.text_width = 27;
             spec.accept =
                 ui::result_escape | ui::result_insert | ui::result_delete | ui::result_enter;
-            kit.run_pick_list(
-                spec, [&](int result, ui::ListEntry*) { return handle_cost_list(kit, result); });
+            ui::run_pick_list(kit, spec, [&](int result, ui::ListEntry*) {
+                return handle_cost_list(kit, result);
+            });
         }
         // Every normal way out rewrites the file from the list; an Alt+F10 exit unwinds past
         // this and leaves the file as it was.

@@ -3,6 +3,7 @@
 #include "history/abend_text.h"
 #include "history/help_topics.h"
 #include "ui/messages.h"
+#include "ui/pick_list.h"
 #include "ui/screen_scope.h"
 #include "ui/text_viewer.h"
 
@@ -93,8 +94,9 @@ void run_options_menu(ui::Kit& kit, HistorySession& session) {
     spec.min_width = 35;
     kit.list().title = spec.title;
     ui::ScreenScope scope(kit, {.help = help_topic::options, .key_help = ui::KeyHelp::plain});
-    kit.run_pick_list(
-        spec, [&](int result, ui::ListEntry* row) { return on_option(kit, session, result, row); });
+    ui::run_pick_list(kit, spec, [&](int result, ui::ListEntry* row) {
+        return on_option(kit, session, result, row);
+    });
 }
 
 int run_abend_message_viewer(ui::Kit& kit, HistorySession& session) {
@@ -126,7 +128,7 @@ int run_register_window(ui::Kit& kit, HistorySession& session) {
     spec.text_width = 19;
     kit.list().title = spec.title;
     ui::ScreenScope scope(kit, {.help = help_topic::registers});
-    kit.run_pick_list(spec);
+    ui::run_pick_list(kit, spec);
     return 0;
 }
 

@@ -14,7 +14,9 @@
 #include "history/history_file.h"
 #include "platform/dos_path.h"
 #include "ui/find_prompt.h"
+#include "ui/input_line.h"
 #include "ui/messages.h"
+#include "ui/pick_list.h"
 #include "ui/screen_scope.h"
 
 namespace vigilor::history {
@@ -161,7 +163,7 @@ int run_history_browser(ui::Kit& kit, HistorySession& session) {
     int typed;
     {
         ui::ScreenScope scope(kit, {.help = help_topic::file_prompt});
-        typed = kit.input_line(prompt, path);
+        typed = ui::input_line(kit, prompt, path);
     }
     if (typed & ui::input_escape) return 0;
     if (path.size() > history_path_limit) path.resize(history_path_limit);
@@ -210,7 +212,7 @@ int run_history_browser(ui::Kit& kit, HistorySession& session) {
     ui::ScreenScope scope(kit, {.help = help_topic::entry_list, .key_help = ui::KeyHelp::report});
     kit.hide_busy();
     Browser browser{kit, session, state};
-    kit.run_pick_list(spec, [&browser](int result, ui::ListEntry* row) {
+    ui::run_pick_list(kit, spec, [&browser](int result, ui::ListEntry* row) {
         return on_list_key(browser, result, row);
     });
     return 0;

@@ -6,6 +6,7 @@
 #include "history/help_topics.h"
 #include "ui/keys.h"
 #include "ui/messages.h"
+#include "ui/pick_list.h"
 #include "ui/screen_scope.h"
 
 namespace vigilor::history {
@@ -31,7 +32,7 @@ int run_screen_list(ui::Kit& kit, HistorySession& session) {
     spec.min_width = 35;
     kit.list().title = spec.title;
     ui::ScreenScope scope(kit, {.help = help_topic::saved_screens});
-    kit.run_pick_list(spec, [&](int result, ui::ListEntry* row) {
+    ui::run_pick_list(kit, spec, [&](int result, ui::ListEntry* row) {
         if (result != ui::result_enter) return 0;
         if (row) {
             const std::string name = row->text;

@@ -6,7 +6,9 @@
 #include "paging/form_fields.h"
 #include "paging/help_topics.h"
 #include "paging/profile.h"
+#include "ui/list_ops.h"
 #include "ui/messages.h"
+#include "ui/pick_list.h"
 #include "ui/screen_scope.h"
 
 namespace vigilor::paging {
@@ -64,13 +66,14 @@ void set_days(ui::Form& form, const std::vector<std::string>& names) {
 int handle_pager_list(ui::Kit& kit, int result) {
     switch (result) {
         case ui::result_insert:
-            kit.list_add([&](std::string& t, std::any& d) { return add_pager(kit, t, d); });
+            ui::list_add(kit, [&](std::string& t, std::any& d) { return add_pager(kit, t, d); });
             return ui::keep_open;
         case ui::result_delete:
-            kit.list_delete("Delete Pager ?");
+            ui::list_delete(kit, "Delete Pager ?");
             return ui::keep_open;
         case ui::result_enter:
-            kit.list_modify([&](std::string& t, std::any& d) { return change_pager(kit, t, d); });
+            ui::list_modify(kit,
+                            [&](std::string& t, std::any& d) { return change_pager(kit, t, d); });
             return ui::keep_open;
         default:
             return 0;
@@ -80,11 +83,11 @@ int handle_pager_list(ui::Kit& kit, int result) {
 int handle_day_list(ui::Kit& kit, int result) {
     switch (result) {
         case ui::result_insert:
-            kit.list_add(
-                [&](std::string& t, std::any& d) { return pick_available_day(kit, t, d); });
+            ui::list_add(
+                kit, [&](std::string& t, std::any& d) { return pick_available_day(kit, t, d); });
             return ui::keep_open;
         case ui::result_delete:
-            kit.list_delete("Delete Day ?");
+            ui::list_delete(kit, "Delete Day ?");
             return ui::keep_open;
         default:
             return 0;
@@ -129,7 +132,7 @@ int pick_available_day(ui::Kit& kit, std::string& row_text, std::any& data) {
     spec.min_width = 25;
     spec.accept = ui::result_escape | ui::result_enter;
     std::string chosen;
-    const int result = kit.run_pick_list(spec, [&](int code, ui::ListEntry* current) {
+    const int result = ui::run_pick_list(kit, spec, [&](int code, ui::ListEntry* current) {
         if (code == ui::result_enter && current != nullptr) chosen = current->text;
         return code;
     });

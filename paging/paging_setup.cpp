@@ -6,6 +6,7 @@
 #include "paging/paging_form.h"
 #include "paging/paging_parameters.h"
 #include "platform/dos_path.h"
+#include "ui/input_line.h"
 #include "ui/messages.h"
 #include "ui/screen_scope.h"
 
@@ -38,7 +39,7 @@ int run_paging_setup(ui::Kit& kit, const std::string& paging_file_path,
         int typed;
         {
             ui::ScreenScope scope(kit, {.help = help_topic::path_prompt});
-            typed = kit.input_line(prompt, path);
+            typed = ui::input_line(kit, prompt, path);
         }
         if ((typed & ui::input_escape) != 0 || path.empty()) return 0;
         // An unmapped volume names no file: the form starts from its initial values, and a

@@ -5,6 +5,7 @@
 #include "password/help_topics.h"
 #include "password/password_file.h"
 #include "platform/dos_path.h"
+#include "ui/input_line.h"
 #include "ui/messages.h"
 #include "ui/screen_scope.h"
 
@@ -38,7 +39,7 @@ bool ask(ui::Kit& kit, int help_topic, const char* question, std::string& buffer
     spec.upper_case = true;
     spec.hidden = true;
     ui::ScreenScope scope(kit, {.help = help_topic});
-    const int result = kit.input_line(spec, buffer);
+    const int result = ui::input_line(kit, spec, buffer);
     return (result & ui::input_escape) == 0;
 }
 

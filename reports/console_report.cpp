@@ -17,10 +17,13 @@
 #include "platform/write_guard.h"
 #include "reports/help_topics.h"
 #include "reports/report_destination.h"
+#include "ui/input_line.h"
 #include "ui/keys.h"
 #include "ui/messages.h"
+#include "ui/pick_list.h"
 #include "ui/screen_scope.h"
 #include "ui/text_viewer.h"
+#include "ui/yes_no.h"
 
 namespace vigilor::reports {
 
@@ -40,7 +43,7 @@ std::optional<std::string> choose(ui::Kit& kit, std::string title, int rows, int
     spec.min_width = min_width;
     spec.accept = ui::result_escape | ui::result_enter;
     std::optional<std::string> chosen;
-    kit.run_pick_list(spec, [&chosen](int result, ui::ListEntry* current) {
+    ui::run_pick_list(kit, spec, [&chosen](int result, ui::ListEntry* current) {
         if (result == ui::result_enter && current) chosen = current->text;
         return result;
     });
@@ -81,7 +84,7 @@ std::optional<std::string> ask_destination(ui::Kit& kit) {
     spec.width = 75;
     spec.max_length = 127;
     std::string name;
-    int result = kit.input_line(spec, name);
+    int result = ui::input_line(kit, spec, name);
     if ((result & ui::input_escape) || name.empty()) return std::nullopt;
     return name;
 }
@@ -302,7 +305,7 @@ int run_report(ui::Kit& kit, const std::string& history_path, siteconfig::SiteCo
     int answer;
     {
         ui::ScreenScope scope(kit, {.help = help_topic::view_question});
-        answer = kit.ask_yes_no("View Report Output ?", true);
+        answer = ui::ask_yes_no(kit, "View Report Output ?", true);
     }
     if (answer == 1 && !show_report(kit, file, keeping ? keeping->kept() : std::string()))
         return -1;

@@ -5,7 +5,9 @@
 
 #include "shell/help_topics.h"
 #include "ui/messages.h"
+#include "ui/pick_list.h"
 #include "ui/screen_scope.h"
+#include "ui/yes_no.h"
 
 namespace vigilor::shell {
 namespace {
@@ -34,8 +36,8 @@ int handle_main_menu(ui::Kit& kit, const MenuActions& actions, int result,
         }
         return ui::keep_open;
     }
-    ui::show_key_help(kit, ui::KeyHelp::plain);
-    return kit.ask_yes_no("Exit ABEND History Viewer ?", true) == 1 ? 0 : ui::keep_open;
+    kit.show_key_help(ui::KeyHelp::plain);
+    return ui::ask_yes_no(kit, "Exit ABEND History Viewer ?", true) == 1 ? 0 : ui::keep_open;
 }
 
 void run_main_menu(ui::Kit& kit, const MenuActions& actions) {
@@ -44,7 +46,7 @@ void run_main_menu(ui::Kit& kit, const MenuActions& actions) {
     kit.list().set_order(ui::List::Order::insertion);
     for (auto text : menu_entries) kit.list().append(std::string(text));
     kit.list().current = 0;
-    ui::show_key_help(kit, ui::KeyHelp::plain);
+    kit.show_key_help(ui::KeyHelp::plain);
     ui::ScreenScope scope(kit, {.help = help_topic::main_menu});
     ui::PickListSpec spec;
     spec.title = "Available Topics";
@@ -54,7 +56,7 @@ void run_main_menu(ui::Kit& kit, const MenuActions& actions) {
     spec.min_width = 35;
     spec.text_width = 36;
     spec.accept = ui::result_escape | ui::result_enter;
-    kit.run_pick_list(spec, [&](int result, ui::ListEntry* entry) {
+    ui::run_pick_list(kit, spec, [&](int result, ui::ListEntry* entry) {
         return handle_main_menu(kit, actions, result, entry);
     });
 }

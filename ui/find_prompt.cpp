@@ -1,5 +1,7 @@
 #include "ui/find_prompt.h"
 
+#include "ui/input_line.h"
+
 namespace vigilor::ui {
 namespace {
 
@@ -15,7 +17,7 @@ bool ask_find_text(Kit& kit) {
     spec.width = find_width;
     spec.max_length = find_max_length;
     std::string text = kit.find_text();
-    const int result = kit.input_line(spec, text);
+    const int result = input_line(kit, spec, text);
     if ((result & input_escape) || text.empty()) return false;
     kit.find_text() = text;
     return true;

@@ -27,6 +27,7 @@
 #include "platform/time_of_day.h"
 #include "ui/field_time.h"
 #include "ui/kit.h"
+#include "ui/pick_list.h"
 
 namespace vigilor::ui {
 

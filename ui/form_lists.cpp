@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "ui/form_impl.h"
+#include "ui/pick_list.h"
 #include "ui/screen_scope.h"
 
 namespace vigilor::ui {
@@ -55,7 +56,7 @@ void run_choice_popup(FormState& form, Field& field) {
             }
             return code;
         };
-        result = form.kit.run_pick_list(pick, handler);
+        result = run_pick_list(form.kit, pick, handler);
     }
     if (result != result_enter) field.list.current = clamped_current(field.list, before);
     field.list.current = clamped_current(field.list, field.list.current);

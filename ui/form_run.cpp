@@ -2,6 +2,7 @@
 
 #include "ui/form_impl.h"
 #include "ui/list_mover.h"
+#include "ui/message_box.h"
 #include "ui/screen_scope.h"
 
 namespace vigilor::ui {
@@ -193,8 +194,8 @@ class Runner {
             return std::nullopt;
         if (f_.line_start == line.text()) return finish(key);
         if (const auto refusal = line_commit(current(), line.text(), f_.clock)) {
-            f_.kit.message_box(f_.kit.identity().message_title, *refusal + "\n", colours_message,
-                               true);
+            message_box(f_.kit, f_.kit.identity().message_title, *refusal + "\n", colours_message,
+                        true);
             return std::nullopt;
         }
         return finish(key);

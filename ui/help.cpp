@@ -5,6 +5,7 @@
 #include "ui/frame.h"
 #include "ui/help_file.h"
 #include "ui/kit.h"
+#include "ui/message_box.h"
 #include "ui/scoped_value.h"
 
 namespace vigilor::ui {
@@ -40,7 +41,7 @@ void Kit::push_help(int topic) {
     if (topic != -1 && !(help_ && help_->has_topic(topic))) {
         // Without a help file every topic is -1, and that is no fault of the caller's.
         if (help_)
-            message_box(identity_.message_title,
+            message_box(*this, identity_.message_title,
                         "Help topic " + std::to_string(topic) + " is not in the help file\n",
                         colours_message, true);
         topic = -1;

@@ -1,4 +1,6 @@
 // The one-line input: edits a copy of the buffer and hands it back on Enter only.
+#include "ui/input_line.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -31,19 +33,20 @@ struct WipeOnExit {
 
 }  // namespace
 
-int Kit::input_line(const InputSpec& spec, std::string& buffer) {
+int input_line(Kit& kit, const InputSpec& spec, std::string& buffer) {
     const int label_width =
         static_cast<int>(std::min<std::size_t>(spec.label.size(), screen_cols - 8));
     const int line_width = std::clamp(spec.width, label_width + 1, screen_cols - 4);
     const int field_width = line_width - label_width;
     const std::size_t max_length = static_cast<std::size_t>(std::max(spec.max_length, 0));
-    Window w = open_window(place(spec.centre_row, spec.centre_col, 3, line_width + 4), spec.title,
-                           colour_set_);
+    Window w = kit.open_window(kit.place(spec.centre_row, spec.centre_col, 3, line_width + 4),
+                               spec.title, kit.colour_set());
     const int row = w.rect.row + 1;
     const int label_col = w.rect.col + 2;
     const int field_col = label_col + label_width;
-    screen_.put_text(row, label_col, spec.label.substr(0, static_cast<std::size_t>(label_width)),
-                     attr(Role::normal));
+    kit.screen().put_text(row, label_col,
+                          spec.label.substr(0, static_cast<std::size_t>(label_width)),
+                          kit.attr(Role::normal));
 
     // The working copy never grows past its first storage, so no copy of a hidden text is left
     // in memory given back.
@@ -56,15 +59,15 @@ int Kit::input_line(const InputSpec& spec, std::string& buffer) {
     for (;;) {
         // Hidden echo stores what is typed and shows nothing of it; only the cursor moves.
         const EditView view = line.view(field_width);
-        put_field(screen_, row, field_col, field_width,
-                  spec.hidden ? std::string() : line.visible(field_width), attr(Role::input));
-        screen_.cursor_row = row;
-        screen_.cursor_col = field_col + view.cursor_column;
-        const int key = get_key();
+        put_field(kit.screen(), row, field_col, field_width,
+                  spec.hidden ? std::string() : line.visible(field_width), kit.attr(Role::input));
+        kit.screen().cursor_row = row;
+        kit.screen().cursor_col = field_col + view.cursor_column;
+        const int key = kit.get_key();
         const bool first_key = std::exchange(offered, false);
         if (key == key_escape) {
-            screen_.cursor_row = -1;
-            close_window(w);
+            kit.screen().cursor_row = -1;
+            kit.close_window(w);
             return input_escape;
         }
         if (key == key_enter) {
@@ -72,8 +75,8 @@ int Kit::input_line(const InputSpec& spec, std::string& buffer) {
             if (line.text() != buffer) result |= input_changed;
             if (line.text().empty()) result |= input_empty;
             buffer = line.text();
-            screen_.cursor_row = -1;
-            close_window(w);
+            kit.screen().cursor_row = -1;
+            kit.close_window(w);
             return result;
         }
         if (const LineKey* edit = find_key(line_edit_keys, key)) {

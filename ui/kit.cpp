@@ -12,6 +12,7 @@
 #include "ui/frame.h"
 #include "ui/help_file.h"
 #include "ui/scoped_value.h"
+#include "ui/yes_no.h"
 
 namespace vigilor::ui {
 namespace {
@@ -135,7 +136,7 @@ void Kit::exit_question() {
         ScopedValue asking(in_exit_question_, true);
         // F1 on the question over a notice is no key of the notice's.
         ScopedValue no_notice(in_notice_, false);
-        answer = ask_yes_no("Exit " + identity_.short_name + " ?", true);
+        answer = ask_yes_no(*this, "Exit " + identity_.short_name + " ?", true);
     }
     if (answer == 1) throw ExitRequest{};
 }

@@ -1,8 +1,9 @@
 // The interface kit: the screen model with its header, windows with save-under, colour sets,
-// the help-topic stack, the current list and its stack, and the modal dialogs (pick list,
-// yes/no question, message box, one-line input, text viewer). Every dialog is a modal call with
-// its own key loop. Alt+F10 asks the kit's exit question; on Yes it throws ExitRequest, which
-// unwinds to main(): no screen catches it.
+// the help-topic stack, the current list and its stack, the busy notice and the key loop every
+// dialog reads its keys through. The dialogs are free functions over a kit in files of their own
+// (ui/pick_list.h, ui/yes_no.h, ui/message_box.h, ui/input_line.h, ui/list_ops.h,
+// ui/text_viewer.h), each a modal call with its own key loop. Alt+F10 asks the kit's exit question;
+// on Yes it throws ExitRequest, which unwinds to main(): no screen catches it.
 #pragma once
 
 #include <array>
@@ -76,44 +77,6 @@ struct Window {
     bool over_clock = false;  // covers the header's clock, which then waits for it to close
 };
 
-// Pick-list parameters, as the screens give them.
-struct PickListSpec {
-    std::string title;
-    int centre_row = place_centre;  // placement convention of keys.h
-    int centre_col = place_centre;
-    int rows = 10;                              // visible rows
-    int min_width = 0;                          // minimum width of the window's text area
-    int text_width = 0;                         // width of the row text (0: as wide as the window)
-    int accept = result_escape | result_enter;  // results passed to the handler
-    bool marking = false;                       // F5 toggles, F7 clears all
-    // Text shown right-aligned in the bottom frame, asked for at every redraw (none: empty).
-    std::function<std::string()> status;
-    // Keys of the screen's own on top of the pick list's (ui/key_tables.h): give_result rows
-    // whose results the handler always gets.
-    std::span<const PickKey> screen_keys = {};
-};
-
-// Called with the result and the highlighted entry (nullptr in an empty list); -1 keeps the
-// list open, any other value closes it and is returned by run_pick_list.
-using PickHandler = std::function<int(int result, ListEntry* current)>;
-
-// One-line input parameters.
-struct InputSpec {
-    std::string title;  // window title (may be empty)
-    std::string label;  // prompt before the field (may be empty)
-    int centre_row = place_centre;
-    int centre_col = place_centre;
-    int width = 60;           // visible width of the input line
-    int max_length = 127;     // characters the buffer takes
-    bool upper_case = false;  // letters to capitals, blanks to underscores
-    bool hidden = false;      // store what is typed, show nothing of it
-};
-
-// The function that the list add and modify operations call to produce a row: it gets the row
-// text buffer (for modify holding the old text) and the data (for modify the old data) and
-// returns 0 when a new row was produced, -1 when nothing is to change.
-using RowFunction = std::function<int(std::string& text, std::any& data)>;
-
 class Kit {
   public:
     // Starts on a backend. The help file is looked up by name (current directory, PATH, next to
@@ -160,50 +123,12 @@ class Kit {
     // shorter work shows the notice as it was. Cheap enough to be called for every record.
     void busy_progress(std::uint64_t done, std::uint64_t total);
 
-    // Help topics: a stack of 25. A topic the help file does not hold is pushed as -1 (with a
-    // warning when the file is present). Screens push and pop topics and lists through a
-    // ScreenScope (ui/screen_scope.h), which pairs them on every way out.
-    void push_help(int topic);
-    void pop_help();
+    // Help topics: a stack of 25, and lists: one current list, a stack of 11 saved lists.
+    // Screens push and pop both through a ScreenScope (ui/screen_scope.h), which pairs them on
+    // every way out.
     void show_help();  // F1: the topic on top of the stack
 
-    // Lists: one current list, a stack of 11 saved lists.
     List& list() { return *current_list_; }
-    // Saves the current list and starts a new, empty one (sorted by the default comparison).
-    void push_list();
-    // Drops the current list and restores the last saved one.
-    void pop_list();
-
-    // Pick list over the current list. Enter/Escape/Insert/Delete/F3/Tab give their results
-    // when accepted; Delete, Enter and F3 only with an entry highlighted. For F3 with nothing
-    // marked the highlighted entry is marked for the call; for Enter with marks the marks are set
-    // aside and the highlighted entry alone is marked for the call. Without a handler the first
-    // accepted result closes the list and is returned.
-    int run_pick_list(const PickListSpec& spec, const PickHandler& handler = {});
-
-    // List operations with their form functions: add appends the produced row, sorts and
-    // highlights it (with Alloc::row injected it shows the kit's no-memory message instead);
-    // modify hands the highlighted row's text and a copy of its data over and replaces them,
-    // sorts and highlights the row; delete asks `question` (cursor on Yes) and removes the
-    // highlighted row on Yes, the row after it (or before it, for the last) highlighted. Each
-    // returns 0 when the list changed, -1 otherwise.
-    int list_add(const RowFunction& make_row);
-    int list_modify(const RowFunction& make_row);
-    int list_delete(std::string_view question);
-
-    // Yes/no question: 1 yes, 0 no, -1 Escape.
-    int ask_yes_no(std::string_view text, bool cursor_on_yes = true, int centre_row = place_centre,
-                   int centre_col = place_centre);
-
-    // Message box (word-wrapped). With wait: bell, acknowledge line, waits for Escape (or a
-    // click), closes and returns -1. Without: returns 1 and the box stays open until
-    // close_message or the next message box.
-    int message_box(std::string_view title, std::string_view text, int colour_set, bool wait);
-    void close_message();
-
-    // One-line input editing `buffer` (CP437): result bits input_changed, input_escape (buffer
-    // unchanged), input_enter, input_empty.
-    int input_line(const InputSpec& spec, std::string& buffer);
 
     // The last text searched for this run (the browser's and the viewer's Find).
     std::string& find_text() { return find_text_; }
@@ -217,10 +142,20 @@ class Kit {
     const HelpFile* help_file() const { return help_.get(); }
     // The help-topic stack, bottom first.
     const std::vector<int>& help_stack() const { return help_stack_; }
-    // The window of a message box shown without waiting, if one is open.
-    bool message_open() const { return open_box_.has_value(); }
+    // The message box shown without waiting, while it is open (ui/message_box.h).
+    std::optional<Window>& message_left_open() { return open_box_; }
 
   private:
+    friend class ScreenScope;
+    // A topic the help file does not hold is pushed as -1 (with a warning when the file is
+    // present); a full stack drops its oldest topic, and an empty one pops nothing.
+    void push_help(int topic);
+    void pop_help();
+    // Saves the current list and starts a new, empty one (sorted by the default comparison).
+    void push_list();
+    // Drops the current list and restores the last saved one.
+    void pop_list();
+
     void draw_header();
     void draw_desktop();
     void exit_question();

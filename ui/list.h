@@ -39,7 +39,6 @@ class List {
     void set_view(std::vector<int> shown);
     // Shows every entry again in stored order, the highlight kept on its entry.
     void clear_view();
-    bool has_view() const { return has_view_; }
     // The stored position of the entry shown at `i`, and the shown position of a stored entry
     // (-1 when the view hides it).
     int stored_index(int i) const { return has_view_ ? view_.at(static_cast<std::size_t>(i)) : i; }

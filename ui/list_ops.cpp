@@ -1,26 +1,29 @@
 // The kit's list add, modify and delete operations, run from a pick list's handler over the
 // current list.
-#include "ui/kit.h"
+#include "ui/list_ops.h"
+
+#include "ui/message_box.h"
+#include "ui/yes_no.h"
 
 namespace vigilor::ui {
 
-int Kit::list_add(const RowFunction& make_row) {
+int list_add(Kit& kit, const RowFunction& make_row) {
     std::string text;
     std::any data;
     if (make_row(text, data) != 0) return -1;
-    if (take_alloc_failure(Alloc::row)) {
-        message_box(identity_.message_title, "Not Enough Memory For A New List Entry\n",
+    if (kit.take_alloc_failure(Kit::Alloc::row)) {
+        message_box(kit, kit.identity().message_title, "Not Enough Memory For A New List Entry\n",
                     colours_message, true);
         return -1;
     }
-    List& l = list();
+    List& l = kit.list();
     l.append(std::move(text), std::move(data));
     l.current = l.sort_tracking(l.count() - 1);
     return 0;
 }
 
-int Kit::list_modify(const RowFunction& make_row) {
-    List& l = list();
+int list_modify(Kit& kit, const RowFunction& make_row) {
+    List& l = kit.list();
     if (l.current < 0 || l.current >= l.count()) return -1;
     std::string text = l.at(l.current).text;
     std::any data = l.at(l.current).data;
@@ -35,10 +38,10 @@ int Kit::list_modify(const RowFunction& make_row) {
     return 0;
 }
 
-int Kit::list_delete(std::string_view question) {
-    List& l = list();
+int list_delete(Kit& kit, std::string_view question) {
+    List& l = kit.list();
     if (l.current < 0 || l.current >= l.count()) return -1;
-    if (ask_yes_no(question, true) != 1) return -1;
+    if (ask_yes_no(kit, question, true) != 1) return -1;
     l.remove(l.current);
     return 0;
 }

@@ -1,5 +1,8 @@
 #include "ui/messages.h"
 
+#include "ui/message_box.h"
+#include "ui/yes_no.h"
+
 namespace vigilor::ui {
 namespace {
 
@@ -10,18 +13,14 @@ constexpr std::size_t max_message_length = 2047;
 
 int show_message(ui::Kit& kit, std::string_view text, bool wait) {
     if (text.size() > max_message_length) text = text.substr(0, max_message_length);
-    kit.close_message();
-    return kit.message_box(kit.identity().message_title, std::string(text) + "\n", colours_message,
-                           wait);
-}
-
-void show_key_help(ui::Kit& kit, KeyHelp variant) {
-    kit.show_key_help(variant);
+    close_message(kit);
+    return message_box(kit, kit.identity().message_title, std::string(text) + "\n", colours_message,
+                       wait);
 }
 
 int save_changes_check(ui::Form& form) {
     if (form.changed_count() == 0) return save_unchanged;
-    switch (form.kit().ask_yes_no("Save Changes ?", true)) {
+    switch (ask_yes_no(form.kit(), "Save Changes ?", true)) {
         case 1:
             return save_yes;
         case 0:

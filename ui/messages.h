@@ -1,5 +1,5 @@
 // The shared screen helpers every screen of the console uses: the message box with the
-// console's title, the key-help line and the save-changes check of the forms.
+// console's title and the save-changes check of the forms.
 #pragma once
 
 #include <string_view>
@@ -12,9 +12,6 @@ namespace vigilor::ui {
 // Shows the message box titled "<<< INFORM >>>"; with wait it returns once the user has
 // acknowledged it (-1), without it leaves the box open.
 int show_message(ui::Kit& kit, std::string_view text, bool wait = true);
-
-// Draws a key-help line variant over the whole bottom row.
-void show_key_help(ui::Kit& kit, KeyHelp variant);
 
 // The exit handler of every form: 8 nothing changed, 1 No, 128 Yes, -1 Escape.
 constexpr int save_unchanged = 8;

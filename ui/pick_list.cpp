@@ -1,5 +1,7 @@
 // The pick list over the kit's current list: moving, type-ahead, marking, and the results the
 // handler receives, with the marking rules the report relies on for F3 and Enter.
+#include "ui/pick_list.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -120,16 +122,16 @@ int call_handler(List& list, int result, const PickHandler& handler) {
 
 }  // namespace
 
-int Kit::run_pick_list(const PickListSpec& spec, const PickHandler& handler) {
-    List& list = this->list();
-    Geometry g = layout(*this, spec, list);
+int run_pick_list(Kit& kit, const PickListSpec& spec, const PickHandler& handler) {
+    List& list = kit.list();
+    Geometry g = layout(kit, spec, list);
     keep_in_view(list, g.rows);
     Window w =
-        open_window(g.window, spec.title.empty() ? list.title : spec.title, pick_list_colours);
+        kit.open_window(g.window, spec.title.empty() ? list.title : spec.title, pick_list_colours);
     std::string typed;
     for (;;) {
-        draw_rows(*this, g, list, spec);
-        const int key = get_key();
+        draw_rows(kit, g, list, spec);
+        const int key = kit.get_key();
         const PickKey* screen_key = find_key(spec.screen_keys, key);
         const PickKey* bound = screen_key ? screen_key : find_key(pick_list_keys, key);
         bool typing = false;
@@ -171,13 +173,13 @@ int Kit::run_pick_list(const PickListSpec& spec, const PickHandler& handler) {
             !(result == result_f3 && any_marked(list)))
             continue;
         if (!handler) {
-            close_window(w);
+            kit.close_window(w);
             return result;
         }
         const int r = call_handler(list, result, handler);
-        hide_busy();
+        kit.hide_busy();
         if (r != keep_open) {
-            close_window(w);
+            kit.close_window(w);
             return r;
         }
         // The handler may have added or removed rows: the window keeps its place and size.

@@ -1,5 +1,7 @@
 #include "ui/word_wrap.h"
 
+#include <algorithm>
+
 namespace vigilor::ui {
 namespace {
 
@@ -46,6 +48,12 @@ std::vector<std::string> word_wrap(std::string_view text, int width) {
         text.remove_prefix(nl + 1);
     }
     return out;
+}
+
+int text_width(const std::vector<std::string>& lines) {
+    int w = 0;
+    for (const auto& l : lines) w = std::max(w, static_cast<int>(l.size()));
+    return w;
 }
 
 }  // namespace vigilor::ui

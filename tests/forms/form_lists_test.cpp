@@ -3,7 +3,10 @@
 #include <any>
 
 #include "tests/forms/form_fixture.h"
+#include "ui/list_ops.h"
 #include "ui/messages.h"
+#include "ui/screen_scope.h"
+#include "ui/yes_no.h"
 
 namespace vigilor::ui {
 namespace {
@@ -40,17 +43,17 @@ class FormLists : public FormFixture {
                 EXPECT_EQ(current, &kit->list().at(kit->list().current));
             }
             if (result == result_insert) {
-                kit->list_add([this](std::string& text, std::any&) {
+                list_add(*kit, [this](std::string& text, std::any&) {
                     text = next_name;
                     return 0;
                 });
             } else if (result == result_enter) {
-                kit->list_modify([](std::string& text, std::any&) {
+                list_modify(*kit, [](std::string& text, std::any&) {
                     text += " (changed)";
                     return 0;
                 });
             } else if (result == result_delete) {
-                kit->list_delete("Delete Pager ?");
+                list_delete(*kit, "Delete Pager ?");
             }
             return keep_open;
         };
@@ -177,14 +180,14 @@ class DaysField : public FormLists {
         days.action = [this](int result, ListEntry*) {
             actions.push_back(result);
             if (result == result_insert) {
-                kit->list_add([this](std::string& text, std::any&) {
+                list_add(*kit, [this](std::string& text, std::any&) {
                     text = next_name;
                     return 0;
                 });
                 return keep_open;
             }
             if (result == result_delete) {
-                kit->list_delete("Delete Day ?");
+                list_delete(*kit, "Delete Day ?");
                 return keep_open;
             }
             return 0;
@@ -236,11 +239,11 @@ TEST_F(DaysField, EmptyDayListShowsNothingChosen) {
 }
 
 TEST_F(FormLists, ExitRequestInsideAnActionGivesEverythingBack) {
-    kit->push_help(7);
+    ScreenScope help(*kit, {.help = 7});
     auto form = Form::create(*kit, "Unwind", place_centre, place_centre, 6, 40, 34);
     FieldSpec pagers = testing::field_at(FieldType::list_box, 0, 20);
     pagers.action = [this](int, ListEntry*) {
-        kit->ask_yes_no("Delete Pager ?");
+        ask_yes_no(*kit, "Delete Pager ?");
         return keep_open;
     };
     form->define(pagers);

@@ -1,6 +1,7 @@
 // Links between fields: the defaults (definition order without wrapping, position for the
 // arrows), explicit links, the keys that follow them, and the help topic of the current field.
 #include "tests/forms/form_fixture.h"
+#include "ui/screen_scope.h"
 
 namespace vigilor::ui {
 namespace {
@@ -131,7 +132,7 @@ TEST_F(FormNavigation, OpensOnTheFirstInputFieldNotInEdit) {
 
 TEST_F(FormNavigation, HelpTopicOfTheCurrentFieldOrTheForm) {
     auto form = layout();
-    kit->push_help(7);
+    ScreenScope help(*kit, {.help = 7});
     std::vector<int> topics;
     auto note = [&] {
         backend->check([&](const Screen&) { topics.push_back(kit->help_stack().back()); });

@@ -4,7 +4,9 @@
 #include <random>
 
 #include "tests/forms/form_fixture.h"
+#include "ui/list_ops.h"
 #include "ui/messages.h"
+#include "ui/screen_scope.h"
 
 namespace vigilor::ui {
 namespace {
@@ -35,11 +37,11 @@ std::unique_ptr<Form> every_type(Kit& kit) {
     days.choices = {"Monday", "Friday"};
     days.action = [&kit](int result, ListEntry*) {
         if (result == result_insert)
-            kit.list_add([](std::string& t, std::any&) {
+            list_add(kit, [](std::string& t, std::any&) {
                 t = "Sunday";
                 return 0;
             });
-        if (result == result_delete) kit.list_delete("Delete Day ?");
+        if (result == result_delete) list_delete(kit, "Delete Day ?");
         return keep_open;
     };
     form->define(days);
@@ -47,16 +49,16 @@ std::unique_ptr<Form> every_type(Kit& kit) {
     rows.list_rows = 3;
     rows.action = [&kit](int result, ListEntry*) {
         if (result == result_insert)
-            kit.list_add([](std::string& t, std::any&) {
+            list_add(kit, [](std::string& t, std::any&) {
                 t = "Row";
                 return 0;
             });
         if (result == result_enter)
-            kit.list_modify([](std::string& t, std::any&) {
+            list_modify(kit, [](std::string& t, std::any&) {
                 t += "+";
                 return 0;
             });
-        if (result == result_delete) kit.list_delete("Delete Row ?");
+        if (result == result_delete) list_delete(kit, "Delete Row ?");
         return result == result_enter ? 0 : keep_open;
     };
     form->define(rows);
@@ -77,7 +79,7 @@ TEST_F(FormRandomKeys, LeaveTheFormSound) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         reset();
         kit->list().append("Menu entry");
-        kit->push_help(7);
+        ScreenScope help(*kit, {.help = 7});
         std::mt19937 random(seed);
         std::uniform_int_distribution<std::size_t> pick(0, std::size(pool) - 1);
         for (int i = 0; i < 400; ++i) backend->key(pool[pick(random)]);

@@ -8,7 +8,9 @@
 #include "platform/typed_character.h"
 #include "tests/ui/dialog_key_codes.h"
 #include "tests/ui/kit_fixture.h"
+#include "ui/input_line.h"
 #include "ui/key_tables.h"
+#include "ui/yes_no.h"
 
 namespace vigilor::ui {
 namespace {
@@ -36,7 +38,7 @@ TEST(DialogKeys, YesNoTakesOnlyTheKeysOfItsTable) {
         if (find_key(yes_no_keys, key) || find_key(kit_keys, key)) continue;
         int answer = 0;
         const bool same = key_shows_nothing(
-            key, {key_escape}, [&](Kit& kit) { answer = kit.ask_yes_no("Save Changes ?"); });
+            key, {key_escape}, [&](Kit& kit) { answer = ask_yes_no(kit, "Save Changes ?"); });
         EXPECT_TRUE(same) << "key " << key << " changed the question";
         EXPECT_EQ(answer, -1) << "key " << key << " answered the question";
     }
@@ -53,7 +55,7 @@ TEST(DialogKeys, InputLineTakesOnlyTheKeysOfItsTableAndTypedCharacters) {
             InputSpec spec;
             spec.label = "Find : ";
             spec.width = 20;
-            result = kit.input_line(spec, buffer);
+            result = input_line(kit, spec, buffer);
         });
         EXPECT_TRUE(same) << "key " << key << " changed the line";
         EXPECT_EQ(result, input_enter) << "key " << key;

@@ -3,8 +3,11 @@
 #include <cctype>
 
 #include "tests/ui/kit_fixture.h"
+#include "ui/input_line.h"
+#include "ui/message_box.h"
 #include "ui/text_viewer.h"
 #include "ui/word_wrap.h"
+#include "ui/yes_no.h"
 
 namespace vigilor::ui::testing {
 namespace {
@@ -22,7 +25,7 @@ TEST_P(YesNo, Answers) {
     const auto& c = GetParam();
     for (int k : c.keys) backend.key(k);
     const auto before = kit().screen().image();
-    EXPECT_EQ(kit().ask_yes_no("Save Changes ?", c.cursor_on_yes), c.answer);
+    EXPECT_EQ(ui::ask_yes_no(kit(), "Save Changes ?", c.cursor_on_yes), c.answer);
     EXPECT_EQ(kit().screen().image(), before);
 }
 
@@ -50,7 +53,7 @@ TEST_F(KitTest, YesNoShowsTheQuestionCentredWithTheCursorOnYes) {
         EXPECT_NEAR(text_col + half_text, 40, 2);
     });
     backend.key(key_escape);
-    kit().ask_yes_no("Exit ABEND History Viewer ?", true);
+    ui::ask_yes_no(kit(), "Exit ABEND History Viewer ?", true);
 }
 
 // Texts of any length: the box stays on the screen and closing it gives back every cell.
@@ -60,9 +63,9 @@ TEST_F(KitTest, OverlongTextsStayInsideTheirWindows) {
     text += std::string(3000, 'w');
     const auto before = kit().screen().image();
     backend.keys({key_escape, key_escape});
-    kit().ask_yes_no(text);
+    ui::ask_yes_no(kit(), text);
     EXPECT_EQ(kit().screen().image(), before);
-    kit().message_box(std::string(200, 'T'), text, 2, true);
+    ui::message_box(kit(), std::string(200, 'T'), text, 2, true);
     EXPECT_EQ(kit().screen().image(), before);
     InputSpec spec;
     spec.label = std::string(200, 'L');
@@ -70,7 +73,7 @@ TEST_F(KitTest, OverlongTextsStayInsideTheirWindows) {
     spec.width = 500;
     std::string buffer(300, 'b');
     backend.keys({key_escape});
-    kit().input_line(spec, buffer);
+    ui::input_line(kit(), spec, buffer);
     EXPECT_EQ(kit().screen().image(), before);
     backend.keys({key_escape});
     view_text(kit(), text, text, 100, 200, place_absolute(70), place_absolute(70));
@@ -81,9 +84,9 @@ TEST_F(KitTest, AltF10AsksTheExitQuestionFromAnyDialog) {
     backend.keys({key_alt_f10});
     backend.check([](const Screen& s) { EXPECT_TRUE(screen_shows(s, "Exit VIGILOR ?")); });
     backend.keys({'n', key_enter});
-    EXPECT_EQ(kit().ask_yes_no("Inner ?", false), 0);
+    EXPECT_EQ(ui::ask_yes_no(kit(), "Inner ?", false), 0);
     backend.keys({key_alt_f10, key_enter});
-    EXPECT_THROW(kit().ask_yes_no("Inner ?", false), ExitRequest);
+    EXPECT_THROW(ui::ask_yes_no(kit(), "Inner ?", false), ExitRequest);
 }
 
 // While the terminal is too small to show the screen, a key would act unseen: only Alt+F10
@@ -101,7 +104,7 @@ TEST_F(KitTest, TooSmallTerminalTakesNoKeyButAltF10) {
     InputSpec spec;
     spec.label = "Name : ";
     std::string buffer;
-    EXPECT_EQ(kit().input_line(spec, buffer), input_enter | input_changed);
+    EXPECT_EQ(ui::input_line(kit(), spec, buffer), input_enter | input_changed);
     EXPECT_EQ(buffer, "b");
 }
 
@@ -113,11 +116,11 @@ TEST_F(KitTest, MessageBoxWaitsForEscapeRingsAndCloses) {
         EXPECT_TRUE(screen_shows(s, "Press ESC To Continue"));
     });
     backend.keys({key_enter, 'x', key_escape});
-    EXPECT_EQ(kit().message_box("<<< INFORM >>>", "Cannot Open File\n", 2, true), -1);
+    EXPECT_EQ(ui::message_box(kit(), "<<< INFORM >>>", "Cannot Open File\n", 2, true), -1);
     EXPECT_EQ(backend.bells(), 1);
     EXPECT_EQ(backend.keys_left(), 0u);
     EXPECT_EQ(kit().screen().image(), before);
-    EXPECT_FALSE(kit().message_open());
+    EXPECT_FALSE(ui::message_open(kit()));
 }
 
 TEST_F(KitTest, MessageBoxIsAcknowledgedByAClick) {
@@ -126,18 +129,18 @@ TEST_F(KitTest, MessageBoxIsAcknowledgedByAClick) {
     EXPECT_FALSE(backend.mouse_reporting());
     backend.check([this](const Screen&) { EXPECT_TRUE(backend.mouse_reporting()); });
     backend.key(key_mouse_click);
-    EXPECT_EQ(kit().message_box("T", "text", 2, true), -1);
+    EXPECT_EQ(ui::message_box(kit(), "T", "text", 2, true), -1);
     EXPECT_FALSE(backend.mouse_reporting());
 }
 
 TEST_F(KitTest, MessageBoxWithoutWaitStaysUntilTheNextOne) {
     const auto before = kit().screen().image();
-    EXPECT_NE(kit().message_box("T", "first box", 2, false), -1);
-    EXPECT_TRUE(kit().message_open());
+    EXPECT_NE(ui::message_box(kit(), "T", "first box", 2, false), -1);
+    EXPECT_TRUE(ui::message_open(kit()));
     EXPECT_TRUE(screen_shows(kit().screen(), "first box"));
     EXPECT_EQ(backend.bells(), 0);
     backend.key(key_escape);
-    kit().message_box("T", "second box", 2, true);
+    ui::message_box(kit(), "T", "second box", 2, true);
     EXPECT_FALSE(screen_shows(kit().screen(), "first box"));
     EXPECT_EQ(kit().screen().image(), before);
 }
@@ -153,7 +156,7 @@ TEST_F(KitTest, MessageBoxWrapsLongTextAtWords) {
             EXPECT_EQ(s.row_text(r).find("wri tten"), std::string::npos);
     });
     backend.key(key_escape);
-    kit().message_box("T", text, 2, true);
+    ui::message_box(kit(), "T", text, 2, true);
 }
 
 struct WrapCase {
@@ -207,7 +210,7 @@ TEST_P(InputLine, EditsAndReportsBits) {
     spec.max_length = c.max_length;
     spec.upper_case = c.upper;
     std::string buffer = c.start;
-    EXPECT_EQ(kit().input_line(spec, buffer), c.result);
+    EXPECT_EQ(ui::input_line(kit(), spec, buffer), c.result);
     EXPECT_EQ(buffer, c.buffer);
 }
 
@@ -323,7 +326,7 @@ TEST_F(KitTest, HiddenEchoStoresWhatIsTypedAndShowsNothing) {
     });
     backend.type("c r");
     backend.key(key_enter);
-    EXPECT_EQ(kit().input_line(spec, buffer), input_enter | input_changed);
+    EXPECT_EQ(ui::input_line(kit(), spec, buffer), input_enter | input_changed);
     EXPECT_EQ(buffer, "SEC_R");
 }
 
@@ -338,7 +341,7 @@ TEST_F(KitTest, InputShowsLabelAndScrollsALongText) {
     backend.key(key_home);
     backend.check([](const Screen& s) { EXPECT_TRUE(screen_shows(s, "Path : ABCDEFGHIJ")); });
     backend.key(key_escape);
-    kit().input_line(spec, buffer);
+    ui::input_line(kit(), spec, buffer);
 }
 
 // Once a text fits the field again it is shown from its first character; one exactly as wide
@@ -363,7 +366,7 @@ TEST_F(KitTest, InputScrollsBackOnceTheTextFits) {
         EXPECT_EQ(s.cursor_col, static_cast<int>(s.row_text(r).find("Path : ")) + 7 + 9);
     });
     backend.key(key_enter);
-    kit().input_line(spec, buffer);
+    ui::input_line(kit(), spec, buffer);
     EXPECT_EQ(buffer, "ABCDEFGHIJ");
 }
 
@@ -415,7 +418,7 @@ TEST_F(KitTest, BusyNoticeGoesWhenTheNextWindowOpens) {
     EXPECT_TRUE(screen_shows(kit().screen(), "Please Wait"));
     backend.check([](const Screen& s) { EXPECT_FALSE(screen_shows(s, "Please Wait")); });
     backend.key(key_escape);
-    kit().ask_yes_no("Q ?");
+    ui::ask_yes_no(kit(), "Q ?");
     EXPECT_FALSE(screen_shows(kit().screen(), "Please Wait"));
 }
 
@@ -429,7 +432,7 @@ TEST_F(KitTest, HeaderShowsTitleVersionAndTheClock) {
     backend.key(key_none);
     backend.check([](const Screen& s) { EXPECT_TRUE(screen_shows(s, "04:05:04 PM")); });
     backend.key(key_escape);
-    kit().ask_yes_no("Q ?");
+    ui::ask_yes_no(kit(), "Q ?");
 }
 
 // A window as tall as the screen covers the clock: the clock's refresh while a key is awaited
@@ -445,7 +448,7 @@ TEST_F(KitTest, ClockLeavesAWindowOverItAlone) {
     view_text(kit(), "Tall", text, 23, 76);
     backend.check([](const Screen& s) { EXPECT_TRUE(screen_shows(s, "04:05:03 PM")); });
     backend.key(key_escape);
-    kit().ask_yes_no("Q ?");
+    ui::ask_yes_no(kit(), "Q ?");
 }
 
 TEST_F(KitTest, MonochromeBackendGetsPlainColours) {
@@ -457,7 +460,7 @@ TEST_F(KitTest, MonochromeBackendGetsPlainColours) {
 }
 
 TEST_F(KitTest, ScriptThatRunsOutFailsInsteadOfHanging) {
-    EXPECT_THROW(kit().ask_yes_no("Q ?"), ScriptExhausted);
+    EXPECT_THROW(ui::ask_yes_no(kit(), "Q ?"), ScriptExhausted);
 }
 
 }  // namespace

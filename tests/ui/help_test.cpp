@@ -9,6 +9,8 @@
 #include "tests/ui/kit_fixture.h"
 #include "ui/help_file.h"
 #include "ui/key_tables.h"
+#include "ui/screen_scope.h"
+#include "ui/yes_no.h"
 
 namespace vigilor::ui::testing {
 namespace {
@@ -38,7 +40,7 @@ class HelpTest : public KitTest {
 };
 
 TEST_F(HelpTest, ShowsTheTopicOnTopOfTheStackInAWindowOfItsPageSize) {
-    kit().push_help(0);
+    ScreenScope topic(kit(), {.help = 0});
     backend.key(key_f1);
     backend.check([](const Screen& s) {
         const int r = row_of(s, "Menu help");
@@ -50,7 +52,7 @@ TEST_F(HelpTest, ShowsTheTopicOnTopOfTheStackInAWindowOfItsPageSize) {
     });
     backend.keys({key_escape, key_escape});
     const auto before = kit().screen().image();
-    EXPECT_EQ(kit().ask_yes_no("Q ?"), -1);
+    EXPECT_EQ(ui::ask_yes_no(kit(), "Q ?"), -1);
     EXPECT_EQ(kit().screen().image(), before);
 }
 
@@ -63,12 +65,12 @@ struct PagingCase {
 class HelpPaging : public HelpTest, public ::testing::WithParamInterface<PagingCase> {};
 
 TEST_P(HelpPaging, MovesBetweenPages) {
-    kit().push_help(2);
+    ScreenScope topic(kit(), {.help = 2});
     backend.key(key_f1);
     for (int k : GetParam().keys) backend.key(k);
     const std::string want = GetParam().shown;
     backend.check([want](const Screen& s) { EXPECT_TRUE(screen_shows(s, want)) << want; });
-    EXPECT_THROW(kit().ask_yes_no("Q ?"), ScriptExhausted);
+    EXPECT_THROW(ui::ask_yes_no(kit(), "Q ?"), ScriptExhausted);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -87,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The keys the help window's F1 lists are the keys its table takes (F1 itself is the kit's).
 TEST_F(HelpTest, TheHelpKeysListNamesTheWindowsKeys) {
-    kit().push_help(2);
+    ScreenScope topic(kit(), {.help = 2});
     backend.keys({key_f1, key_f1});
     std::vector<std::string> listed;
     backend.check([&listed](const Screen& s) {
@@ -101,7 +103,7 @@ TEST_F(HelpTest, TheHelpKeysListNamesTheWindowsKeys) {
         }
     });
     backend.keys({key_escape, key_escape, key_escape});
-    EXPECT_EQ(kit().ask_yes_no("Q ?"), -1);
+    EXPECT_EQ(ui::ask_yes_no(kit(), "Q ?"), -1);
     ASSERT_FALSE(listed.empty());
     for (const std::string& label : listed) {
         const bool kit_key = find_key(kit_keys, key_f1)->label == label;
@@ -114,14 +116,15 @@ TEST_F(HelpTest, TheHelpKeysListNamesTheWindowsKeys) {
 
 TEST_F(HelpTest, NoHelpNoticeForEmptyStackMinusOneAndTopicWithoutText) {
     for (int topic : {-2, -1, 1}) {
-        if (topic != -2) kit().push_help(topic);
+        std::optional<ScreenScope> scope;
+        if (topic != -2) scope.emplace(kit(), ScreenSetup{.help = topic});
         backend.key(key_f1);
         backend.check([topic](const Screen& s) {
             EXPECT_TRUE(screen_shows(s, "No Help Is Available")) << topic;
         });
         backend.key(key_escape);  // the notice goes
         backend.key(key_escape);  // the question answers
-        EXPECT_EQ(kit().ask_yes_no("Q ?"), -1);
+        EXPECT_EQ(ui::ask_yes_no(kit(), "Q ?"), -1);
     }
 }
 
@@ -141,7 +144,7 @@ TEST_F(HelpTest, F1OnANoticeClosesIt) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        kit().push_help(c.topic);
+        ScreenScope topic(kit(), {.help = c.topic});
         for (int k : c.opening) backend.key(k);
         const std::string notice = c.notice, under = c.under;
         backend.check([notice](const Screen& s) { EXPECT_TRUE(screen_shows(s, notice)); });
@@ -154,40 +157,48 @@ TEST_F(HelpTest, F1OnANoticeClosesIt) {
         });
         if (!under.empty()) backend.key(key_escape);  // leaves help
         backend.key(key_escape);                      // answers the question
-        EXPECT_EQ(kit().ask_yes_no("Q ?"), -1);
-        kit().pop_help();
+        EXPECT_EQ(ui::ask_yes_no(kit(), "Q ?"), -1);
     }
     // A long run of F1 on the no-help notice opens and closes it in turn.
-    kit().push_help(-1);
+    ScreenScope no_help(kit(), {.help = -1});
     for (int i = 0; i < 40000; ++i) backend.key(key_f1);
     backend.key(key_escape);
-    EXPECT_EQ(kit().ask_yes_no("Q ?"), -1);
+    EXPECT_EQ(ui::ask_yes_no(kit(), "Q ?"), -1);
     EXPECT_EQ(backend.keys_left(), 0u);
 }
 
 TEST_F(HelpTest, UnknownTopicIsPushedAsMinusOneWithAWarning) {
     backend.check([](const Screen& s) { EXPECT_TRUE(screen_shows(s, "Help topic 9 is not")); });
     backend.key(key_escape);
-    kit().push_help(9);
-    EXPECT_EQ(kit().help_stack().back(), -1);
-    kit().push_help(2);
-    EXPECT_EQ(kit().help_stack().back(), 2);
-    kit().pop_help();
-    kit().pop_help();
+    {
+        ScreenScope nine(kit(), {.help = 9});
+        EXPECT_EQ(kit().help_stack().back(), -1);
+        {
+            ScreenScope two(kit(), {.help = 2});
+            EXPECT_EQ(kit().help_stack().back(), 2);
+        }
+        EXPECT_EQ(kit().help_stack().back(), -1);
+    }
     EXPECT_TRUE(kit().help_stack().empty());
-    kit().pop_help();  // popping an empty stack is harmless
 }
 
 TEST_F(KitTest, MissingHelpFileMakesEveryTopicMinusOneSilently) {
-    kit().push_help(0);
-    kit().push_help(7);
+    ScreenScope menu(kit(), {.help = 0});
+    ScreenScope form(kit(), {.help = 7});
     EXPECT_EQ(kit().help_stack(), (std::vector<int>{-1, -1}));
     EXPECT_EQ(backend.keys_left(), 0u);
 }
 
 TEST_F(KitTest, HelpStackHoldsTwentyFive) {
-    for (int i = 0; i < 30; ++i) kit().push_help(-1);
+    std::vector<std::unique_ptr<ScreenScope>> scopes;
+    for (int i = 0; i < 30; ++i)
+        scopes.push_back(std::make_unique<ScreenScope>(kit(), ScreenSetup{.help = -1}));
     EXPECT_EQ(kit().help_stack().size(), 25u);
+    // A full stack drops its oldest topic: the screens on top still find theirs.
+    scopes.erase(scopes.begin() + 25, scopes.end());
+    EXPECT_EQ(kit().help_stack().size(), 20u);
+    scopes.clear();
+    EXPECT_TRUE(kit().help_stack().empty());
 }
 
 // Damaged files: each reads as far as it is sound, never past its end, never in a loop.

@@ -1,3 +1,5 @@
+#include "ui/list_ops.h"
+
 #include <gtest/gtest.h>
 
 #include "tests/ui/kit_fixture.h"
@@ -20,38 +22,38 @@ std::vector<std::string> texts(const List& l) {
 }
 
 TEST_F(KitTest, AddSortsIgnoringCaseAndHighlightsTheNewRow) {
-    EXPECT_EQ(kit().list_add(produce("zeta", 1)), 0);
-    EXPECT_EQ(kit().list_add(produce("Alpha", 2)), 0);
+    EXPECT_EQ(ui::list_add(kit(), produce("zeta", 1)), 0);
+    EXPECT_EQ(ui::list_add(kit(), produce("Alpha", 2)), 0);
     EXPECT_EQ(texts(kit().list()), (std::vector<std::string>{"Alpha", "zeta"}));
     EXPECT_EQ(kit().list().current, 0);
     EXPECT_EQ(std::any_cast<int>(kit().list().at(0).data), 2);
-    EXPECT_EQ(kit().list_add(produce("mid", 3)), 0);
+    EXPECT_EQ(ui::list_add(kit(), produce("mid", 3)), 0);
     EXPECT_EQ(kit().list().current, 1);
 }
 
 TEST_F(KitTest, AddOfEqualTextsKeepsTheNewRowAfterTheOldOne) {
-    kit().list_add(produce("same", 1));
-    kit().list_add(produce("SAME", 2));
+    ui::list_add(kit(), produce("same", 1));
+    ui::list_add(kit(), produce("SAME", 2));
     EXPECT_EQ(kit().list().current, 1);
     EXPECT_EQ(std::any_cast<int>(kit().list().at(1).data), 2);
 }
 
 TEST_F(KitTest, AddInInsertionOrderAppends) {
     kit().list().set_order(List::Order::insertion);
-    kit().list_add(produce("zeta", 1));
-    kit().list_add(produce("Alpha", 2));
+    ui::list_add(kit(), produce("zeta", 1));
+    ui::list_add(kit(), produce("Alpha", 2));
     EXPECT_EQ(texts(kit().list()), (std::vector<std::string>{"zeta", "Alpha"}));
     EXPECT_EQ(kit().list().current, 1);
 }
 
 TEST_F(KitTest, AddOrModifyRefusedByTheFunctionChangesNothing) {
-    kit().list_add(produce("one", 1));
+    ui::list_add(kit(), produce("one", 1));
     auto refuse = [](std::string& t, std::any&) {
         t = "changed";
         return -1;
     };
-    EXPECT_EQ(kit().list_add(refuse), -1);
-    EXPECT_EQ(kit().list_modify(refuse), -1);
+    EXPECT_EQ(ui::list_add(kit(), refuse), -1);
+    EXPECT_EQ(ui::list_modify(kit(), refuse), -1);
     EXPECT_EQ(texts(kit().list()), (std::vector<std::string>{"one"}));
 }
 
@@ -59,23 +61,24 @@ TEST_F(KitTest, AddWithoutMemoryForTheRowSaysSoAndAddsNothing) {
     kit().inject_alloc_failure(Kit::Alloc::row);
     backend.check([](const Screen& s) { EXPECT_TRUE(screen_shows(s, "Not Enough Memory")); });
     backend.key(key_escape);
-    EXPECT_EQ(kit().list_add(produce("one", 1)), -1);
+    EXPECT_EQ(ui::list_add(kit(), produce("one", 1)), -1);
     EXPECT_TRUE(kit().list().empty());
-    EXPECT_EQ(kit().list_add(produce("two", 2)), 0);
+    EXPECT_EQ(ui::list_add(kit(), produce("two", 2)), 0);
 }
 
 TEST_F(KitTest, ModifyHandsTheOldRowOverAndResorts) {
-    kit().list_add(produce("beta", 1));
-    kit().list_add(produce("gamma", 2));
+    ui::list_add(kit(), produce("beta", 1));
+    ui::list_add(kit(), produce("gamma", 2));
     kit().list().current = 0;
     std::string seen;
-    EXPECT_EQ(kit().list_modify([&](std::string& t, std::any& d) {
-        seen = t;
-        EXPECT_EQ(std::any_cast<int>(d), 1);
-        t = "zulu";
-        d = 9;
-        return 0;
-    }),
+    EXPECT_EQ(ui::list_modify(kit(),
+                              [&](std::string& t, std::any& d) {
+                                  seen = t;
+                                  EXPECT_EQ(std::any_cast<int>(d), 1);
+                                  t = "zulu";
+                                  d = 9;
+                                  return 0;
+                              }),
               0);
     EXPECT_EQ(seen, "beta");
     EXPECT_EQ(texts(kit().list()), (std::vector<std::string>{"gamma", "zulu"}));
@@ -99,7 +102,7 @@ TEST_P(ListDelete, AsksAndRemovesOnYes) {
     kit().list().current = c.current;
     backend.check([](const Screen& s) { EXPECT_TRUE(screen_shows(s, "Delete Cost Category ?")); });
     backend.key(c.answer_key);
-    kit().list_delete("Delete Cost Category ?");
+    ui::list_delete(kit(), "Delete Cost Category ?");
     EXPECT_EQ(texts(kit().list()), c.left);
     EXPECT_EQ(kit().list().current, c.current_after);
 }
@@ -115,10 +118,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(KitTest, DeletingTheOnlyRowLeavesAnEmptyList) {
     fill({"only"});
     backend.key(key_enter);
-    EXPECT_EQ(kit().list_delete("Delete ?"), 0);
+    EXPECT_EQ(ui::list_delete(kit(), "Delete ?"), 0);
     EXPECT_TRUE(kit().list().empty());
     EXPECT_EQ(kit().list().current, -1);
-    EXPECT_EQ(kit().list_delete("Delete ?"), -1);  // nothing asked: no key is read
+    EXPECT_EQ(ui::list_delete(kit(), "Delete ?"), -1);  // nothing asked: no key is read
 }
 
 }  // namespace

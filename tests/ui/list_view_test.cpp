@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/ui/kit_fixture.h"
+#include "ui/pick_list.h"
 
 namespace vigilor::ui::testing {
 namespace {
@@ -38,7 +39,7 @@ TEST_F(ListView, OnlyShownEntriesAreMovedThroughAndTyped) {
     std::vector<std::string> chosen;
     backend.keys({key_enter, key_down, key_enter, key_end, key_down, key_enter, key_home, 'e', '3',
                   key_enter, 'e', '2', key_enter, key_escape});
-    kit().run_pick_list(spec(), [&](int result, ListEntry* e) {
+    ui::run_pick_list(kit(), spec(), [&](int result, ListEntry* e) {
         if (result != result_enter) return 0;
         chosen.push_back(e->text);
         return keep_open;
@@ -63,7 +64,7 @@ TEST_F(ListView, MarksStayWithTheirEntriesShownOrHidden) {
     backend.keys({key_f5, key_enter, key_f3});
     // F7 clears the hidden mark too.
     backend.keys({key_f7, key_f3, key_escape});
-    kit().run_pick_list(spec(), record);
+    ui::run_pick_list(kit(), spec(), record);
     ASSERT_EQ(seen.size(), 4u);
     EXPECT_EQ(seen[0], (std::vector<bool>{false, false, true, false, false}));
     EXPECT_EQ(seen[1], (std::vector<bool>{false, false, false, false, true}));
@@ -106,7 +107,7 @@ TEST_F(ListView, StatusInTheBottomFrameAndTheMarksGlyph) {
         EXPECT_EQ(e1[e1.find("E1") - 1], ' ');
     });
     backend.key(key_escape);
-    kit().run_pick_list(s);
+    ui::run_pick_list(kit(), s);
 
     // Without marking no glyph is drawn, whatever the entry's mark.
     s.marking = false;
@@ -115,7 +116,7 @@ TEST_F(ListView, StatusInTheBottomFrameAndTheMarksGlyph) {
         EXPECT_EQ(row[row.find("E4") - 1], ' ');
     });
     backend.key(key_escape);
-    kit().run_pick_list(s);
+    ui::run_pick_list(kit(), s);
 }
 
 }  // namespace

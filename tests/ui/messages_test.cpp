@@ -28,7 +28,7 @@ TEST_F(Messages, KeyHelpLinesCoverTheWholeBottomRow) {
     for (const auto& c : cases) {
         // A longer text left on the row must not survive.
         kit().screen().put_text(24, 0, std::string(80, 'X'), 0x07);
-        show_key_help(kit(), c.variant);
+        kit().show_key_help(c.variant);
         std::string row = kit().screen().row_text(24);
         EXPECT_EQ(row.find('X'), std::string::npos) << static_cast<int>(c.variant);
         for (auto [word, col] : c.words) EXPECT_EQ(row.find(word), std::size_t(col)) << word;

@@ -1,8 +1,11 @@
+#include "ui/pick_list.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "tests/ui/kit_fixture.h"
+#include "ui/screen_scope.h"
 
 namespace vigilor::ui::testing {
 namespace {
@@ -40,7 +43,7 @@ TEST_P(PickListMoves, EndsWithResultAndHighlight) {
     PickListSpec spec = menu_spec();
     spec.rows = c.rows;
     spec.accept = c.accept;
-    EXPECT_EQ(kit().run_pick_list(spec), c.result);
+    EXPECT_EQ(ui::run_pick_list(kit(), spec), c.result);
     EXPECT_EQ(kit().list().current, c.current);
 }
 
@@ -89,14 +92,14 @@ TEST_F(KitTest, MenuGeometryIsNineByFortyTwoAtRowFourColumnFour) {
         EXPECT_EQ(row_of(s, "Setup Pager Options"), 10);
     });
     backend.key(key_escape);
-    kit().run_pick_list(menu_spec());
+    ui::run_pick_list(kit(), menu_spec());
 }
 
 TEST_F(KitTest, ClosingRestoresWhatTheWindowCovered) {
     fill(menu);
     const auto before = kit().screen().image();
     backend.key(key_escape);
-    kit().run_pick_list(menu_spec());
+    ui::run_pick_list(kit(), menu_spec());
     EXPECT_EQ(kit().screen().image(), before);
 }
 
@@ -109,14 +112,14 @@ TEST_F(KitTest, WindowWidensToItsLongestEntry) {
                   std::string::npos);
     });
     backend.key(key_escape);
-    kit().run_pick_list(spec);
+    ui::run_pick_list(kit(), spec);
 }
 
 TEST_F(KitTest, HandlerKeepsListOpenUntilItReturnsOtherThanMinusOne) {
     fill(menu);
     std::vector<std::pair<int, std::string>> calls;
     backend.keys({key_enter, key_down, key_enter, key_escape});
-    const int r = kit().run_pick_list(menu_spec(), [&](int result, ListEntry* e) {
+    const int r = ui::run_pick_list(kit(), menu_spec(), [&](int result, ListEntry* e) {
         calls.emplace_back(result, e ? e->text : "");
         return result == result_escape ? 7 : keep_open;
     });
@@ -132,7 +135,7 @@ TEST_F(KitTest, EmptyListDeliversInsertButNotEntryResults) {
     backend.keys({key_enter, key_delete, key_f3, key_insert, key_escape});
     PickListSpec spec;
     spec.accept = result_escape | result_enter | result_delete | result_f3 | result_insert;
-    kit().run_pick_list(spec, [&](int result, ListEntry* e) {
+    ui::run_pick_list(kit(), spec, [&](int result, ListEntry* e) {
         EXPECT_EQ(e, nullptr);
         seen.push_back(result);
         return result == result_escape ? 0 : keep_open;
@@ -158,7 +161,7 @@ class PickListMarking : public KitTest {
     // Runs the list and records the marks the handler saw at each F3 or Enter.
     std::vector<std::vector<bool>> run() {
         std::vector<std::vector<bool>> seen;
-        kit().run_pick_list(spec(), [&](int result, ListEntry*) {
+        ui::run_pick_list(kit(), spec(), [&](int result, ListEntry*) {
             if (result == result_escape) return 0;
             seen.push_back(marks());
             return keep_open;
@@ -170,7 +173,7 @@ class PickListMarking : public KitTest {
 TEST_F(PickListMarking, F5TogglesWithoutMovingAndF7ClearsAll) {
     backend.keys({key_f5, key_down, key_down, key_f5, key_enter});
     backend.keys({key_f5, key_escape});
-    kit().run_pick_list(spec(), [&](int result, ListEntry* e) {
+    ui::run_pick_list(kit(), spec(), [&](int result, ListEntry* e) {
         if (result == result_enter) {
             EXPECT_EQ(e->text, "a2");
         }
@@ -178,7 +181,7 @@ TEST_F(PickListMarking, F5TogglesWithoutMovingAndF7ClearsAll) {
     });
     EXPECT_EQ(marks(), (std::vector<bool>{true, false, false, false}));
     backend.keys({key_f5, key_f7, key_escape});
-    kit().run_pick_list(spec(), [](int, ListEntry*) { return 0; });
+    ui::run_pick_list(kit(), spec(), [](int, ListEntry*) { return 0; });
     EXPECT_EQ(marks(), (std::vector<bool>{false, false, false, false}));
 }
 
@@ -186,7 +189,7 @@ TEST_F(PickListMarking, F5WithoutMarkingDoesNothing) {
     backend.keys({key_f5, key_escape});
     PickListSpec s = spec();
     s.marking = false;
-    kit().run_pick_list(s);
+    ui::run_pick_list(kit(), s);
     EXPECT_FALSE(kit().list().at(0).mark);
 }
 
@@ -230,7 +233,7 @@ TEST_F(PickListMarking, MarkedRowsUseTheirColours) {
         EXPECT_EQ(s.at(r, c).attr, kit().attr(3, Role::marked_highlight));
     });
     backend.key(key_escape);
-    kit().run_pick_list(spec());
+    ui::run_pick_list(kit(), spec());
 }
 
 TEST_F(PickListMarking, ScrollsToKeepTheHighlightVisible) {
@@ -243,7 +246,7 @@ TEST_F(PickListMarking, ScrollsToKeepTheHighlightVisible) {
         EXPECT_FALSE(screen_shows(sc, "a0"));
     });
     backend.key(key_escape);
-    kit().run_pick_list(s);
+    ui::run_pick_list(kit(), s);
     EXPECT_EQ(kit().list().current, 29);
     EXPECT_EQ(kit().list().top, 20);
 }
@@ -252,14 +255,14 @@ TEST_F(KitTest, ListStackGivesEveryScreenItsListBack) {
     fill({"m0", "m1", "m2"});
     kit().list().current = 2;
     kit().list().at(1).mark = true;
-    kit().push_list();
-    EXPECT_TRUE(kit().list().empty());
-    EXPECT_EQ(kit().list().order(), List::Order::sorted);
-    kit().list().append("inner");
-    kit().push_list();
-    kit().pop_list();
-    EXPECT_EQ(kit().list().at(0).text, "inner");
-    kit().pop_list();
+    {
+        ScreenScope outer(kit(), {.fresh_list = true});
+        EXPECT_TRUE(kit().list().empty());
+        EXPECT_EQ(kit().list().order(), List::Order::sorted);
+        kit().list().append("inner");
+        { ScreenScope inner(kit(), {.fresh_list = true}); }
+        EXPECT_EQ(kit().list().at(0).text, "inner");
+    }
     ASSERT_EQ(kit().list().count(), 3);
     EXPECT_EQ(kit().list().current, 2);
     EXPECT_TRUE(kit().list().at(1).mark);
@@ -267,12 +270,13 @@ TEST_F(KitTest, ListStackGivesEveryScreenItsListBack) {
 
 TEST_F(KitTest, ListStackKeepsTheNewestElevenSaved) {
     kit().list().append("base");
+    std::vector<std::unique_ptr<ScreenScope>> scopes;
     for (int i = 0; i < 12; ++i) {
-        kit().push_list();
+        scopes.push_back(std::make_unique<ScreenScope>(kit(), ScreenSetup{.fresh_list = true}));
         kit().list().append("level " + std::to_string(i));
     }
     for (int i = 10; i >= 0; --i) {
-        kit().pop_list();
+        scopes.pop_back();
         EXPECT_EQ(kit().list().at(0).text, "level " + std::to_string(i));
     }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/ui/kit_fixture.h"
+#include "ui/yes_no.h"
 
 namespace vigilor::ui::testing {
 namespace {
@@ -30,7 +31,7 @@ TEST_F(KitTest, ScreenScopeGivesEverythingBackOnEveryWayOut) {
             EXPECT_EQ(kit().colour_set(), colours_message);
             if (exit_request) {
                 backend.keys({key_alt_f10, 'y'});
-                kit().ask_yes_no("Q ?");
+                ui::ask_yes_no(kit(), "Q ?");
             }
         } catch (const ExitRequest&) {
             unwound = true;

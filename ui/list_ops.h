@@ -1,0 +1,29 @@
+// The list add, modify and delete operations, run from a pick list's handler over the kit's
+// current list.
+#pragma once
+
+#include <any>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "ui/kit.h"
+
+namespace vigilor::ui {
+
+// The function that the list add and modify operations call to produce a row: it gets the row
+// text buffer (for modify holding the old text) and the data (for modify the old data) and
+// returns 0 when a new row was produced, -1 when nothing is to change.
+using RowFunction = std::function<int(std::string& text, std::any& data)>;
+
+// List operations with their form functions: add appends the produced row, sorts and
+// highlights it (with Alloc::row injected it shows the kit's no-memory message instead);
+// modify hands the highlighted row's text and a copy of its data over and replaces them,
+// sorts and highlights the row; delete asks `question` (cursor on Yes) and removes the
+// highlighted row on Yes, the row after it (or before it, for the last) highlighted. Each
+// returns 0 when the list changed, -1 otherwise.
+int list_add(Kit& kit, const RowFunction& make_row);
+int list_modify(Kit& kit, const RowFunction& make_row);
+int list_delete(Kit& kit, std::string_view question);
+
+}  // namespace vigilor::ui
