@@ -22,6 +22,7 @@ runs_for() {
     reports_fuzz) echo 3000 ;;
     history_fuzz) echo 4000 ;;
     dates_periods_fuzz) echo 800 ;;
+    cli_output_fuzz) echo 4000 ;;
     *) echo 10000 ;;
   esac
 }
