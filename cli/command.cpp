@@ -88,11 +88,29 @@ OutputFormat format_of(const std::string& name) {
     return OutputFormat::text;
 }
 
+namespace {
+
+// The file's device and inode, when it can be looked at.
+std::optional<std::pair<dev_t, ino_t>> identity_of(const std::filesystem::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    return std::make_pair(st.st_dev, st.st_ino);
+}
+
+}  // namespace
+
+platform::Result<HistoryScan> Source::open() const {
+    auto scan = HistoryScan::open(path);
+    if (scan && identity && identity_of(path) != identity)
+        return platform::Result<HistoryScan>::failure(ESTALE);
+    return scan;
+}
+
 int Walk::entry_at(std::size_t file, std::uint64_t offset, std::int64_t index,
                    HistoryEntry& entry) {
     if (!reread || reread_file != file) {
         reread.reset();
-        auto scan = HistoryScan::open(sources[file].path);
+        auto scan = sources[file].open();
         if (!scan) {
             failed = sources[file].name;
             return scan.error;
@@ -108,7 +126,7 @@ int Walk::entry_at(std::size_t file, std::uint64_t offset, std::int64_t index,
 int Walk::each(const std::function<bool(std::size_t, const HistoryEntry&)>& visit) {
     bool going = true;
     for (std::size_t i = 0; i < sources.size() && going; ++i) {
-        auto scan = HistoryScan::open(sources[i].path);
+        auto scan = sources[i].open();
         const int error = scan ? scan.value.each(
                                      [&](const HistoryEntry& e) {
                                          going = visit(i, e);
@@ -138,18 +156,12 @@ void Walk::skip(const std::string& name, int error) {
 
 namespace {
 
-// The file's device and inode, when it can be looked at.
-std::optional<std::pair<dev_t, ino_t>> identity_of(const std::filesystem::path& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
-    return std::make_pair(st.st_dev, st.st_ino);
-}
-
 // Adds the file unless it is one already added; a second naming of it is said and dropped.
 // `seen` maps the device and inode of each file added to its place.
 void add_source(const Run& run, Walk& walk, std::map<std::pair<dev_t, ino_t>, std::size_t>& seen,
                 Source source) {
-    if (auto id = identity_of(source.path)) {
+    source.identity = identity_of(source.path);
+    if (const auto& id = source.identity) {
         auto [at, added] = seen.emplace(*id, walk.sources.size());
         if (!added) {
             run.err << "vigilor-report: " << source.name << " is the same file as "
@@ -188,14 +200,14 @@ std::optional<Walk> start_walk(const Run& run, const DateOptions& period, const 
             status = run.file_error(name, read_error_text(scan.error));
             return std::nullopt;
         }
-        add_source(run, walk, seen, Source{name, *path, false});
+        add_source(run, walk, seen, Source{name, *path, false, {}});
     }
     for (const auto& path : run.common.fleet) {
         if (auto scan = HistoryScan::open(path); !scan) {
             walk.skip(path.string(), scan.error);
             continue;
         }
-        add_source(run, walk, seen, Source{path.string(), path, true});
+        add_source(run, walk, seen, Source{path.string(), path, true, {}});
     }
     OutputFiles files;
     for (const auto& source : walk.sources) files.read.push_back(source.path);

@@ -93,6 +93,11 @@ struct Source {
     std::string name;  // as the command line or the --histories search gave it
     std::filesystem::path path;
     bool fleet = false;  // found under --histories
+    // The device and inode the file had when it was tried first: every later open is of that
+    // file, or fails with ESTALE (a file replaced during the run is not read in its place).
+    std::optional<std::pair<dev_t, ino_t>> identity;
+    // Opens the file for a walk or a read of its entries again, checking that it is the same.
+    platform::Result<HistoryScan> open() const;
 };
 struct Walk {
     Dates dates;

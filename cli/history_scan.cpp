@@ -32,7 +32,9 @@ int special_file_error(const std::filesystem::path& path) {
 }
 
 std::string read_error_text(int error) {
-    return error == EINVAL ? "not a regular file" : std::strerror(error);
+    if (error == EINVAL) return "not a regular file";
+    if (error == ESTALE) return "replaced by another file while the run read it";
+    return std::strerror(error);
 }
 
 Result<HistoryScan> HistoryScan::open(const std::filesystem::path& path) {

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "cli/command.h"
 #include "tests/cli/cli_fixture.h"
 #include "tests/platform/as_nobody.h"
 #include "tests/platform/temp_dir.h"
@@ -202,6 +203,22 @@ TEST(Fleet, MoreServersThanDescriptors) {
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// A history opened again (for its walk, or to read a kept row again) is the file that was
+// tried first: one replaced by a rename meanwhile is not read in its place.
+TEST(Fleet, AFileOpenedAgainIsTheSameFile) {
+    vigilor::testing::TempDir dir;
+    const fs::path history = dir / "ABEND.HST";
+    write_file(history, two_entries("FS1"));
+    struct stat st {};
+    ASSERT_EQ(::stat(history.c_str(), &st), 0);
+    const Source source{"ABEND.HST", history, false, std::make_pair(st.st_dev, st.st_ino)};
+    EXPECT_TRUE(source.open().ok());
+    write_file(dir / "new.hst", two_entries("FS2"));
+    fs::rename(dir / "new.hst", history);
+    EXPECT_EQ(source.open().error, ESTALE);
+    EXPECT_EQ(read_error_text(ESTALE), "replaced by another file while the run read it");
 }
 
 // A value is a DOS path only when it starts with a volume name and a colon: a host directory
