@@ -182,7 +182,8 @@ TEST(OutputDestinations, TheTableOfTypedDestinations) {
         {"list", "--format", "csv"},
         {"availability", "--now", "2026-12-24"},
         {"metrics", "--now", "2026-12-24"},
-        {"report", "--option", "technical", "--entries", "0", "--site", tree.site.string()},
+        {"report", "--now", "2026-12-24", "--option", "technical", "--entries", "0", "--site",
+         tree.site.string()},
     };
     auto cases = vigilor::testing::destination_cases(tree);
     for (auto& c : vigilor::testing::paging_module_cases(tree)) cases.push_back(std::move(c));
