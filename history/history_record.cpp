@@ -112,6 +112,12 @@ std::int32_t RecordBytes::screen_count() const {
 std::string_view RecordBytes::abend_reason() const {
     return text_view(bytes_, field::abend_reason, field::abend_reason_width);
 }
+std::string_view RecordBytes::running_process() const {
+    return text_view(bytes_, field::running_process, field::running_process_width);
+}
+std::int32_t RecordBytes::exception_number() const {
+    return p::get_i32(bytes_, field::exception_number);
+}
 
 AbendRecord decode_record(const RecordBytes& record_bytes) {
     AbendRecord r;

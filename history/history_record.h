@@ -88,6 +88,8 @@ class RecordBytes {
     std::int32_t abend_time() const;
     std::int32_t screen_count() const;
     std::string_view abend_reason() const;
+    std::string_view running_process() const;
+    std::int32_t exception_number() const;
 
   private:
     std::array<std::uint8_t, record_size> bytes_{};

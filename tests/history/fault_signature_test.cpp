@@ -1,0 +1,145 @@
+#include "history/fault_signature.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "platform/bytes.h"
+
+namespace vigilor::history {
+namespace {
+
+struct NormalizeCase {
+    const char* name;
+    std::string text;
+    std::string normalized;
+};
+
+TEST(FaultSignature, NormalizesTheVariablePartsAway) {
+    const NormalizeCase cases[] = {
+        {"decimal digits", "Server 03", "server #"},
+        {"two-digit runs alike", "Server 11", "server #"},
+        {"0x and its hex digits", "Page Fault at 0x0012AB40", "page fault at #"},
+        {"capital 0X", "at 0X00409c10", "at #"},
+        {"0x with no hex digit after it", "0x 0xg", "#x #xg"},
+        {"hex word of 4 or more with a digit", "Address 0012AB40 bad", "address # bad"},
+        {"hex word without a digit stays", "dead beef", "dead beef"},
+        {"hex word shorter than 4", "a12 bc3", "a# bc#"},
+        {"not all hex: digits alone go", "Server_03 v4.10 NLM12x", "server_# v#.# nlm#x"},
+        {"case of a-z", "PAGE Fault", "page fault"},
+        {"CP437 pairs fold", "Proze\xE1 \x8E\x99\x9A \x90", "proze\xE1 \x84\x94\x81 \x82"},
+        {"CP437 letters are word bytes",
+         "\x8E"
+         "1234",
+         "\x84#"},
+        {"spaces collapse and ends trim", "  General   Protection  ", "general protection"},
+        {"only spaces", "    ", ""},
+        {"empty", "", ""},
+        {"control bytes stay", "a\tb\x01", "a\tb\x01"},
+        {"hex run ends a 0x at a non-hex letter", "0x12zz", "#zz"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(normalize_fault_text(c.text), c.normalized) << c.name;
+        // Normalizing again changes nothing: the output holds no digit.
+        EXPECT_EQ(normalize_fault_text(c.normalized), c.normalized) << c.name;
+    }
+}
+
+struct SameCase {
+    const char* name;
+    std::int32_t exception_a;
+    std::string reason_a, process_a;
+    std::int32_t exception_b;
+    std::string reason_b, process_b;
+    bool same;
+};
+
+TEST(FaultSignature, GroupsWhatDiffersOnlyInTheVariableParts) {
+    const SameCase cases[] = {
+        {"other worker process", 14, "Page Fault", "Server 03", 14, "Page Fault", "Server 11",
+         true},
+        {"other address", 14, "Page Fault at 0x0012AB40", "Server 01", 14,
+         "Page Fault at 0x00409C10", "Server 01", true},
+        {"other fault", 14, "Page Fault", "Server 01", 13, "General Protection", "Server 01",
+         false},
+        {"other processor exception", 14, "Fault", "P", 13, "Fault", "P", false},
+        {"software abends alike", 40, "Lost interrupt", "P", 1000, "Lost interrupt", "P", true},
+        {"processor against software", 31, "Fault", "P", 32, "Fault", "P", false},
+        // The separator keeps a text from sliding from one part into the next.
+        {"part boundary", 40, "ab", "c", 40, "a", "bc", false},
+        {"case", 14, "PAGE FAULT", "SERVER 1", 14, "page fault", "server 2", true},
+    };
+    for (const auto& c : cases) {
+        const bool same = signature_id(c.exception_a, c.reason_a, c.process_a) ==
+                          signature_id(c.exception_b, c.reason_b, c.process_b);
+        EXPECT_EQ(same, c.same) << c.name;
+    }
+}
+
+TEST(FaultSignature, ClassesAndParts) {
+    EXPECT_EQ(exception_class(14), "14");
+    EXPECT_EQ(exception_class(-1), "-1");
+    EXPECT_EQ(exception_class(31), "31");
+    EXPECT_EQ(exception_class(32), "software");
+    const auto s = fault_signature(14, "Page Fault at 0x1234", "Server 07");
+    EXPECT_EQ(s.exception_class, "14");
+    EXPECT_EQ(s.reason, "page fault at #");
+    EXPECT_EQ(s.process, "server #");
+}
+
+// The ids are kept by users: these values are the rule's, fixed for good (FNV-1a over the
+// parts, worked out by hand).
+TEST(FaultSignature, IdsAreFixed) {
+    EXPECT_EQ(format_signature_id(signature_id(14, "Page Fault at 0x0012AB40", "Server 03")),
+              "a9bc20f39be4");
+    EXPECT_EQ(format_signature_id(signature_id(40, "", "")), "949c592ed9e5");
+    EXPECT_EQ(format_signature_id(0), "000000000000");
+    EXPECT_EQ(format_signature_id(0xFFFFFFFFFFFFull), "ffffffffffff");
+}
+
+TEST(FaultSignature, RecordsAsReadAndDecodedAgree) {
+    // A damaged record: reason and process fill their fields with no NUL, the process up to
+    // the stack bytes, which must not be read into the process name.
+    std::array<std::uint8_t, record_size> b{};
+    for (std::size_t i = 0; i < field::abend_reason_width; ++i) b[field::abend_reason + i] = 'R';
+    for (std::size_t i = 0; i < field::running_process_width; ++i)
+        b[field::running_process + i] = static_cast<std::uint8_t>('0' + i % 10);
+    for (std::size_t i = 0; i < stack_size; ++i) b[field::stack_bytes + i] = 'S';
+    platform::put_i32(b, field::exception_number, 14);
+    const RecordBytes bytes(b);
+    const SignatureId id = signature_id(bytes);
+    EXPECT_EQ(id, signature_id(decode_record(bytes)));
+    EXPECT_EQ(id, signature_id(14, std::string(80, 'R'), "0"));
+
+    // A reason of 79 characters ends at the field's last byte, its NUL.
+    AbendRecord r;
+    r.abend_reason = std::string(79, 'x');
+    r.running_process = "Server 01";
+    r.exception_number = 99;
+    EXPECT_EQ(signature_id(encode_record(r)), signature_id(99, std::string(79, 'x'), "Server 9"));
+}
+
+TEST(FaultSignature, PrefixesOfSixToTwelveDigits) {
+    const SignatureId id = 0xA9BC20F39BE4ull;
+    struct Case {
+        const char* text;
+        bool parses;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"a9bc20", true, true},   {"A9BC20F39BE4", true, true}, {"a9bc20f39be4", true, true},
+        {"a9bc21", true, false},  {"a9bc2", false, false},      {"a9bc20f39be40", false, false},
+        {"a9bc2g", false, false}, {"", false, false},           {"a9bc20f39be5", true, false},
+    };
+    for (const auto& c : cases) {
+        const auto prefix = parse_signature_prefix(c.text);
+        EXPECT_EQ(prefix.has_value(), c.parses) << c.text;
+        if (prefix) {
+            EXPECT_EQ(prefix->matches(id), c.matches) << c.text;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vigilor::history
