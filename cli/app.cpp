@@ -17,6 +17,9 @@ const char* const usage_text =
     "                      COMMAND [OPTIONS]\n"
     "  vigilor-report list [--since DATE] [--until DATE] [--server NAME]... [-g TEXT]\n"
     "                      [-r] [-n N] [--no-legend] [--count]\n"
+    "                      [--format text|csv|json|jsonl] [--output FILE|-] [--group ID]...\n"
+    "  vigilor-report groups [--since DATE] [--until DATE] [--server NAME]... [-g TEXT]\n"
+    "                      [--sort count|last|first] [-r] [-n N] [--no-legend] [--count]\n"
     "                      [--format text|csv|json|jsonl] [--output FILE|-]\n"
     "  vigilor-report report --option technical|cost|both\n"
     "                      (--entries LIST | --since DATE --until DATE)\n"
@@ -138,8 +141,8 @@ int run_vigilor_report(const std::vector<std::string>& args, std::ostream& out, 
     CLI::App app("Reports and exports of the Vigilor ABEND history, without a terminal.", program);
     add_common_options(app, common);
     const std::vector<Command> commands = {
-        add_list_command(app),   add_report_command(app),  add_availability_command(app),
-        add_screen_command(app), add_metrics_command(app),
+        add_list_command(app),         add_groups_command(app), add_report_command(app),
+        add_availability_command(app), add_screen_command(app), add_metrics_command(app),
     };
     if (auto done = parse(app, commands, args, run)) return *done;
     if (auto failed = gather_histories(common, run)) return *failed;

@@ -39,6 +39,31 @@ void add_output(CLI::App& command, std::string& output) {
         ->capture_default_str();
 }
 
+void add_server_option(CLI::App& command, EntrySelection& selection) {
+    command
+        .add_option("--server", selection.servers,
+                    "only the ABENDs of this server (may be repeated)")
+        ->type_name("NAME")
+        ->allow_extra_args(false);
+}
+
+void add_grep_option(CLI::App& command, EntrySelection& selection) {
+    command
+        .add_option("-g,--grep", selection.grep,
+                    "only the entries whose server name, reason or process holds TEXT "
+                    "(letter case ignored)")
+        ->type_name("TEXT");
+}
+
+void add_row_options(CLI::App& command, RowOptions& rows, const char* count_help) {
+    command.add_flag("--no-legend", rows.no_legend, "text and CSV without the heading line");
+    command.add_flag("--count", rows.count, count_help);
+    command.add_option("--format", rows.format, "output format")
+        ->check(CLI::IsMember({"text", "csv", "json", "jsonl"}))
+        ->capture_default_str();
+    add_output(command, rows.output);
+}
+
 std::optional<Dates> read_dates(const Run& run, const DateOptions& period, int& status) {
     Dates d;
     auto parse = [&](const char* option, const std::string& text, DayEdge edge, std::int64_t now,
@@ -236,6 +261,19 @@ int finish_walk(const Run& run, Walk& walk, int read_error) {
                                  std::to_string(tail.unread) + " bytes after it were left unread");
     const bool skipped = walk.skipped > 0 && !walk.skip_unreadable;
     return walk.damaged.empty() && !skipped ? exit_success : exit_file_error;
+}
+
+}  // namespace vigilor::cli
+
+namespace vigilor::cli {
+
+ListQuery query_of(const EntrySelection& selection, const Dates& dates) {
+    ListQuery query;
+    query.since = dates.since;
+    query.until = dates.until;
+    query.servers = selection.servers;
+    query.grep = selection.grep;
+    return query;
 }
 
 }  // namespace vigilor::cli

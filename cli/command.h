@@ -17,6 +17,7 @@
 #include "cli/app.h"
 #include "cli/history_scan.h"
 #include "cli/list_output.h"
+#include "cli/list_query.h"
 #include "cli/output.h"
 
 namespace vigilor::cli {
@@ -55,6 +56,7 @@ struct Command {
 
 // The commands, each adding itself to `app` (in the order of the help).
 Command add_list_command(CLI::App& app);
+Command add_groups_command(CLI::App& app);
 Command add_report_command(CLI::App& app);
 Command add_availability_command(CLI::App& app);
 Command add_screen_command(CLI::App& app);
@@ -67,6 +69,22 @@ struct DateOptions {
 void add_dates(CLI::App& command, DateOptions& period);
 // --output FILE|-, bound to `output` (whose value is the default shown).
 void add_output(CLI::App& command, std::string& output);
+// Which entries list and groups take: the period, --server NAME (repeatable) and -g TEXT.
+struct EntrySelection {
+    DateOptions period;
+    std::vector<std::string> servers;
+    std::string grep;
+};
+void add_server_option(CLI::App& command, EntrySelection& selection);
+void add_grep_option(CLI::App& command, EntrySelection& selection);
+// --no-legend, --count, --format text|csv|json|jsonl and --output of list and groups.
+struct RowOptions {
+    bool no_legend = false;
+    bool count = false;
+    std::string format = "text";
+    std::string output = "-";
+};
+void add_row_options(CLI::App& command, RowOptions& rows, const char* count_help);
 
 struct Dates {
     // Taken as the ends of the 32-bit range of an ABEND time when they lie outside it (no ABEND
@@ -128,6 +146,8 @@ struct Walk {
 // The dates are read first unless the command gives them, read already.
 std::optional<Walk> start_walk(const Run& run, const DateOptions& period, const std::string& output,
                                int& status, std::optional<Dates> dates = std::nullopt);
+// The query of a selection over the walk's dates (no order, no -n).
+ListQuery query_of(const EntrySelection& selection, const Dates& dates);
 
 // The end of a walk: a failed read or write, or the output made final. A write that failed on
 // the caller's stream is left to the caller, which knows what the stream is (a closed pipe is

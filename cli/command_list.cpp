@@ -6,53 +6,114 @@
 #include "cli/command.h"
 #include "cli/entry_list.h"
 #include "cli/list_query.h"
+#include "history/fault_signature.h"
 
 namespace vigilor::cli {
 
 namespace {
 
 struct ListSettings {
-    DateOptions period;
-    std::vector<std::string> servers;
-    std::string grep;
+    EntrySelection selection;
     bool reverse = false;
-    std::int64_t lines = -1;  // -1: every matching entry
-    bool no_legend = false;
-    bool count = false;
-    std::string format = "text";
-    std::string output = "-";
+    std::int64_t lines = -1;          // -1: every matching entry
+    std::vector<std::string> groups;  // --group: signature ids or their first digits
+    RowOptions rows;
 };
+
+// The signatures --group names, resolved over the entries the query selects by a walk of its
+// own before any row is written: each value names the one signature whose id it begins (one
+// that names none selects nothing); a value that names several is a usage error that lists
+// them.
+std::optional<std::vector<history::SignatureId>> resolve_groups(const Run& run,
+                                                                const ListSettings& s, Walk& walk,
+                                                                const ListMatcher& matcher,
+                                                                int& status) {
+    std::vector<history::SignaturePrefix> prefixes;
+    for (const auto& text : s.groups) {
+        auto prefix = history::parse_signature_prefix(text);
+        if (!prefix) {
+            status = run.usage("--group: \"" + text +
+                               "\" is not a signature id (6 to 12 hexadecimal digits)");
+            return std::nullopt;
+        }
+        prefixes.push_back(*prefix);
+    }
+    std::vector<std::vector<history::SignatureId>> named(prefixes.size());
+    walk.texts = matcher.texts() | history::signature_texts;
+    // This walk only looks: a fleet member skipped or a damaged tail is told by the walk that
+    // lists.
+    std::ostream* const err = walk.err;
+    const std::size_t skipped = walk.skipped;
+    walk.err = nullptr;
+    int read_error = walk.each([&](std::size_t, const HistoryEntry& e) {
+        if (!matcher.matches(e)) return true;
+        const history::SignatureId id = history::signature_id(e.record);
+        for (std::size_t i = 0; i < prefixes.size(); ++i)
+            if (prefixes[i].matches(id) &&
+                std::find(named[i].begin(), named[i].end(), id) == named[i].end())
+                named[i].push_back(id);
+        return true;
+    });
+    walk.err = err;
+    walk.skipped = skipped;
+    walk.damaged.clear();
+    if (read_error) {
+        status = finish_walk(run, walk, read_error);
+        return std::nullopt;
+    }
+    std::vector<history::SignatureId> ids;
+    for (std::size_t i = 0; i < named.size(); ++i) {
+        if (named[i].size() > 1) {
+            std::sort(named[i].begin(), named[i].end());
+            std::string list;
+            for (auto id : named[i]) list += " " + history::format_signature_id(id);
+            status = run.usage("--group " + s.groups[i] + " names " +
+                               std::to_string(named[i].size()) + " signatures:" + list);
+            return std::nullopt;
+        }
+        ids.insert(ids.end(), named[i].begin(), named[i].end());
+    }
+    return ids;
+}
 
 int run_list(Run& run, const ListSettings& s) {
     int status = exit_success;
-    auto walk = start_walk(run, s.period, s.output, status);
+    auto walk = start_walk(run, s.selection.period, s.rows.output, status);
     if (!walk) return status;
-    ListQuery query;
-    query.since = walk->dates.since;
-    query.until = walk->dates.until;
-    query.servers = s.servers;
-    query.grep = s.grep;
+    ListQuery query = query_of(s.selection, walk->dates);
     query.reverse = s.reverse;
     if (s.lines >= 0) query.lines = s.lines;
     const ListMatcher matcher(query);
+    std::optional<std::vector<history::SignatureId>> groups;
+    if (!s.groups.empty()) {
+        groups = resolve_groups(run, s, *walk, matcher, status);
+        if (!groups) return status;
+    }
+    auto selects = [&](const HistoryEntry& e) {
+        if (!matcher.matches(e)) return false;
+        return !groups || std::find(groups->begin(), groups->end(),
+                                    history::signature_id(e.record)) != groups->end();
+    };
     const std::size_t files = walk->sources.size();
     ListLayout layout;
-    layout.legend = !s.no_legend;
+    layout.legend = !s.rows.no_legend;
     layout.with_file = files > 1;
     for (const auto& source : walk->sources)
         layout.file_width = std::max(layout.file_width, source.name.size());
 
     std::ostream& out = walk->output->stream();
-    ListWriter writer(out, format_of(s.format), layout);
+    ListWriter writer(out, format_of(s.rows.format), layout);
     const bool as_walked = ListSelection::streams(query, files);
     ListSelection selection(query, files);
     std::int64_t matched = 0;
-    walk->texts = matcher.texts() | (s.count ? history::no_texts : ListWriter::texts);
-    if (!s.count) writer.begin();
+    walk->texts =
+        matcher.texts() | (groups ? history::signature_texts : history::no_texts) |
+        (s.rows.count ? history::no_texts : ListWriter::texts_of(format_of(s.rows.format)));
+    if (!s.rows.count) writer.begin();
     int read_error = walk->each([&](std::size_t file, const HistoryEntry& e) {
-        if (!matcher.matches(e)) return true;
+        if (!selects(e)) return true;
         ++matched;
-        if (s.count) return true;
+        if (s.rows.count) return true;
         if (!as_walked) {
             selection.add(file, e);
             return true;
@@ -61,7 +122,7 @@ int run_list(Run& run, const ListSettings& s) {
         return static_cast<bool>(out);
     });
     if (!read_error) {
-        if (s.count) {
+        if (s.rows.count) {
             out << (query.lines ? std::min(matched, *query.lines) : matched) << "\n";
         } else {
             HistoryEntry e;
@@ -81,25 +142,20 @@ int run_list(Run& run, const ListSettings& s) {
 Command add_list_command(CLI::App& app) {
     auto s = std::make_shared<ListSettings>();
     auto* list = app.add_subcommand("list", "one row per ABEND");
-    add_dates(*list, s->period);
-    list->add_option("--server", s->servers, "only the ABENDs of this server (may be repeated)")
-        ->type_name("NAME")
-        ->allow_extra_args(false);
+    add_dates(*list, s->selection.period);
+    add_server_option(*list, s->selection);
     list->add_flag("-r,--reverse", s->reverse, "newest first");
     list->add_option("-n,--lines", s->lines,
                      "only the N newest matching entries, shown in the chosen order")
         ->type_name("N")
         ->check(CLI::NonNegativeNumber);
-    list->add_option("-g,--grep", s->grep,
-                     "only the entries whose server name, reason or process holds TEXT "
-                     "(letter case ignored)")
-        ->type_name("TEXT");
-    list->add_flag("--no-legend", s->no_legend, "text and CSV without the heading line");
-    list->add_flag("--count", s->count, "only the number of matching entries");
-    list->add_option("--format", s->format, "output format")
-        ->check(CLI::IsMember({"text", "csv", "json", "jsonl"}))
-        ->capture_default_str();
-    add_output(*list, s->output);
+    add_grep_option(*list, s->selection);
+    list->add_option("--group", s->groups,
+                     "only the entries of this fault signature: its id or its first 6 or more "
+                     "digits (may be repeated; see groups)")
+        ->type_name("ID")
+        ->allow_extra_args(false);
+    add_row_options(*list, s->rows, "only the number of matching entries");
     return Command{list, false, [s](Run& run) { return run_list(run, *s); }};
 }
 

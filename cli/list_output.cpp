@@ -8,7 +8,9 @@
 
 #include "cli/calendar.h"
 #include "cli/csv.h"
+#include "cli/json_members.h"
 #include "history/abend_text.h"
+#include "history/fault_signature.h"
 #include "platform/cp437.h"
 
 namespace vigilor::cli {
@@ -26,18 +28,8 @@ const std::vector<std::string> list_fields = {"index",
                                               "processor_exception",
                                               "exception_number",
                                               "error_code",
-                                              "screens"};
-
-// A CP437 text as UTF-8, appended without a string of its own.
-void append_utf8_of(std::string& out, std::string_view cp437) {
-    platform::append_cp437_as_utf8(out, cp437);
-}
-
-void append_number(std::string& out, std::int64_t value) {
-    char buf[24];
-    auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;
-    out.append(buf, end);
-}
+                                              "screens",
+                                              "signature"};
 
 // A text left-aligned in `width` columns, as "%-*s" pads it.
 void append_left(std::string& out, std::string_view text, std::size_t width) {
@@ -63,30 +55,17 @@ std::string text_heading() {
     return std::string(head) + "SERVER  REASON\n";
 }
 
-// The members of one JSON object in list order: `separator` before every member but the first,
-// `indent` before every name.
-struct JsonMembers {
-    std::string& out;
-    const char* separator;
-    const char* indent;
-    const char* colon;
-    bool first = true;
-    std::string& name(const char* key) {
-        if (!first) out += separator;
-        first = false;
-        out += indent;
-        out += '"';
-        out += key;
-        out += '"';
-        out += colon;
-        return out;
-    }
-    void number(const char* key, std::int64_t value) { append_number(name(key), value); }
-    void text(const char* key, std::string_view value) { append_json_string(name(key), value); }
-    void boolean(const char* key, bool value) { name(key) += value ? "true" : "false"; }
-};
-
 }  // namespace
+
+void append_utf8_of(std::string& out, std::string_view cp437) {
+    platform::append_cp437_as_utf8(out, cp437);
+}
+
+void append_number(std::string& out, std::int64_t value) {
+    char buf[24];
+    auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;
+    out.append(buf, end);
+}
 
 void append_json_string(std::string& out, std::string_view text) {
     static constexpr char hex[] = "0123456789abcdef";
@@ -221,6 +200,8 @@ void ListWriter::row(const HistoryEntry& entry, std::string_view file) {
             append_number(line_, r.error_code);
             line_ += ',';
             append_number(line_, entry.screens);
+            line_ += ',';
+            line_ += history::format_signature_id(history::signature_id(r));
             line_ += "\r\n";
             break;
         }
@@ -249,6 +230,7 @@ void ListWriter::row(const HistoryEntry& entry, std::string_view file) {
             m.number("exception_number", r.exception_number);
             m.number("error_code", r.error_code);
             m.number("screens", entry.screens);
+            m.text("signature", history::format_signature_id(history::signature_id(r)));
             line_ += pretty ? "\n  }" : "}\n";
             break;
         }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cli/history_scan.h"
+#include "history/fault_signature.h"
 #include "platform/local_time.h"
 
 namespace vigilor::cli {
@@ -32,8 +33,12 @@ class ListWriter {
   public:
     ListWriter(std::ostream& out, OutputFormat format, ListLayout layout = {})
         : out_(out), format_(format), layout_(layout) {}
-    // The texts of a record a row writes (history::RecordTexts).
-    static constexpr unsigned texts = history::server_name_text | history::abend_reason_text;
+    // The texts of a record a row of `format` writes (history::RecordTexts): CSV and JSON end
+    // with the fault signature, which reads the process too.
+    static constexpr unsigned texts_of(OutputFormat format) {
+        return history::server_name_text | history::abend_reason_text |
+               (format == OutputFormat::text ? history::no_texts : history::signature_texts);
+    }
     // The heading of text and CSV, the opening of the JSON array.
     void begin();
     // `file` is the row's history file, written only when the layout has the column.
@@ -53,8 +58,5 @@ class ListWriter {
 
 // The whole listing of `entries` at once.
 std::string format_list(const std::vector<HistoryEntry>& entries, OutputFormat format);
-
-// Appends `text` as a JSON string, quotes included.
-void append_json_string(std::string& out, std::string_view text);
 
 }  // namespace vigilor::cli

@@ -32,6 +32,9 @@ constexpr std::size_t signature_id_digits = 12;
 // The fewest leading digits of an id that a user may type to name it.
 constexpr std::size_t signature_prefix_min_digits = 6;
 
+// The texts of a record (RecordTexts) that its signature reads.
+constexpr unsigned signature_texts = abend_reason_text | running_process_text;
+
 // The id: the first 48 bits of the hash, so that its 12 hexadecimal digits are the value's.
 using SignatureId = std::uint64_t;
 

@@ -47,6 +47,13 @@ expect "json" vigilor-report availability --format j
 expect "both cost technical" vigilor-report report --option ""
 expect "day month week" vigilor-report availability --by ""
 expect "lf" vigilor-report report --eol l
+expect "groups" vigilor-report g
+expect "count first last" vigilor-report groups --sort ""
+expect "--group" vigilor-report list --gro
+# The ids come from the groups of the history named on the line.
+[ "$(complete_line vigilor-report --history "$work/ABEND.HST" list --group "" | wc -w)" -eq \
+  "$(vigilor-report --history "$work/ABEND.HST" groups --count)" ] || fail "list --group ids"
+expect "d674d78562e9" vigilor-report --history "$work/ABEND.HST" list --group d67
 # The server names come from the history named on the line, however far back it stands.
 expect "ACCT_FS1 ENG_FS2" vigilor-report --history "$work/ABEND.HST" list --server ""
 expect "ENG_FS2" vigilor-report list --history "$work/ABEND.HST" --since -7d --server E

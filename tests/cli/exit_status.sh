@@ -22,7 +22,7 @@ check() {  # check EXPECTED_STATUS DESCRIPTION COMMAND...
 
 : >"$work/ABEND.HST"
 check 0 "list of an empty history" "$tool" --history "$work/ABEND.HST" list --format csv
-[ "$(cat "$work/out")" = "$(printf 'index,server,abend_time,abend_time_seconds,restore_time,restore_time_seconds,downtime_seconds,reason,processor_exception,exception_number,error_code,screens\r')" ] ||
+[ "$(cat "$work/out")" = "$(printf 'index,server,abend_time,abend_time_seconds,restore_time,restore_time_seconds,downtime_seconds,reason,processor_exception,exception_number,error_code,screens,signature\r')" ] ||
   { echo "FAIL: the CSV of an empty history is its header alone" >&2; failures=$((failures + 1)); }
 check 2 "no command" "$tool"
 grep -q '^usage: vigilor-report' "$work/err" || { echo "FAIL: usage missing" >&2; failures=$((failures + 1)); }

@@ -145,16 +145,18 @@ TEST_F(ListQueryTest, TheFileColumnOnlyWithSeveralFilesAndNoLegendOrACount) {
     };
     const std::string csv_head =
         "index,server,abend_time,abend_time_seconds,restore_time,restore_time_seconds,"
-        "downtime_seconds,reason,processor_exception,exception_number,error_code,screens\r";
+        "downtime_seconds,reason,processor_exception,exception_number,error_code,screens,"
+        "signature\r";
     const Case cases[] = {
         {{"--history", a.string(), "--format", "csv"}, csv_head},
         {{"--history", a.string(), "--history", b.string(), "--format", "csv"}, "file," + csv_head},
         {{"--history", a.string(), "--format", "csv", "--no-legend"},
          "0,FS1,2026-12-23T04:21:39+00:00,1797999699,2026-12-23T04:22:39+00:00,1797999759,60,"
-         "Page Fault,yes,14,0,0\r"},
+         "Page Fault,yes,14,0,0,d674d78562e9\r"},
         {{"--history", a.string(), "--history", b.string(), "--format", "csv", "--no-legend", "-r"},
          b.string() + ",1,caf\xc3\xa9,2026-12-23T05:11:39+00:00,1798002699," +
-             "2026-12-23T05:12:39+00:00,1798002759,60,Stack Exception,yes,14,0,0\r"},
+             "2026-12-23T05:12:39+00:00,1798002759,60,Stack Exception,yes,14,0,0," +
+             "0e8a027d69ae\r"},
         {{"--history", a.string(), "--no-legend", "-n", "1"},
          "    1  2026-12-23T04:54:59+00:00  2026-12-23T04:55:59+00:00          60  yes  "
          "00000014  00000000        0  FS2  NMI Parity Error"},

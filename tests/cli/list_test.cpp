@@ -101,14 +101,15 @@ TEST_F(ListTest, CsvReadsBackWithItsQuoting) {
               (std::vector<std::string>{"index", "server", "abend_time", "abend_time_seconds",
                                         "restore_time", "restore_time_seconds", "downtime_seconds",
                                         "reason", "processor_exception", "exception_number",
-                                        "error_code", "screens"}));
+                                        "error_code", "screens", "signature"}));
     auto json_rows = json::parse(list({"--format", "json"}).out);
     for (std::size_t i = 1; i < records->size(); ++i) {
         const auto& rec = (*records)[i];
-        ASSERT_EQ(rec.size(), 12u);
+        ASSERT_EQ(rec.size(), 13u);
         EXPECT_EQ(rec[1], json_rows[i - 1]["server"]);
         EXPECT_EQ(rec[7], json_rows[i - 1]["reason"]);
         EXPECT_EQ(rec[8], json_rows[i - 1]["processor_exception"] ? "yes" : "no");
+        EXPECT_EQ(rec[12], json_rows[i - 1]["signature"]);
     }
     EXPECT_NE(r.out.find("\"ACCT,\"\"FS\"\"\""), std::string::npos);
 }

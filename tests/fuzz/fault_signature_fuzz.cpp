@@ -1,6 +1,7 @@
 // Any bytes as a reason or a process name: the normalized text is no longer than the input,
 // holds no decimal digit, no double, leading or trailing space, normalizes to itself, and the
-// id computed without building the texts is the id of the texts.
+// id computed without building the texts is the id of the texts. Typed as an id's first
+// digits, it names exactly the ids that begin with them.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -19,6 +20,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (text.find("  ") != std::string::npos) std::abort();
     if (!text.empty() && (text.front() == ' ' || text.back() == ' ')) std::abort();
     if (h::normalize_fault_text(text) != text) std::abort();
+    // Typed as a --group value: 6 to 12 digits that name the ids they begin.
+    if (const auto typed = h::parse_signature_prefix(input)) {
+        if (typed->digits < 6 || typed->digits > 12 || typed->digits != size) std::abort();
+        const h::SignatureId first = typed->value << (4 * (12 - typed->digits));
+        std::string lower(input);
+        for (char& c : lower)
+            if (c >= 'A' && c <= 'F') c = static_cast<char>(c - 'A' + 'a');
+        if (!typed->matches(first) || h::format_signature_id(first).compare(0, size, lower) != 0)
+            std::abort();
+    }
 
     // The first byte splits the rest into reason and process, the second is the exception.
     if (size < 2) return 0;

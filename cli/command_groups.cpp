@@ -1,0 +1,72 @@
+// vigilor-report groups: one row per fault signature.
+#include <memory>
+#include <ostream>
+
+#include "cli/command.h"
+#include "cli/groups.h"
+#include "cli/list_query.h"
+
+namespace vigilor::cli {
+
+namespace {
+
+struct GroupsSettings {
+    EntrySelection selection;
+    std::string sort = "count";
+    bool reverse = false;
+    std::int64_t lines = -1;  // -1: every group
+    RowOptions rows;
+};
+
+int run_groups(Run& run, const GroupsSettings& s) {
+    int status = exit_success;
+    auto walk = start_walk(run, s.selection.period, s.rows.output, status);
+    if (!walk) return status;
+    const ListMatcher matcher(query_of(s.selection, walk->dates));
+    GroupTally tally(walk->dates.now);
+    walk->texts = matcher.texts() | history::server_name_text | history::signature_texts;
+    int read_error = walk->each([&](std::size_t, const HistoryEntry& e) {
+        tally.add(e, matcher.matches(e));
+        return true;
+    });
+    if (!read_error) {
+        const GroupOrder order = s.sort == "last"    ? GroupOrder::last
+                                 : s.sort == "first" ? GroupOrder::first
+                                                     : GroupOrder::count;
+        std::optional<std::int64_t> lines;
+        if (s.lines >= 0) lines = s.lines;
+        const auto groups = tally.finish(order, s.reverse, lines);
+        std::ostream& out = walk->output->stream();
+        if (s.rows.count)
+            out << groups.size() << "\n";
+        else
+            write_groups(out, groups, tally.server_names(), format_of(s.rows.format),
+                         GroupLayout{!s.rows.no_legend});
+    }
+    return finish_walk(run, *walk, read_error);
+}
+
+}  // namespace
+
+Command add_groups_command(CLI::App& app) {
+    auto s = std::make_shared<GroupsSettings>();
+    auto* groups = app.add_subcommand(
+        "groups", "one row per fault signature: how often, where and when it struck");
+    add_dates(*groups, s->selection.period);
+    add_server_option(*groups, s->selection);
+    add_grep_option(*groups, s->selection);
+    groups
+        ->add_option("--sort", s->sort,
+                     "count: most entries first; last: latest last seen first; first: latest "
+                     "first seen first")
+        ->check(CLI::IsMember({"count", "last", "first"}))
+        ->capture_default_str();
+    groups->add_flag("-r,--reverse", s->reverse, "the chosen order reversed");
+    groups->add_option("-n,--lines", s->lines, "only the first N groups in the chosen order")
+        ->type_name("N")
+        ->check(CLI::NonNegativeNumber);
+    add_row_options(*groups, s->rows, "only the number of groups");
+    return Command{groups, false, [s](Run& run) { return run_groups(run, *s); }};
+}
+
+}  // namespace vigilor::cli

@@ -1,0 +1,269 @@
+#include "cli/groups.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ostream>
+#include <tuple>
+
+#include "cli/availability_output.h"
+#include "cli/calendar.h"
+#include "cli/csv.h"
+#include "cli/json_members.h"
+#include "platform/local_time.h"
+
+namespace vigilor::cli {
+
+std::optional<std::int64_t> FaultGroup::mean_interval() const {
+    if (count < 2) return std::nullopt;
+    return (last_seen - first_selected) / (count - 1);
+}
+
+std::uint32_t GroupTally::server_of(const std::string& name) {
+    auto [it, added] =
+        server_index_.try_emplace(name, static_cast<std::uint32_t>(server_names_.size()));
+    if (added) server_names_.push_back(name);
+    return it->second;
+}
+
+void GroupTally::add(const HistoryEntry& entry, bool selected) {
+    const auto& r = entry.record;
+    const history::SignatureId id = history::signature_id(r);
+    auto [it, added] = index_.try_emplace(id, static_cast<std::uint32_t>(groups_.size()));
+    if (added) {
+        groups_.emplace_back();
+        groups_.back().id = id;
+        groups_.back().first_seen = r.abend_time;
+    }
+    FaultGroup& g = groups_[it->second];
+    const std::int64_t at = r.abend_time;
+    g.first_seen = std::min(g.first_seen, at);
+    if (at <= now_ && at > now_ - trend_window_seconds)
+        ++g.recent;
+    else if (at <= now_ - trend_window_seconds && at > now_ - 2 * trend_window_seconds)
+        ++g.prior;
+    if (!selected) return;
+    if (g.count == 0 || at >= g.last_seen) {
+        g.last_seen = at;
+        g.reason = r.abend_reason;
+        g.process = r.running_process;
+        g.exception_number = r.exception_number;
+    }
+    g.first_selected = g.count == 0 ? at : std::min(g.first_selected, at);
+    ++g.count;
+    g.downtime += std::max<std::int64_t>(history::downtime(r), 0);
+    const std::uint32_t server = server_of(r.server_name);
+    auto place = std::lower_bound(g.servers.begin(), g.servers.end(), server);
+    if (place == g.servers.end() || *place != server) g.servers.insert(place, server);
+}
+
+std::vector<FaultGroup> GroupTally::finish(GroupOrder order, bool reverse,
+                                           std::optional<std::int64_t> lines) {
+    std::vector<FaultGroup> out;
+    for (auto& g : groups_) {
+        if (g.count == 0) continue;
+        g.is_new = g.first_seen > now_ - trend_window_seconds;
+        out.push_back(std::move(g));
+    }
+    groups_.clear();
+    index_.clear();
+    // Ties end at the id, so the order never depends on the file's.
+    auto key = [order](const FaultGroup& g) {
+        switch (order) {
+            case GroupOrder::last:
+                return std::make_tuple(g.last_seen, g.count, g.first_seen);
+            case GroupOrder::first:
+                return std::make_tuple(g.first_seen, g.count, g.last_seen);
+            case GroupOrder::count:
+                break;
+        }
+        return std::make_tuple(g.count, g.last_seen, g.first_seen);
+    };
+    std::sort(out.begin(), out.end(), [&](const FaultGroup& a, const FaultGroup& b) {
+        const auto ka = key(a), kb = key(b);
+        if (ka != kb) return ka > kb;
+        return a.id < b.id;
+    });
+    if (reverse) std::reverse(out.begin(), out.end());
+    if (lines && static_cast<std::size_t>(*lines) < out.size())
+        out.resize(static_cast<std::size_t>(*lines));
+    return out;
+}
+
+namespace {
+
+// Text: "%-12s %5s %3s %-10s %8s %-9s %-3s " then the reason in the rest of 80 columns.
+constexpr std::size_t reason_columns = 23;
+
+const char* const csv_heading =
+    "signature,count,server_count,servers,first_seen,first_seen_seconds,last_seen,"
+    "last_seen_seconds,downtime_seconds,mean_interval_seconds,trend_recent,trend_prior,new,"
+    "exception_class,reason,process\r\n";
+
+std::string trend_text(const FaultGroup& g) {
+    const std::int64_t change = g.recent - g.prior;
+    std::string out = std::to_string(g.recent) + " (";
+    out += change < 0 ? "-" : "+";
+    out += std::to_string(change < 0 ? -change : change) + ")";
+    return out;
+}
+
+// The reason in at most `columns` characters; a longer one ends in "…". Every CP437 character
+// is one column.
+void append_cut_reason(std::string& line, std::string_view reason, std::size_t columns) {
+    if (reason.size() <= columns) {
+        append_utf8_of(line, reason);
+        return;
+    }
+    append_utf8_of(line, reason.substr(0, columns - 1));
+    line += "\xE2\x80\xA6";
+}
+
+void text_row(std::string& line, const FaultGroup& g) {
+    char head[128];
+    const std::string id = history::format_signature_id(g.id);
+    const std::string day =
+        platform::format_local_time(static_cast<std::int32_t>(g.last_seen), "%Y-%m-%d");
+    int n = std::snprintf(head, sizeof head, "%-12s %5lld %3zu %-10s %8s %-9s %-3s ", id.c_str(),
+                          static_cast<long long>(g.count), g.servers.size(), day.c_str(),
+                          format_span(static_cast<double>(g.downtime)).c_str(),
+                          trend_text(g).c_str(), g.is_new ? "new" : "");
+    line.append(head, static_cast<std::size_t>(std::max(n, 0)));
+    append_cut_reason(line, g.reason, reason_columns);
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    line += '\n';
+}
+
+// The names of the group's servers as UTF-8, sorted.
+std::vector<std::string> server_list(const FaultGroup& g, const std::vector<std::string>& names) {
+    std::vector<std::string> list;
+    list.reserve(g.servers.size());
+    for (auto s : g.servers) {
+        std::string utf8;
+        append_utf8_of(utf8, names[s]);
+        list.push_back(std::move(utf8));
+    }
+    std::sort(list.begin(), list.end());
+    return list;
+}
+
+std::string servers_text(const FaultGroup& g, const std::vector<std::string>& names) {
+    std::string out;
+    for (const auto& s : server_list(g, names)) {
+        if (!out.empty()) out += ' ';
+        out += s;
+    }
+    return out;
+}
+
+void csv_row(std::string& line, const FaultGroup& g, const std::vector<std::string>& names) {
+    Iso8601Buffer first, last;
+    std::string text;
+    auto field = [&](std::string_view value) {
+        append_csv_field(line, value);
+        line += ',';
+    };
+    auto number = [&](std::int64_t value) {
+        append_number(line, value);
+        line += ',';
+    };
+    field(history::format_signature_id(g.id));
+    number(g.count);
+    number(static_cast<std::int64_t>(g.servers.size()));
+    field(servers_text(g, names));
+    field(iso8601_local(g.first_seen, first));
+    number(g.first_seen);
+    field(iso8601_local(g.last_seen, last));
+    number(g.last_seen);
+    number(g.downtime);
+    if (auto mean = g.mean_interval()) append_number(line, *mean);
+    line += ',';
+    number(g.recent);
+    number(g.prior);
+    line += g.is_new ? "yes," : "no,";
+    field(history::exception_class(g.exception_number));
+    append_utf8_of(text, g.reason);
+    field(text);
+    text.clear();
+    append_utf8_of(text, g.process);
+    append_csv_field(line, text);
+    line += "\r\n";
+}
+
+void json_row(std::string& line, const FaultGroup& g, const std::vector<std::string>& names,
+              bool pretty) {
+    Iso8601Buffer first, last;
+    std::string text;
+    JsonMembers m{line, pretty ? ",\n" : ",", pretty ? "    " : "", pretty ? ": " : ":"};
+    m.text("signature", history::format_signature_id(g.id));
+    m.number("count", g.count);
+    m.number("server_count", static_cast<std::int64_t>(g.servers.size()));
+    std::string& list = m.name("servers");
+    list += '[';
+    const std::vector<std::string> sorted = server_list(g, names);
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        if (i) list += pretty ? ", " : ",";
+        append_json_string(list, sorted[i]);
+    }
+    list += ']';
+    m.text("first_seen", iso8601_local(g.first_seen, first));
+    m.number("first_seen_seconds", g.first_seen);
+    m.text("last_seen", iso8601_local(g.last_seen, last));
+    m.number("last_seen_seconds", g.last_seen);
+    m.number("downtime_seconds", g.downtime);
+    if (auto mean = g.mean_interval())
+        m.number("mean_interval_seconds", *mean);
+    else
+        m.null("mean_interval_seconds");
+    m.number("trend_recent", g.recent);
+    m.number("trend_prior", g.prior);
+    m.boolean("new", g.is_new);
+    m.text("exception_class", history::exception_class(g.exception_number));
+    text.clear();
+    append_utf8_of(text, g.reason);
+    m.text("reason", text);
+    text.clear();
+    append_utf8_of(text, g.process);
+    m.text("process", text);
+}
+
+}  // namespace
+
+void write_groups(std::ostream& out, const std::vector<FaultGroup>& groups,
+                  const std::vector<std::string>& server_names, OutputFormat format,
+                  GroupLayout layout) {
+    std::string line;
+    if (layout.legend && format == OutputFormat::text) {
+        char head[128];
+        std::snprintf(head, sizeof head, "%-12s %5s %3s %-10s %8s %-9s %-3s REASON\n", "SIGNATURE",
+                      "COUNT", "SRV", "LAST SEEN", "DOWNTIME", "TREND", "NEW");
+        out << head;
+    }
+    if (layout.legend && format == OutputFormat::csv) out << csv_heading;
+    bool any = false;
+    for (const auto& g : groups) {
+        line.clear();
+        switch (format) {
+            case OutputFormat::text:
+                text_row(line, g);
+                break;
+            case OutputFormat::csv:
+                csv_row(line, g, server_names);
+                break;
+            case OutputFormat::json:
+                line += any ? ",\n  {\n" : "[\n  {\n";
+                json_row(line, g, server_names, true);
+                line += "\n  }";
+                break;
+            case OutputFormat::jsonl:
+                line += '{';
+                json_row(line, g, server_names, false);
+                line += "}\n";
+                break;
+        }
+        any = true;
+        out.write(line.data(), static_cast<std::streamsize>(line.size()));
+    }
+    if (format == OutputFormat::json) out << (any ? "\n]\n" : "[]\n");
+}
+
+}  // namespace vigilor::cli

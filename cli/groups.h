@@ -1,0 +1,74 @@
+// `vigilor-report groups`: the ABENDs of the history grouped by fault signature
+// (history/fault_signature.h), one row per signature with how often, where and when it struck.
+//
+// The whole history is walked: the query options choose which entries are counted, while first
+// seen, the trend and "new" are over every entry of the files, so that a fault seen for months
+// is not new because --since cut its past off. What is kept is one small record per signature,
+// never the entries.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "cli/history_scan.h"
+#include "cli/list_output.h"
+#include "history/fault_signature.h"
+
+namespace vigilor::cli {
+
+// The trend's two windows: the 30 days before the run's clock and the 30 days before those.
+constexpr std::int64_t trend_window_seconds = 30 * 86400;
+
+struct FaultGroup {
+    history::SignatureId id = 0;
+    std::int64_t count = 0;              // the entries the query selected
+    std::vector<std::uint32_t> servers;  // of the selected entries, in GroupTally::server_names
+    std::int64_t downtime = 0;           // seconds, of the selected entries (none below 0)
+    std::int64_t first_selected = 0, last_seen = 0;  // ABEND times of the selected entries
+    std::int64_t first_seen = 0;                     // over the whole history
+    std::int64_t recent = 0, prior = 0;              // whole history, the two trend windows
+    bool is_new = false;                             // first seen within the recent window
+    // The latest selected entry's texts as recorded (CP437).
+    std::string reason, process;
+    std::int32_t exception_number = 0;
+    // Mean time between consecutive selected entries; none for one entry.
+    std::optional<std::int64_t> mean_interval() const;
+};
+
+enum class GroupOrder { count, last, first };
+
+class GroupTally {
+  public:
+    explicit GroupTally(std::int64_t now) : now_(now) {}
+    // Every entry of the history, selected or not.
+    void add(const HistoryEntry& entry, bool selected);
+    // The groups with a selected entry: most entries first, then the latest last seen (by
+    // last seen or first seen first with `order`), reversed with `reverse`, the first `lines`.
+    std::vector<FaultGroup> finish(GroupOrder order, bool reverse,
+                                   std::optional<std::int64_t> lines);
+    const std::vector<std::string>& server_names() const { return server_names_; }
+
+  private:
+    std::uint32_t server_of(const std::string& name);
+    std::int64_t now_;
+    std::unordered_map<history::SignatureId, std::uint32_t> index_;
+    std::vector<FaultGroup> groups_;
+    std::unordered_map<std::string, std::uint32_t> server_index_;
+    std::vector<std::string> server_names_;
+};
+
+struct GroupLayout {
+    bool legend = true;  // the heading line of text and CSV
+};
+
+// The rows in `format`: text fits 80 columns (the reason cut with "…"); CSV and JSON hold every
+// field.
+void write_groups(std::ostream& out, const std::vector<FaultGroup>& groups,
+                  const std::vector<std::string>& server_names, OutputFormat format,
+                  GroupLayout layout = {});
+
+}  // namespace vigilor::cli

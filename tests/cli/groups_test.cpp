@@ -1,0 +1,205 @@
+// `vigilor-report groups` and `list --group`: a small history of three servers in which one
+// page fault recurs at other addresses in other worker processes, against a fixed clock.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/cli/cli_fixture.h"
+#include "tests/cli/csv_reader.h"
+#include "tests/cli/zone_guard.h"
+#include "tests/platform/temp_dir.h"
+
+namespace vigilor::cli {
+namespace {
+
+using namespace testing;
+using nlohmann::json;
+
+// 2026-12-31 00:00 UTC: the recent window reaches back to 2026-12-01, the prior one to 11-01.
+constexpr const char* now = "2026-12-31";
+
+std::vector<Entry> fixture() {
+    auto page = [](const char* server, std::int32_t at, std::int32_t down, unsigned address,
+                   int worker) {
+        char reason[64], process[32];
+        std::snprintf(reason, sizeof reason, "Page Fault at 0x%08X in the cache buffer code",
+                      address);
+        std::snprintf(process, sizeof process, "Server %02d", worker);
+        return Entry{server, at, at + down, reason, process, 14, 0, {}, {}};
+    };
+    return {
+        page("FS1", 1792051800, 600, 0x0012AB40, 1),  // 2026-10-15: before both windows
+        Entry{"FS3",
+              1793873100,
+              1793873100 + 90,
+              "Lost interrupt on IRQ 7",
+              "Disk Driver",
+              40,
+              0,
+              {},
+              {}},                                     // 2026-11-05: the prior window
+        page("FS2", 1795185000, 1200, 0x00409C10, 3),  // 2026-11-20: the prior window
+        page("FS3", 1796461200, 300, 0x0012AB44, 5),   // 2026-12-05
+        Entry{"FS1",
+              1796900400,
+              1796900400 + 3600,
+              "General Protection",
+              "Server 02",
+              13,
+              0,
+              {},
+              {}},                                   // 2026-12-10
+        page("FS1", 1797788700, 60, 0x0012AB40, 9),  // 2026-12-20
+        Entry{"FS1",
+              1797956400,
+              1797956400 + 7200,
+              "GENERAL PROTECTION",
+              "Server 07",
+              13,
+              0,
+              {},
+              {}},                                    // 2026-12-22
+        page("FS2", 1798427700, 900, 0x00409C10, 4),  // 2026-12-28
+        page("FS2", 1798674000, 30, 0x00409C10, 0),   // 2026-12-30, not a server process
+    };
+}
+
+class GroupsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        auto entries = fixture();
+        entries.back().process = "Monitor";
+        write_file(history, history_bytes(entries));
+    }
+    CliResult run(const std::string& command, std::vector<std::string> extra) {
+        std::vector<std::string> args = {"--history", history.string(), "--now", now, command};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return run_cli(args);
+    }
+    json groups_json(std::vector<std::string> extra) {
+        extra.insert(extra.end(), {"--format", "json"});
+        auto r = run("groups", extra);
+        EXPECT_EQ(r.status, 0) << r.err;
+        return json::parse(r.out);
+    }
+    std::vector<std::string> ids(const json& groups) {
+        std::vector<std::string> out;
+        for (const auto& g : groups) out.push_back(g["signature"]);
+        return out;
+    }
+    ZoneGuard zone{"UTC0"};
+    vigilor::testing::TempDir dir;
+    std::filesystem::path history = dir / "ABEND.HST";
+};
+
+TEST_F(GroupsTest, EveryFormatMatchesItsGoldenFile) {
+    for (const char* format : {"text", "csv", "json", "jsonl"}) {
+        auto r = run("groups", {"--format", format});
+        ASSERT_EQ(r.status, 0) << format << ": " << r.err;
+        EXPECT_EQ(r.err, "");
+        expect_golden(r.out, std::string("groups.") + format);
+    }
+}
+
+TEST_F(GroupsTest, OneGroupPerFaultWithItsCountsTrendAndNews) {
+    const json g = groups_json({});
+    ASSERT_EQ(g.size(), 4u);
+    // The page fault of the worker processes: five entries on three servers; first seen before
+    // both windows, so not new; 3 in the recent window against 1 before it.
+    EXPECT_EQ(g[0]["count"], 5);
+    EXPECT_EQ(g[0]["servers"], json({"FS1", "FS2", "FS3"}));
+    EXPECT_EQ(g[0]["first_seen"], "2026-10-15T08:10:00+00:00");
+    EXPECT_EQ(g[0]["last_seen"], "2026-12-28T03:15:00+00:00");
+    EXPECT_EQ(g[0]["downtime_seconds"], 600 + 1200 + 300 + 60 + 900);
+    EXPECT_EQ(g[0]["mean_interval_seconds"], (1798427700 - 1792051800) / 4);
+    EXPECT_EQ(g[0]["trend_recent"], 3);
+    EXPECT_EQ(g[0]["trend_prior"], 1);
+    EXPECT_EQ(g[0]["new"], false);
+    // The latest entry's texts as recorded.
+    EXPECT_EQ(g[0]["reason"], "Page Fault at 0x00409C10 in the cache buffer code");
+    EXPECT_EQ(g[0]["process"], "Server 04");
+    // General protection in either letter case: first seen this month, so new.
+    EXPECT_EQ(g[1]["count"], 2);
+    EXPECT_EQ(g[1]["new"], true);
+    EXPECT_EQ(g[1]["reason"], "GENERAL PROTECTION");
+    // One entry each: the latest first, no mean interval.
+    EXPECT_EQ(g[2]["process"], "Monitor");
+    EXPECT_EQ(g[3]["exception_class"], "software");
+    EXPECT_TRUE(g[3]["mean_interval_seconds"].is_null());
+    EXPECT_EQ(g[3]["trend_recent"], 0);
+    EXPECT_EQ(g[3]["trend_prior"], 1);
+}
+
+TEST_F(GroupsTest, TheQueryCountsEntriesWhileNewsAndTrendStayOverTheWholeHistory) {
+    const json g = groups_json({"--since", "2026-12-15", "--server", "FS1"});
+    ASSERT_EQ(g.size(), 2u);
+    for (const auto& group : g) EXPECT_EQ(group["count"], 1);
+    // Latest last seen first among equal counts.
+    EXPECT_EQ(g[0]["reason"], "GENERAL PROTECTION");
+    EXPECT_EQ(g[1]["first_seen"], "2026-10-15T08:10:00+00:00");
+    EXPECT_EQ(g[1]["new"], false);
+    EXPECT_EQ(g[1]["trend_recent"], 3);
+    EXPECT_EQ(g[1]["servers"], json({"FS1"}));
+    EXPECT_EQ(groups_json({"-g", "no such text"}).size(), 0u);
+}
+
+TEST_F(GroupsTest, OrdersAndCounts) {
+    const auto by_count = ids(groups_json({}));
+    ASSERT_EQ(by_count.size(), 4u);
+    const std::vector<std::string> by_last = {by_count[2], by_count[0], by_count[1], by_count[3]};
+    EXPECT_EQ(ids(groups_json({"--sort", "last"})), by_last);
+    auto first = ids(groups_json({"--sort", "first", "-n", "3", "-r"}));
+    EXPECT_EQ(first, (std::vector<std::string>{by_count[0], by_count[3], by_count[1]}));
+    EXPECT_EQ(ids(groups_json({"-n", "1"})), std::vector<std::string>{by_count[0]});
+    EXPECT_EQ(run("groups", {"--count"}).out, "4\n");
+    EXPECT_EQ(run("groups", {"--count", "-n", "2"}).out, "2\n");
+    EXPECT_EQ(run("groups", {"--no-legend", "--format", "csv"}).out.find("signature,"),
+              std::string::npos);
+    EXPECT_EQ(run("groups", {"--sort", "size"}).status, 2);
+}
+
+TEST_F(GroupsTest, ListOfAGroupByItsIdOrAUniquePrefix) {
+    const std::string id = groups_json({})[0]["signature"];
+    for (const std::string& named : {id, id.substr(0, 6)}) {
+        auto r = run("list", {"--group", named, "--format", "csv", "--no-legend"});
+        ASSERT_EQ(r.status, 0) << named << ": " << r.err;
+        auto rows = read_csv(r.out);
+        ASSERT_TRUE(rows) << named;
+        ASSERT_EQ(rows->size(), 5u) << named;
+        for (const auto& row : *rows) EXPECT_EQ(row.back(), id);
+    }
+    // Upper-case digits name it too; two groups list both, in file order.
+    std::string upper = id;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string other = groups_json({})[1]["signature"];
+    auto r = run("list", {"--group", upper, "--group", other, "--count"});
+    EXPECT_EQ(r.out, "7\n");
+    // With the other options of list: the newest of the group's entries on FS2.
+    r = run("list", {"--group", id, "--server", "FS2", "-n", "1", "--format", "jsonl"});
+    EXPECT_EQ(json::parse(r.out)["abend_time_seconds"], 1798427700);
+}
+
+TEST_F(GroupsTest, AnAmbiguousOrMalformedGroupIsAUsageError) {
+    // Two software faults whose ids share their first six digits (19cc465eed2a, 19cc46a11774).
+    auto entries = fixture();
+    entries.push_back(Entry{"FS1", 1798000000, 1798000100, "Fault gma", "Driver", 40, 0, {}, {}});
+    entries.push_back(Entry{"FS2", 1798100000, 1798100100, "Fault ohy", "Driver", 40, 0, {}, {}});
+    write_file(history, history_bytes(entries));
+    auto r = run("list", {"--group", "19cc46"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("19cc465eed2a 19cc46a11774"), std::string::npos) << r.err;
+    EXPECT_EQ(run("list", {"--group", "19cc465"}).status, 0);
+    EXPECT_EQ(run("list", {"--group", "19cc465", "--count"}).out, "1\n");
+    for (const char* bad : {"19cc4", "19cc465eed2a0", "19cc4z"}) {
+        r = run("list", {"--group", bad});
+        EXPECT_EQ(r.status, 2) << bad;
+        EXPECT_EQ(r.out, "") << bad;
+    }
+    // A prefix that names no group among the selected entries lists nothing.
+    r = run("list", {"--group", "19cc465", "--server", "FS2", "--count"});
+    EXPECT_EQ(r.out, "0\n");
+}
+
+}  // namespace
+}  // namespace vigilor::cli
