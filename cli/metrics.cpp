@@ -4,7 +4,9 @@
 #include <charconv>
 #include <map>
 #include <optional>
+#include <unordered_set>
 
+#include "history/fault_signature.h"
 #include "platform/cp437.h"
 
 namespace vigilor::cli {
@@ -16,6 +18,9 @@ struct Series {
     std::int64_t downtime = 0;
     std::optional<std::int64_t> last_abend;
     std::optional<double> availability, mttr, mtbf;
+    // The window's ABENDs and their distinct fault signatures.
+    std::int64_t window_abends = 0;
+    std::unordered_set<history::SignatureId> signatures;
 };
 
 // The shortest text that reads back as the same double, as the format's float parser takes it.
@@ -66,6 +71,14 @@ constexpr Family families[] = {
     {"vigilor_mtbf_seconds", "gauge",
      "Mean time between consecutive ABENDs in the window, in seconds.",
      [](const Series& s) { return real(s.mtbf); }},
+    {"vigilor_abend_signatures", "gauge",
+     "Distinct fault signatures among the ABENDs in the window.",
+     [](const Series& s) { return whole(static_cast<std::int64_t>(s.signatures.size())); }},
+    {"vigilor_abend_repeats", "gauge",
+     "ABENDs in the window whose fault signature occurred before within it.",
+     [](const Series& s) {
+         return whole(s.window_abends - static_cast<std::int64_t>(s.signatures.size()));
+     }},
 };
 
 }  // namespace
@@ -92,6 +105,8 @@ struct MetricsTally::Counters {
 
 MetricsTally::MetricsTally(std::string file, std::int64_t since, std::int64_t now)
     : file_(std::move(file)),
+      since_(since),
+      now_(now),
       counters_(std::make_unique<Counters>()),
       window_(std::make_unique<AvailabilityTally>(since, now, now)) {}
 MetricsTally::~MetricsTally() = default;
@@ -103,6 +118,10 @@ void MetricsTally::add(const HistoryEntry& e) {
     s.downtime += std::max<std::int64_t>(history::downtime(e.record), 0);
     std::int64_t at = e.record.abend_time;
     if (!s.last_abend || at > *s.last_abend) s.last_abend = at;
+    if (at >= since_ && at <= now_) {
+        ++s.window_abends;
+        s.signatures.insert(history::signature_id(e.record));
+    }
     window_->add(e);
 }
 

@@ -7,7 +7,11 @@
 // - vigilor_availability_ratio, vigilor_mttr_seconds, vigilor_mtbf_seconds: gauges over the
 //   window from `since` to `now`, as `availability` computes them. A gauge without a value in
 //   the window (MTTR without an ABEND, MTBF with fewer than two) has no sample: a scraper then
-//   sees the series as absent rather than as a made-up number.
+//   sees the series as absent rather than as a made-up number;
+// - vigilor_abend_signatures, vigilor_abend_repeats: gauges over the same window, the distinct
+//   fault signatures (history/fault_signature.h) of the server's ABENDs and the ABENDs whose
+//   signature the server had before within it. Nothing per signature: label values made of
+//   free text would grow a time-series database without bound.
 // And once, without labels: vigilor_metrics_window_seconds, the length of that window (both
 // ends included, the length availability divides by), so that a dashboard reads them rightly.
 #pragma once
@@ -40,6 +44,7 @@ class MetricsTally {
     friend std::string format_metrics(std::vector<MetricsTally>& tallies);
     struct Counters;
     std::string file_;
+    std::int64_t since_, now_;
     std::unique_ptr<Counters> counters_;
     std::unique_ptr<AvailabilityTally> window_;
 };

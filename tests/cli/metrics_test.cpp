@@ -79,6 +79,11 @@ TEST_F(MetricsTest, MatchesItsGoldenFileAndReadsBackAsTheFormatSays) {
         {"vigilor_mtbf_seconds", "gauge", fs1, 18 * 86400},
         {"vigilor_mtbf_seconds", "gauge", hostile, std::nullopt},
         {"vigilor_metrics_window_seconds", "gauge", no_labels, window},
+        // FS1's two ABENDs in the window are one fault; the third is before the window.
+        {"vigilor_abend_signatures", "gauge", fs1, 1},
+        {"vigilor_abend_repeats", "gauge", fs1, 1},
+        {"vigilor_abend_signatures", "gauge", hostile, 0},
+        {"vigilor_abend_repeats", "gauge", hostile, 0},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(text.families.count(c.name)) << c.name;
@@ -97,6 +102,26 @@ TEST_F(MetricsTest, SinceSetsTheWindowOfTheGaugesOnly) {
     EXPECT_EQ(text.value("vigilor_mtbf_seconds", fs1), std::nullopt);
     EXPECT_EQ(text.value("vigilor_availability_ratio", fs1), 1 - 600 / (7.0 * 86400 + 1));
     EXPECT_EQ(text.value("vigilor_metrics_window_seconds", {}), 7.0 * 86400 + 1);
+    EXPECT_EQ(text.value("vigilor_abend_signatures", fs1), 1);
+    EXPECT_EQ(text.value("vigilor_abend_repeats", fs1), 0);
+}
+
+TEST_F(MetricsTest, RepeatsAreAbendsOfASignatureTheServerHadBeforeInTheWindow) {
+    auto entries = fixture();
+    // The same fault in another worker process and at another address is a repeat; another
+    // fault is a signature of its own.
+    entries[0].reason = "Page Fault at 0x0012AB40";
+    entries[2].reason = "Page Fault at 0x00409C10";
+    entries[2].process = "Server 07";
+    entries.push_back(entries[2]);
+    entries.back().abend_time = now - 86400;
+    entries.back().reason = "General Protection";
+    write_file(history, history_bytes(entries));
+    auto text = parse_exposition(metrics().out);
+    ASSERT_TRUE(text.ok()) << text.error;
+    const std::map<std::string, std::string> fs1 = {{"server", "FS1"}};
+    EXPECT_EQ(text.value("vigilor_abend_signatures", fs1), 2);
+    EXPECT_EQ(text.value("vigilor_abend_repeats", fs1), 1);
 }
 
 TEST_F(MetricsTest, AnEmptyHistoryHasTheFamiliesWithoutSamples) {
@@ -105,7 +130,7 @@ TEST_F(MetricsTest, AnEmptyHistoryHasTheFamiliesWithoutSamples) {
     ASSERT_EQ(r.status, 0) << r.err;
     auto text = parse_exposition(r.out);
     ASSERT_TRUE(text.ok()) << text.error;
-    EXPECT_EQ(text.families.size(), 7u);
+    EXPECT_EQ(text.families.size(), 9u);
     // The window is known without an ABEND: it is the only sample.
     for (const auto& [name, family] : text.families)
         EXPECT_EQ(family.samples.size(), name == "vigilor_metrics_window_seconds" ? 1u : 0u)
