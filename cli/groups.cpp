@@ -91,8 +91,9 @@ std::vector<FaultGroup> GroupTally::finish(GroupOrder order, bool reverse,
 
 namespace {
 
-// Text: "%-12s %5s %3s %-10s %8s %-9s %-3s " then the reason in the rest of 80 columns.
-constexpr std::size_t reason_columns = 23;
+// Text: "%-12s %5s %3s %-10s %8s %-9s %-3s " then the reason in the rest of 80 columns (23 when
+// no field is wider than its column; a wider one, as a downtime of years, takes the reason's).
+constexpr std::size_t text_columns = 80;
 
 const char* const csv_heading =
     "signature,count,server_count,servers,first_seen,first_seen_seconds,last_seen,"
@@ -127,8 +128,9 @@ void text_row(std::string& line, const FaultGroup& g) {
                           static_cast<long long>(g.count), g.servers.size(), day.c_str(),
                           format_span(static_cast<double>(g.downtime)).c_str(),
                           trend_text(g).c_str(), g.is_new ? "new" : "");
-    line.append(head, static_cast<std::size_t>(std::max(n, 0)));
-    append_cut_reason(line, g.reason, reason_columns);
+    const auto head_size = std::min(static_cast<std::size_t>(std::max(n, 0)), sizeof head - 1);
+    line.append(head, head_size);
+    append_cut_reason(line, g.reason, text_columns - std::min(head_size, text_columns - 1));
     while (!line.empty() && line.back() == ' ') line.pop_back();
     line += '\n';
 }

@@ -1,17 +1,20 @@
 // vigilor-report's exports over any history file: every list format stays well-formed (JSON
-// parses back, and dumps back to the same bytes, CSV reads back as records of twelve fields,
-// JSON lines one object a line), the availability figures' JSON parses (by week and within
-// business hours too, every availability between 0 and 1), and a saved screen dumps as 25
-// lines, whatever bytes the file holds.
+// parses back, and dumps back to the same bytes, CSV reads back as records of thirteen fields,
+// JSON lines one object a line), the fault groups in every format (as many groups as distinct
+// signatures, their counts adding up to the entries, every text row within 80 columns), the
+// availability figures' JSON parses (by week and within business hours too, every availability
+// between 0 and 1), and a saved screen dumps as 25 lines, whatever bytes the file holds.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <string>
 
 #include "cli/availability.h"
 #include "cli/availability_output.h"
+#include "cli/groups.h"
 #include "cli/history_scan.h"
 #include "cli/list_output.h"
 #include "cli/periods.h"
@@ -37,7 +40,44 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto csv = testing::read_csv(format_list(entries.value, OutputFormat::csv));
     if (!csv || csv->size() != rows.size() + 1) std::abort();
     for (const auto& record : *csv)
-        if (record.size() != 12) std::abort();
+        if (record.size() != 13) std::abort();
+
+    GroupTally tally(1797999699);
+    std::set<std::string> signatures;
+    for (const auto& e : entries.value) {
+        tally.add(e, true);
+        signatures.insert(
+            vigilor::history::format_signature_id(vigilor::history::signature_id(e.record)));
+    }
+    const auto groups = tally.finish(GroupOrder::count, false, std::nullopt);
+    if (groups.size() != signatures.size()) std::abort();
+    std::int64_t counted = 0;
+    for (const auto& g : groups) counted += g.count;
+    if (counted != static_cast<std::int64_t>(entries.value.size())) std::abort();
+    auto groups_in = [&](OutputFormat format) {
+        std::ostringstream out;
+        write_groups(out, groups, tally.server_names(), format);
+        return out.str();
+    };
+    if (json::parse(groups_in(OutputFormat::json)).size() != groups.size()) std::abort();
+    auto groups_csv = testing::read_csv(groups_in(OutputFormat::csv));
+    if (!groups_csv || groups_csv->size() != groups.size() + 1) std::abort();
+    for (const auto& record : *groups_csv)
+        if (record.size() != 16) std::abort();
+    std::istringstream group_lines(groups_in(OutputFormat::jsonl) + groups_in(OutputFormat::text));
+    std::size_t line_count = 0;
+    for (std::string line; std::getline(group_lines, line); ++line_count) {
+        if (line_count < groups.size()) {
+            if (!json::parse(line).is_object()) std::abort();
+        } else {
+            // Columns: every UTF-8 character but its continuation bytes.
+            const auto columns = std::count_if(line.begin(), line.end(), [](char c) {
+                return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+            });
+            if (columns > 80) std::abort();
+        }
+    }
+    if (line_count != 2 * groups.size() + 1) std::abort();
 
     std::istringstream lines(format_list(entries.value, OutputFormat::jsonl));
     std::size_t n = 0;
