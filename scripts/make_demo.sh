@@ -20,6 +20,9 @@ run_tool() {
 }
 run_tool mkdemo_site "$demo/site/VIGILOR.CFG" "$demo/site"
 run_tool mkdemo_history "$demo/sys/VIGILOR/ABEND.HST" "$demo/sys/VIGILOR/ABEND.HST"
+# A second, busier history in which the same faults recur (SYS:\VIGILOR\FLEET.HST at the
+# console's prompt; F9 in its list shows the groups).
+run_tool mkdemo_history "$demo/sys/VIGILOR/FLEET.HST" --repeats "$demo/sys/VIGILOR/FLEET.HST"
 run_tool mkdemo_paging "$demo/sys/VIGILOR/VGPAGE.INI" "$demo/sys/VIGILOR/VGPAGE.INI"
 
 cd "$demo/site"

@@ -1,7 +1,11 @@
 // Writes a demo ABEND.HST: a dozen ABENDs of two file servers over a few months, each with one
-// to four saved server screens.
+// to four saved server screens; or a second, busier history of three servers in which the same
+// faults recur in other worker processes, at other addresses and on other servers, as the
+// console's ABEND Groups and `vigilor-report groups` show them.
 //   mkdemo_history OUT_FILE
-//   mkdemo_history --bench N M OUT_FILE    N entries of M screens each, for the benchmarks
+//   mkdemo_history --repeats OUT_FILE                   the second demo history
+//   mkdemo_history --bench N M OUT_FILE [SIGNATURES]    N entries of M screens each, for the
+//                                                       benchmarks, of 12 or SIGNATURES faults
 //   mkdemo_history --append SERVER TIME OUT_FILE   one more ABEND of SERVER at TIME (calendar
 //                                                  seconds) at the end of OUT_FILE
 #include <cstdio>
@@ -37,6 +41,7 @@ struct DemoAbend {
 const tools::DemoServer servers[] = {
     {"ACCT_FS1", "Novell NetWare v3.12", "(250 user)", "8/12/93", 212, 6000},
     {"ENG_FS2", "Novell NetWare v4.10", "(100 user)", "November 8, 1994", 87, 11250},
+    {"SALES_FS3", "Novell NetWare v4.10", "(50 user)", "November 8, 1994", 154, 4800},
 };
 
 const DemoAbend abends[] = {
@@ -59,6 +64,77 @@ const DemoAbend abends[] = {
     {1, 1996, 4, 11, 19, 44, 16, 63, "Stack Exception", 12, 0, "Server 04", "CMI"},
     {0, 1996, 4, 23, 7, 51, 9, 12, "Lost a hardware interrupt on the disk driver", 96, 3,
      "Server 02", "CMPI"},
+};
+
+// The faults of the second history. `reason` may hold a %08X for the faulting address, and
+// `process` a %02d for the worker process.
+struct DemoFault {
+    const char* reason;
+    std::int32_t exception_number;
+    std::int32_t error_code;
+    const char* process;
+    int downtime_minutes;
+    const char* screens;
+};
+
+const DemoFault faults[] = {
+    {"Page Fault at 0x%08X in CLIB.NLM", 14, 2, "Server %02d", 24, "CM"},
+    {"General Protection", 13, 0, "Server %02d", 16, "C"},
+    {"Cache memory allocator exceeded the minimum cache buffer limit", 255, 0, "Polling", 290,
+     "CMI"},
+    {"Lost a hardware interrupt on the disk driver", 96, 3, "Server %02d", 11, "CMP"},
+    {"Invalid Opcode", 6, 0, "Remirror", 44, "CP"},
+    {"Stack Exception", 12, 0, "Server %02d", 61, "CM"},
+};
+
+// One ABEND of the second history: which server, which fault, days and minutes after its
+// start, and the worker process and address that vary.
+struct Repeat {
+    int server, fault;
+    int day, minute;
+    int worker;
+    unsigned address;
+};
+
+// Three months from 1996-02-01; the page fault strikes all three servers in ever other worker
+// processes, and more often in the last month.
+const Repeat repeats[] = {
+    {0, 0, 0, 610, 3, 0x0012AB40},
+    {1, 2, 2, 1290, 0, 0},
+    {2, 1, 4, 540, 1, 0},
+    {0, 0, 7, 795, 5, 0x0012AB40},
+    {1, 3, 9, 75, 2, 0},
+    {2, 0, 12, 905, 7, 0x00409C10},
+    {0, 1, 15, 1000, 2, 0},
+    {1, 0, 18, 420, 11, 0x0012AB44},
+    {2, 2, 21, 1395, 0, 0},
+    {0, 4, 24, 200, 0, 0},
+    {1, 0, 27, 660, 4, 0x00409C10},
+    {2, 3, 30, 310, 6, 0},
+    {0, 0, 33, 860, 9, 0x0012AB40},
+    {1, 1, 36, 1130, 3, 0},
+    {2, 0, 39, 505, 2, 0x0012AB48},
+    {0, 5, 42, 745, 8, 0},
+    {1, 2, 45, 15, 0, 0},
+    {2, 0, 48, 980, 10, 0x00409C10},
+    {0, 0, 51, 470, 1, 0x0012AB40},
+    {1, 3, 54, 1250, 5, 0},
+    {2, 1, 57, 655, 4, 0},
+    {0, 0, 60, 830, 12, 0x0012AB44},
+    {1, 0, 62, 390, 6, 0x00409C10},
+    {2, 0, 64, 1105, 3, 0x0012AB40},
+    {0, 1, 66, 240, 7, 0},
+    {1, 0, 68, 940, 9, 0x00409C14},
+    {2, 2, 70, 1320, 0, 0},
+    {0, 0, 72, 575, 2, 0x0012AB40},
+    {1, 0, 74, 700, 8, 0x00409C10},
+    {2, 0, 76, 1015, 5, 0x0012AB44},
+    {0, 3, 78, 130, 4, 0},
+    {1, 0, 80, 880, 1, 0x00409C10},
+    {2, 0, 82, 460, 11, 0x0012AB40},
+    {0, 0, 84, 1190, 6, 0x0012AB48},
+    {1, 1, 86, 350, 10, 0},
+    {2, 0, 88, 765, 2, 0x00409C10},
 };
 
 std::int32_t utc_time(int y, int mo, int d, int h, int mi, int s) {
@@ -159,6 +235,34 @@ int write_demo(const char* out_path) {
     return save(out_path, out);
 }
 
+int write_repeats(const char* out_path) {
+    std::string out;
+    const std::int32_t start = utc_time(1996, 2, 1, 0, 0, 0);
+    int n = 0;
+    for (const auto& a : repeats) {
+        const auto& f = faults[a.fault];
+        char reason[96], process[32];
+        std::snprintf(reason, sizeof reason, f.reason, a.address);
+        std::snprintf(process, sizeof process, f.process, a.worker);
+        const DemoAbend abend{a.server,
+                              0,
+                              0,
+                              0,
+                              0,
+                              0,
+                              0,
+                              f.downtime_minutes,
+                              reason,
+                              f.exception_number,
+                              f.error_code,
+                              process,
+                              f.screens};
+        out += demo_entry(servers[a.server], abend, start + a.day * 86400 + a.minute * 60, n);
+        ++n;
+    }
+    return save(out_path, out);
+}
+
 // One more ABEND at the end of a history, as the server module appends it: the first demo
 // ABEND's fault, of the named server (a demo server's versions and screens when the name is
 // one of theirs, the first one's otherwise) at the given calendar time.
@@ -178,7 +282,9 @@ int append_entry(const char* server_name, std::int32_t abend_time, const char* o
 }
 
 // Large files are streamed: one entry at a time, the same screens for every entry.
-int write_bench(long entries, long screens_each, const char* out_path) {
+// With `signatures`, the reasons end in a word of letters that takes that many values, so that
+// the file holds that many fault signatures.
+int write_bench(long entries, long screens_each, const char* out_path, long signatures) {
     std::ofstream out(out_path, std::ios::binary | std::ios::trunc);
     if (!out) {
         std::fprintf(stderr, "mkdemo_history: cannot create %s\n", out_path);
@@ -198,12 +304,18 @@ int write_bench(long entries, long screens_each, const char* out_path) {
     std::string entry;
     const std::int32_t start = utc_time(1995, 1, 1, 0, 0, 0);
     for (long i = 0; i < entries; ++i) {
-        const auto& a = abends[static_cast<std::size_t>(i) % std::size(abends)];
+        const long kind = signatures > 0 ? i % signatures : i;
+        const auto& a = abends[static_cast<std::size_t>(kind) % std::size(abends)];
         // The times repeat after 750,000 entries, so that every ABEND and restore time of a
         // file of any size stays inside the 32-bit calendar (before 2038).
         r.abend_time = start + static_cast<std::int32_t>(i % 750000) * 1777;
         r.restore_time = r.abend_time + a.downtime_minutes * 60;
         r.abend_reason = a.reason;
+        if (signatures > 0) {
+            r.abend_reason += " in ";
+            for (long k = kind; k > 0 || r.abend_reason.back() == ' '; k /= 26)
+                r.abend_reason += static_cast<char>('a' + k % 26);
+        }
         r.exception_number = a.exception_number;
         r.error_code = a.error_code;
         fill_registers(r, static_cast<unsigned>(i));
@@ -222,7 +334,8 @@ int write_bench(long entries, long screens_each, const char* out_path) {
 int usage() {
     std::fprintf(stderr,
                  "usage: mkdemo_history OUT_FILE\n"
-                 "       mkdemo_history --bench ENTRIES SCREENS_EACH OUT_FILE\n"
+                 "       mkdemo_history --repeats OUT_FILE\n"
+                 "       mkdemo_history --bench ENTRIES SCREENS_EACH OUT_FILE [SIGNATURES]\n"
                  "       mkdemo_history --append SERVER TIME OUT_FILE\n");
     return 2;
 }
@@ -231,13 +344,19 @@ int usage() {
 
 int main(int argc, char** argv) {
     if (argc == 2 && argv[1][0] != '-') return write_demo(argv[1]);
-    if (argc == 5 && std::string(argv[1]) == "--bench") {
+    if (argc == 3 && std::string(argv[1]) == "--repeats") return write_repeats(argv[2]);
+    if ((argc == 5 || argc == 6) && std::string(argv[1]) == "--bench") {
         char* end = nullptr;
         long n = std::strtol(argv[2], &end, 10);
         if (*end || n < 0) return usage();
         long m = std::strtol(argv[3], &end, 10);
         if (*end || m < 0 || m > 1000) return usage();
-        return write_bench(n, m, argv[4]);
+        long k = 0;
+        if (argc == 6) {
+            k = std::strtol(argv[5], &end, 10);
+            if (*end || k < 1) return usage();
+        }
+        return write_bench(n, m, argv[4], k);
     }
     if (argc == 5 && std::string(argv[1]) == "--append") {
         char* end = nullptr;

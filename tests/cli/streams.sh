@@ -28,6 +28,16 @@ same_bytes() {  # same_bytes GOLDEN ARGS...
   [ -s "$work/out" ] && fail "$name: --output also wrote to standard output"
 }
 for format in text csv json jsonl; do same_bytes "list.$format" list --format "$format"; done
+# The second demo history, whose faults recur: its groups, and the entries of the largest.
+"$mkhistory" --repeats "$work/FLEET.HST" || fail "mkdemo_history --repeats"
+for format in text json; do
+  "$tool" --history "$work/FLEET.HST" --now "$now" groups --format "$format" >"$work/out" ||
+    fail "groups --format $format: exit $?"
+  cmp -s "$work/out" "$golden/fleet_groups.$format" || fail "fleet_groups.$format differs"
+done
+"$tool" --history "$work/FLEET.HST" --now "$now" list --group 7df093 --format csv >"$work/out" ||
+  fail "list --group: exit $?"
+cmp -s "$work/out" "$golden/fleet_page_fault.csv" || fail "fleet_page_fault.csv differs"
 now=1996-05-01
 for format in text csv json; do same_bytes "availability.$format" availability --format "$format"; done
 same_bytes availability_period.json availability --since 1996-02-01 --until 1996-03-31 --format json

@@ -117,11 +117,13 @@ exit_from_menu() {
   expect_exit 0
 }
 
-# make_demo_site DIR BUILD: a site folder with the demo history on its SYS volume and the demo
-# site files (VIGILOR.CFG, VIGILOR.CST) in site/.
+# make_demo_site DIR BUILD: a site folder with the demo histories on its SYS volume (ABEND.HST,
+# and FLEET.HST with recurring faults) and the demo site files (VIGILOR.CFG, VIGILOR.CST) in
+# site/.
 make_demo_site() {
   make_site "$1"
   "$2/tools/mkdemo_history" "$1/sys/VIGILOR/ABEND.HST" || fail "mkdemo_history failed"
+  "$2/tools/mkdemo_history" --repeats "$1/sys/VIGILOR/FLEET.HST" || fail "mkdemo_history failed"
   "$2/tools/mkdemo_site" "$1/site" || fail "mkdemo_site failed"
 }
 
