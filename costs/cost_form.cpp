@@ -1,5 +1,6 @@
 #include "costs/cost_form.h"
 
+#include <array>
 #include <memory>
 
 #include "costs/cost_file.h"
@@ -16,31 +17,22 @@ constexpr int field_description = 0;
 constexpr int field_peak = 1;
 constexpr int field_nonpeak = 2;
 
+// clang-format off
+constexpr std::array<ui::FieldRow, 3> field_table = {{
+    {ui::FieldType::text, "Description", 0, 1, 0, 14, 25, help_topic::description,
+     static_cast<int>(max_description_length), ui::TextCase::capitalize},
+    {ui::FieldType::floating, "Cost Per Peak Business Hour", 1, 1, 1, 33, 15,
+     help_topic::peak_cost},
+    {ui::FieldType::floating, "Cost Per Non Peak Business Hour", 2, 1, 2, 33, 15,
+     help_topic::nonpeak_cost},
+}};
+// clang-format on
+
 std::unique_ptr<ui::Form> build_cost_form(ui::Kit& kit) {
     auto form = ui::Form::create(kit, "Cost Category", ui::place_absolute(8), ui::place_absolute(8),
                                  4, 60, -1);
     if (!form) return nullptr;
-    ui::FieldSpec description;
-    description.type = ui::FieldType::text;
-    description.prompt = "Description";
-    description.prompt_row = 0, description.prompt_col = 1;
-    description.data_row = 0, description.data_col = 14, description.width = 25;
-    description.max_length = static_cast<int>(max_description_length);
-    description.text_case = ui::TextCase::capitalize;
-    description.help_topic = help_topic::description;
-    form->define(description);
-
-    ui::FieldSpec cost;
-    cost.type = ui::FieldType::floating;
-    cost.prompt = "Cost Per Peak Business Hour";
-    cost.prompt_row = 1, cost.prompt_col = 1;
-    cost.data_row = 1, cost.data_col = 33, cost.width = 15;
-    cost.help_topic = help_topic::peak_cost;
-    form->define(cost);
-    cost.prompt = "Cost Per Non Peak Business Hour";
-    cost.prompt_row = 2, cost.data_row = 2;
-    cost.help_topic = help_topic::nonpeak_cost;
-    form->define(cost);
+    for (const ui::FieldRow& row : field_table) form->define(row.spec());
     return form;
 }
 
@@ -60,26 +52,22 @@ int run_cost_form(ui::Form& form, std::string& text, std::any& data) {
 int add_cost_row(ui::Kit& kit, std::string& text, std::any& data) {
     // The form's own lists must not disturb the category list under it.
     ui::ScreenScope scope(kit, {.fresh_list = true});
-    auto form = build_cost_form(kit);
-    if (!form) {
-        ui::show_message(kit, "Could Not Create Form");
-        return -1;
-    }
-    return run_cost_form(*form, text, data);
+    return ui::run_new_form(
+        kit, [&] { return build_cost_form(kit); },
+        [&](ui::Form& form) { return run_cost_form(form, text, data); });
 }
 
 int modify_cost_row(ui::Kit& kit, std::string& text, std::any& data) {
-    auto form = build_cost_form(kit);
-    if (!form) {
-        ui::show_message(kit, "Could Not Create Form");
-        return -1;
-    }
-    if (const auto* old = std::any_cast<CostCategory>(&data)) {
-        form->set_text(field_description, old->description());
-        form->set_float(field_peak, old->peak_hour_cost());
-        form->set_float(field_nonpeak, old->nonpeak_hour_cost());
-    }
-    return run_cost_form(*form, text, data);
+    return ui::run_new_form(
+        kit, [&] { return build_cost_form(kit); },
+        [&](ui::Form& form) {
+            if (const auto* old = std::any_cast<CostCategory>(&data)) {
+                form.set_text(field_description, old->description());
+                form.set_float(field_peak, old->peak_hour_cost());
+                form.set_float(field_nonpeak, old->nonpeak_hour_cost());
+            }
+            return run_cost_form(form, text, data);
+        });
 }
 
 }  // namespace vigilor::costs

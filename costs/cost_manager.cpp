@@ -32,23 +32,13 @@ platform::Result<std::vector<CostCategory>> load_for_editing(const std::filesyst
 }
 
 int handle_cost_list(ui::Kit& kit, int result) {
-    switch (result) {
-        case ui::result_insert:
-            ui::list_add(kit, [&](std::string& text, std::any& data) {
-                return add_cost_row(kit, text, data);
-            });
-            return ui::keep_open;
-        case ui::result_delete:
-            ui::list_delete(kit, "Delete Cost Category ?");
-            return ui::keep_open;
-        case ui::result_enter:
-            ui::list_modify(kit, [&](std::string& text, std::any& data) {
-                return modify_cost_row(kit, text, data);
-            });
-            return ui::keep_open;
-        default:
-            return 0;
-    }
+    return ui::edit_list(
+        kit,
+        {.add = [&](std::string& text, std::any& data) { return add_cost_row(kit, text, data); },
+         .delete_question = "Delete Cost Category ?",
+         .modify = [&](std::string& text,
+                       std::any& data) { return modify_cost_row(kit, text, data); }},
+        result);
 }
 
 std::vector<CostCategory> records_of(const ui::List& list) {

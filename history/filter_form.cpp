@@ -27,15 +27,10 @@ ui::FieldSpec line_field(ui::FieldType type, const char* prompt, int row, int co
     return spec;
 }
 
-}  // namespace
-
-bool run_filter_form(ui::Kit& kit, FilterFields& fields) {
+std::unique_ptr<ui::Form> build_filter_form(ui::Kit& kit) {
     auto form = ui::Form::create(kit, "Filter ABEND Entries", ui::place_centre, ui::place_centre, 6,
                                  62, help_topic::entry_list);
-    if (!form) {
-        ui::show_message(kit, "Could Not Create Form");
-        return false;
-    }
+    if (!form) return nullptr;
     ui::FieldSpec server = line_field(ui::FieldType::text, "Server", 0, 2, 47);
     server.max_length = server_max_length;
     form->define(server);
@@ -70,16 +65,25 @@ bool run_filter_form(ui::Kit& kit, FilterFields& fields) {
     hint.prompt_row = 3;
     hint.prompt_col = 44;
     form->define(hint);
+    return form;
+}
 
-    form->set_text(field_server, fields.server);
-    form->set_text(field_text, fields.text);
-    form->set_text(field_from, fields.from);
-    form->set_text(field_to, fields.to);
-    const int answer = form->run(ui::save_changes_check);
-    if (answer <= 0 || (answer & ui::save_yes) == 0) return false;
-    fields = FilterFields{form->text(field_server), form->text(field_text), form->text(field_from),
-                          form->text(field_to)};
-    return true;
+}  // namespace
+
+bool run_filter_form(ui::Kit& kit, FilterFields& fields) {
+    const auto run = [&fields](ui::Form& form) {
+        form.set_text(field_server, fields.server);
+        form.set_text(field_text, fields.text);
+        form.set_text(field_from, fields.from);
+        form.set_text(field_to, fields.to);
+        const int answer = form.run(ui::save_changes_check);
+        if (answer <= 0 || (answer & ui::save_yes) == 0) return 0;
+        fields = FilterFields{form.text(field_server), form.text(field_text), form.text(field_from),
+                              form.text(field_to)};
+        return 1;
+    };
+    return ui::run_new_form(
+               kit, [&kit] { return build_filter_form(kit); }, run, 0) == 1;
 }
 
 EntryFilter entry_filter(const FilterFields& fields) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include "paging/form_fields.h"
 #include "paging/help_topics.h"
 #include "paging/profile.h"
 #include "ui/list_ops.h"
@@ -14,6 +13,7 @@
 namespace vigilor::paging {
 namespace {
 
+using ui::FieldRow;
 using ui::FieldSpec;
 using ui::FieldType;
 using ui::TextCase;
@@ -64,54 +64,37 @@ void set_days(ui::Form& form, const std::vector<std::string>& names) {
 }  // namespace
 
 int handle_pager_list(ui::Kit& kit, int result) {
-    switch (result) {
-        case ui::result_insert:
-            ui::list_add(kit, [&](std::string& t, std::any& d) { return add_pager(kit, t, d); });
-            return ui::keep_open;
-        case ui::result_delete:
-            ui::list_delete(kit, "Delete Pager ?");
-            return ui::keep_open;
-        case ui::result_enter:
-            ui::list_modify(kit,
-                            [&](std::string& t, std::any& d) { return change_pager(kit, t, d); });
-            return ui::keep_open;
-        default:
-            return 0;
-    }
+    return ui::edit_list(
+        kit,
+        {.add = [&](std::string& t, std::any& d) { return add_pager(kit, t, d); },
+         .delete_question = "Delete Pager ?",
+         .modify = [&](std::string& t, std::any& d) { return change_pager(kit, t, d); }},
+        result);
 }
 
 int handle_day_list(ui::Kit& kit, int result) {
-    switch (result) {
-        case ui::result_insert:
-            ui::list_add(
-                kit, [&](std::string& t, std::any& d) { return pick_available_day(kit, t, d); });
-            return ui::keep_open;
-        case ui::result_delete:
-            ui::list_delete(kit, "Delete Day ?");
-            return ui::keep_open;
-        default:
-            return 0;
-    }
+    // Enter on a day is no edit: it closes the list.
+    return ui::edit_list(
+        kit,
+        {.add = [&](std::string& t, std::any& d) { return pick_available_day(kit, t, d); },
+         .delete_question = "Delete Day ?"},
+        result);
 }
 
 int add_pager(ui::Kit& kit, std::string& row_text, std::any& entry) {
-    auto form = build_pager_form(kit);
-    if (!form) {
-        ui::show_message(kit, "Could Not Create Form");
-        return -1;
-    }
-    return run_pager_form(*form, row_text, entry);
+    return ui::run_new_form(
+        kit, [&] { return build_pager_form(kit); },
+        [&](ui::Form& form) { return run_pager_form(form, row_text, entry); });
 }
 
 int change_pager(ui::Kit& kit, std::string& row_text, std::any& entry) {
-    auto form = build_pager_form(kit);
-    if (!form) {
-        ui::show_message(kit, "Could Not Create Form");
-        return -1;
-    }
-    const auto* old = std::any_cast<PagerEntry>(&entry);
-    fill_pager_form(*form, old ? *old : PagerEntry{});
-    return run_pager_form(*form, row_text, entry);
+    return ui::run_new_form(
+        kit, [&] { return build_pager_form(kit); },
+        [&](ui::Form& form) {
+            const auto* old = std::any_cast<PagerEntry>(&entry);
+            fill_pager_form(form, old ? *old : PagerEntry{});
+            return run_pager_form(form, row_text, entry);
+        });
 }
 
 int pick_available_day(ui::Kit& kit, std::string& row_text, std::any& data) {
@@ -155,7 +138,7 @@ std::unique_ptr<ui::Form> build_pager_form(ui::Kit& kit) {
                                  ui::place_absolute(10), 6, 55, help_topic::pager_form);
     if (!form) return nullptr;
     for (const FieldRow& row : field_table) {
-        FieldSpec spec = field_spec(row);
+        FieldSpec spec = row.spec();
         if (row.type == FieldType::choice) {
             spec.list_title = "Day Of The Week";
             spec.list_rows = 5;

@@ -5,13 +5,13 @@
 #include <string>
 
 #include "paging/choices.h"
-#include "paging/form_fields.h"
 #include "paging/help_topics.h"
 #include "paging/pager_list.h"
 
 namespace vigilor::paging {
 namespace {
 
+using ui::FieldRow;
 using ui::FieldSpec;
 using ui::FieldType;
 using ui::TextCase;
@@ -99,7 +99,7 @@ std::unique_ptr<ui::Form> build_paging_parameters_form(ui::Kit& kit) {
     if (!form) return nullptr;
     for (int i = 0; i < paging_field_count; ++i) {
         const FieldRow& row = field_table[static_cast<std::size_t>(i)];
-        FieldSpec spec = field_spec(row);
+        FieldSpec spec = row.spec();
         spec.max_chars = 6;  // "-32768"
         for (const ChoiceList& c : choice_lists) {
             if (c.field != i) continue;

@@ -52,34 +52,38 @@ int run_paging_setup(ui::Kit& kit, const std::string& paging_file_path,
     // Said before the form opens, so that no edit is made in vain.
     if (found.target == ProfileTarget::cut_short) ui::show_message(kit, cut_short_message);
 
-    auto form = build_paging_parameters_form(kit);
-    if (!form) {
-        ui::show_message(kit, "Could Not Create Form");
-        return 0;
-    }
-    // A file that is there but cannot be read, or was not read to its end, is never replaced
-    // by the form: its pagers would be lost unseen. One not read to its end shows what was.
-    if (found.target == ProfileTarget::profile || found.target == ProfileTarget::cut_short) {
-        kit.show_busy();
-        watch(watched_history(found.profile));
-        fill_paging_form(*form, read_paging_parameters(found.profile));
-        kit.hide_busy();
-    }
-    found.profile = Profile{};
+    return ui::run_new_form(
+        kit, [&] { return build_paging_parameters_form(kit); },
+        [&](ui::Form& form) {
+            // A file that is there but cannot be read, or was not read to its end, is never
+            // replaced by the form: its pagers would be lost unseen. One not read to its end shows
+            // what was.
+            if (found.target == ProfileTarget::profile ||
+                found.target == ProfileTarget::cut_short) {
+                kit.show_busy();
+                watch(watched_history(found.profile));
+                fill_paging_form(form, read_paging_parameters(found.profile));
+                kit.hide_busy();
+            }
+            found.profile = Profile{};
 
-    const int answer = form->run(ui::save_changes_check);
-    if (answer <= 0 || (answer & ui::save_yes) == 0) return 0;
+            const int answer = form.run(ui::save_changes_check);
+            if (answer <= 0 || (answer & ui::save_yes) == 0) return 0;
 
-    kit.show_busy();
-    // The save looks at the file again, as it finds it: what is there then is what it replaces.
-    const platform::Status saved =
-        file && (found.target == ProfileTarget::absent || found.target == ProfileTarget::profile)
-            ? save_paging_parameters(*file, paging_parameters_of(*form), guarded)
-            : platform::Status::failure(EACCES);
-    kit.hide_busy();
-    if (!saved) ui::show_message(kit, save_message);
-    if (saved) watch(watched_history(Profile::read(*file)));
-    return 0;
+            kit.show_busy();
+            // The save looks at the file again, as it finds it: what is there then is what it
+            // replaces.
+            const platform::Status saved =
+                file && (found.target == ProfileTarget::absent ||
+                         found.target == ProfileTarget::profile)
+                    ? save_paging_parameters(*file, paging_parameters_of(form), guarded)
+                    : platform::Status::failure(EACCES);
+            kit.hide_busy();
+            if (!saved) ui::show_message(kit, save_message);
+            if (saved) watch(watched_history(Profile::read(*file)));
+            return 0;
+        },
+        0);
 }
 
 }  // namespace vigilor::paging

@@ -8,14 +8,9 @@
 namespace vigilor::siteconfig {
 namespace {
 
+using ui::FieldRow;
 using ui::FieldSpec;
 using ui::FieldType;
-
-struct FieldRow {
-    FieldType type;
-    const char* prompt;
-    int prompt_row, prompt_col, data_row, data_col, width, help;
-};
 
 // clang-format off
 constexpr std::array<FieldRow, business_hours_field_count> field_table = {{
@@ -66,15 +61,7 @@ std::unique_ptr<ui::Form> build_business_hours_form(ui::Kit& kit) {
                                  ui::place_absolute(2), 16, 74, help_topic::business_hours_form);
     if (!form) return nullptr;
     for (const auto& row : field_table) {
-        FieldSpec spec;
-        spec.type = row.type;
-        spec.prompt = row.prompt;
-        spec.prompt_row = row.prompt_row;
-        spec.prompt_col = row.prompt_col;
-        spec.data_row = row.data_row;
-        spec.data_col = row.data_col;
-        spec.width = row.width;
-        spec.help_topic = row.help;
+        FieldSpec spec = row.spec();
         spec.max_length = name_max_length;
         spec.max_chars = integer_max_chars;
         form->define(spec);

@@ -81,6 +81,31 @@ struct FieldSpec {
     std::function<std::optional<std::string>(const std::string& value)> check;
 };
 
+// A row of a form's table of fields: what every field of the console's forms gives; anything
+// further is set on the FieldSpec that spec() makes of it.
+struct FieldRow {
+    FieldType type;
+    const char* prompt;
+    int prompt_row, prompt_col, data_row, data_col, width, help;
+    int max_length = 0;
+    TextCase text_case = TextCase::as_typed;
+
+    FieldSpec spec() const {
+        FieldSpec s;
+        s.type = type;
+        s.prompt = prompt;
+        s.prompt_row = prompt_row;
+        s.prompt_col = prompt_col;
+        s.data_row = data_row;
+        s.data_col = data_col;
+        s.width = width;
+        s.help_topic = help;
+        s.max_length = max_length;
+        s.text_case = text_case;
+        return s;
+    }
+};
+
 struct FormState;  // the inside of a form, kept by the form engine's own files
 
 class Form {

@@ -46,4 +46,17 @@ int list_delete(Kit& kit, std::string_view question) {
     return 0;
 }
 
+int edit_list(Kit& kit, const ListEditing& editing, int result) {
+    if (result == result_insert) {
+        list_add(kit, editing.add);
+    } else if (result == result_delete) {
+        list_delete(kit, editing.delete_question);
+    } else if (result == result_enter && editing.modify) {
+        list_modify(kit, editing.modify);
+    } else {
+        return 0;
+    }
+    return keep_open;
+}
+
 }  // namespace vigilor::ui

@@ -26,4 +26,17 @@ int list_add(Kit& kit, const RowFunction& make_row);
 int list_modify(Kit& kit, const RowFunction& make_row);
 int list_delete(Kit& kit, std::string_view question);
 
+// The Ins, Del and Enter of a list of records (the cost categories, the pagers, a pager's days):
+// the function Ins adds a row with, the question Del asks, and the function Enter changes the
+// highlighted row with (none: Enter is no edit of this list).
+struct ListEditing {
+    RowFunction add;
+    std::string_view delete_question;
+    RowFunction modify = {};
+};
+
+// The pick-list handler of such a list: Ins, Del and Enter edit it and keep it open; any other
+// result closes it with 0.
+int edit_list(Kit& kit, const ListEditing& editing, int result);
+
 }  // namespace vigilor::ui

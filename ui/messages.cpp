@@ -18,6 +18,16 @@ int show_message(ui::Kit& kit, std::string_view text, bool wait) {
                        wait);
 }
 
+int run_new_form(ui::Kit& kit, const std::function<std::unique_ptr<Form>()>& build,
+                 const std::function<int(Form&)>& run, int could_not) {
+    const std::unique_ptr<Form> form = build();
+    if (!form) {
+        show_message(kit, "Could Not Create Form");
+        return could_not;
+    }
+    return run(*form);
+}
+
 int save_changes_check(ui::Form& form) {
     if (form.changed_count() == 0) return save_unchanged;
     switch (ask_yes_no(form.kit(), "Save Changes ?", true)) {

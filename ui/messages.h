@@ -2,6 +2,8 @@
 // console's title and the save-changes check of the forms.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string_view>
 
 #include "ui/form.h"
@@ -12,6 +14,11 @@ namespace vigilor::ui {
 // Shows the message box titled "<<< INFORM >>>"; with wait it returns once the user has
 // acknowledged it (-1), without it leaves the box open.
 int show_message(ui::Kit& kit, std::string_view text, bool wait = true);
+
+// Runs `run` on the form `build` makes. When no form can be had (the kit's allocation seam),
+// says "Could Not Create Form" and returns `could_not` without running anything.
+int run_new_form(ui::Kit& kit, const std::function<std::unique_ptr<Form>()>& build,
+                 const std::function<int(Form&)>& run, int could_not = -1);
 
 // The exit handler of every form: 8 nothing changed, 1 No, 128 Yes, -1 Escape.
 constexpr int save_unchanged = 8;
