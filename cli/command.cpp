@@ -133,17 +133,21 @@ platform::Result<HistoryScan> Source::open() const {
 
 int Walk::entry_at(std::size_t file, std::uint64_t offset, std::int64_t index,
                    HistoryEntry& entry) {
-    if (!reread || reread_file != file) {
-        reread.reset();
+    rereads.resize(sources.size());
+    if (!rereads[file]) {
+        if (reread_open.size() >= reread_open_limit) {
+            rereads[reread_open.front()].reset();
+            reread_open.erase(reread_open.begin());
+        }
         auto scan = sources[file].open();
         if (!scan) {
             failed = sources[file].name;
             return scan.error;
         }
-        reread.emplace(std::move(scan.value));
-        reread_file = file;
+        rereads[file].emplace(std::move(scan.value));
+        reread_open.push_back(file);
     }
-    const int error = reread->entry_at(offset, index, entry, texts);
+    const int error = rereads[file]->entry_at(offset, index, entry, texts);
     if (error) failed = sources[file].name;
     return error;
 }

@@ -132,11 +132,13 @@ struct Walk {
     bool skip_unreadable = false;
     std::ostream* err = nullptr;
     // Entry `index` of source `file` again, from its record at `offset`: 0, or an errno (then
-    // `failed` names the file). The file is opened for it and kept open while the entries asked
-    // for are of the same file.
+    // `failed` names the file). The files are opened as their entries are asked for and kept
+    // open, up to reread_open_limit of them (rows merged by time go from file to file); past
+    // it the one opened first is closed.
     int entry_at(std::size_t file, std::uint64_t offset, std::int64_t index, HistoryEntry& entry);
-    std::optional<HistoryScan> reread;
-    std::size_t reread_file = 0;
+    static constexpr std::size_t reread_open_limit = 64;
+    std::vector<std::optional<HistoryScan>> rereads;  // by source
+    std::vector<std::size_t> reread_open;             // the sources open, first opened first
     // Walks every file in order until `visit` returns false or a --history file fails (a fleet
     // member that fails is skipped); 0, or the failed read's errno.
     int each(const std::function<bool(std::size_t, const HistoryEntry&)>& visit);
