@@ -199,57 +199,65 @@ std::vector<history::EntryRow> marked_entry_rows(const ui::List& list) {
     return rows;
 }
 
-int run_report(ui::Kit& kit, const std::string& history_path, siteconfig::SiteConfig& site_buffer,
-               ReportPageState& page_state, const ReportEnvironment& environment) {
-    page_state.page_number = 1;
-    page_state.lines_on_page = -1;
+namespace {
 
-    std::optional<ReportOption> option;
-    std::optional<std::string> destination;
-    {
-        // The dialogs' list is the current one for them only; the browser's list comes back.
-        ui::ScreenScope dialog(kit, {.fresh_list = true});
-        kit.list().set_order(ui::List::Order::insertion);
-        option = ask_option(kit);
-        if (!option) return -1;
-        destination = ask_destination(kit);
-        if (!destination) return -1;
-    }
-    const std::vector<history::EntryRow> rows = marked_entry_rows(kit.list());
+struct Choice {
+    ReportOption option;
+    std::string destination;
+};
 
+// The report and its destination, asked in dialogs whose list is the current one for them only:
+// the browser's list comes back afterwards. Nothing after Escape.
+std::optional<Choice> ask_report(ui::Kit& kit) {
+    ui::ScreenScope dialog(kit, {.fresh_list = true});
+    kit.list().set_order(ui::List::Order::insertion);
+    auto option = ask_option(kit);
+    if (!option) return std::nullopt;
+    auto destination = ask_destination(kit);
+    if (!destination) return std::nullopt;
+    return Choice{*option, std::move(*destination)};
+}
+
+// The site configuration loaded, every marked row's record checked and the destination file
+// opened (none for the printer), in that order; false after a message. A marked entry whose
+// record is no longer the one listed stops the run before the destination is opened, so that
+// nothing is written.
+bool open_report(ui::Kit& kit, const std::string& history_path,
+                 const std::vector<history::EntryRow>& rows, siteconfig::SiteConfig& site_buffer,
+                 const ReportEnvironment& environment, const std::string& destination,
+                 ReportDestination& file) {
     siteconfig::LoadResult loaded =
         siteconfig::load_site_config(environment.files.site_config, site_buffer);
     if (loaded.outcome != siteconfig::LoadOutcome::loaded) {
         ui::show_message(kit, config_message);
-        return -1;
+        return false;
     }
-
-    // A marked entry whose record is no longer the one listed stops the run before the
-    // destination is opened, so that nothing is written.
     if (const ReportOutcome checked = check_entry_rows(history_path, rows, environment.listed_file);
         !checked.ok()) {
         ui::show_message(kit, failure_message(checked.failure));
-        return -1;
+        return false;
     }
-
-    const bool to_printer = platform::is_printer_name(*destination);
-    ReportDestination file;
-    if (!to_printer) {
-        auto opened = open_report_destination(
-            *destination, report_guarded_files(history_path, environment.files));
-        if (!opened) {
-            ui::show_message(kit, output_message);
-            return -1;
-        }
-        file = std::move(opened.value);
+    if (platform::is_printer_name(destination)) return true;
+    auto opened =
+        open_report_destination(destination, report_guarded_files(history_path, environment.files));
+    if (!opened) {
+        ui::show_message(kit, output_message);
+        return false;
     }
+    file = std::move(opened.value);
+    return true;
+}
 
+ReportRequest report_request(ui::Kit& kit, const std::string& history_path,
+                             const std::vector<history::EntryRow>& rows, ReportOption option,
+                             siteconfig::SiteConfig& site_buffer,
+                             const ReportEnvironment& environment) {
     ReportRequest request;
     request.entry_rows = rows;
     request.listed_file = environment.listed_file;
-    request.option = *option;
+    request.option = option;
     request.site = &site_buffer;
-    if (has_cost_analysis(*option))
+    if (has_cost_analysis(option))
         request.categories = costs::load_cost_file(environment.files.cost_categories);
     request.history_path = history_path;
     request.clock = environment.clock ? environment.clock : [&kit] {
@@ -258,6 +266,59 @@ int run_report(ui::Kit& kit, const std::string& history_path, siteconfig::SiteCo
     request.progress = [&kit](std::uint64_t done, std::uint64_t total) {
         kit.busy_progress(done, total);
     };
+    return request;
+}
+
+// Hands the printer what was written; false after a message.
+bool print_report(ui::Kit& kit, const StringSink& printed) {
+    platform::SpoolerRefusal refusal;
+    if (platform::print_bytes(
+            std::span<const std::uint8_t>(
+                reinterpret_cast<const std::uint8_t*>(printed.bytes().data()),
+                printed.bytes().size()),
+            [&kit] { return abandon_print(kit); }, &refusal))
+        return true;
+    // The console keeps no log: what lp said goes on a second line of the box, in the screen's
+    // code page and without a byte that could steer the terminal.
+    std::string text = printer_message;
+    if (refusal.refused) {
+        text += '\n';
+        for (char ch : platform::utf8_to_cp437(platform::describe_refusal(refusal))) {
+            const auto c = static_cast<unsigned char>(ch);
+            text += c < 0x20 || c == 0x7f ? '?' : ch;
+        }
+    }
+    ui::show_message(kit, text);
+    return false;
+}
+
+// The offer to view the report written to a file; -1 when the viewer could not be had.
+int view_report(ui::Kit& kit, const ReportDestination& file, const KeepingSink* keeping) {
+    int answer;
+    {
+        ui::ScreenScope scope(kit, {.help = help_topic::view_question});
+        answer = ui::ask_yes_no(kit, "View Report Output ?", true);
+    }
+    if (answer == 1 && !show_report(kit, file, keeping ? keeping->kept() : std::string()))
+        return -1;
+    return 0;
+}
+
+}  // namespace
+
+int run_report(ui::Kit& kit, const std::string& history_path, siteconfig::SiteConfig& site_buffer,
+               ReportPageState& page_state, const ReportEnvironment& environment) {
+    page_state.page_number = 1;
+    page_state.lines_on_page = -1;
+    const std::optional<Choice> choice = ask_report(kit);
+    if (!choice) return -1;
+    const std::vector<history::EntryRow> rows = marked_entry_rows(kit.list());
+    ReportDestination file;
+    if (!open_report(kit, history_path, rows, site_buffer, environment, choice->destination, file))
+        return -1;
+    const bool to_printer = platform::is_printer_name(choice->destination);
+    ReportRequest request =
+        report_request(kit, history_path, rows, choice->option, site_buffer, environment);
 
     kit.show_busy();
     StringSink printed;
@@ -276,40 +337,15 @@ int run_report(ui::Kit& kit, const std::string& history_path, siteconfig::SiteCo
     // but not a report the history could not be read for, which would pass for a whole one.
     const bool cut_short = outcome.failure == ReportFailure::read_error ||
                            outcome.failure == ReportFailure::history_changed;
-    platform::SpoolerRefusal refusal;
     if (to_printer && outcome.failure != ReportFailure::history_open && !cut_short &&
-        !platform::print_bytes(
-            std::span<const std::uint8_t>(
-                reinterpret_cast<const std::uint8_t*>(printed.bytes().data()),
-                printed.bytes().size()),
-            [&kit] { return abandon_print(kit); }, &refusal)) {
-        // The console keeps no log: what lp said goes on a second line of the box, in the
-        // screen's code page and without a byte that could steer the terminal.
-        std::string text = printer_message;
-        if (refusal.refused) {
-            text += '\n';
-            for (char ch : platform::utf8_to_cp437(platform::describe_refusal(refusal))) {
-                const auto c = static_cast<unsigned char>(ch);
-                text += c < 0x20 || c == 0x7f ? '?' : ch;
-            }
-        }
-        ui::show_message(kit, text);
+        !print_report(kit, printed))
         return -1;
-    }
     if (!outcome.ok()) {
         ui::show_message(kit, failure_message(outcome.failure));
         return -1;
     }
     if (to_printer) return 0;
-
-    int answer;
-    {
-        ui::ScreenScope scope(kit, {.help = help_topic::view_question});
-        answer = ui::ask_yes_no(kit, "View Report Output ?", true);
-    }
-    if (answer == 1 && !show_report(kit, file, keeping ? keeping->kept() : std::string()))
-        return -1;
-    return 0;
+    return view_report(kit, file, keeping ? &*keeping : nullptr);
 }
 
 }  // namespace vigilor::reports
