@@ -88,6 +88,123 @@ int outcome_status(const ReportContext& c, const reports::ReportOutcome& outcome
     return file_error(c, c.history, std::strerror(outcome.error));
 }
 
+// The checks of the options before any file is read: a usage error's status, or -1 with the
+// entry ranges of --entries (none when the period chooses).
+int validate(const ReportOptions& request, const ReportContext& c,
+             std::optional<std::vector<EntryRange>>& ranges) {
+    bool by_period = c.since || c.until;
+    if (!request.entries.empty() && by_period)
+        return usage(c, "--entries cannot be used with --since or --until");
+    if (request.entries.empty() && !by_period)
+        return usage(c, "report needs --entries LIST, or --since DATE and --until DATE");
+    if (request.output.empty()) return usage(c, "--output needs a file name, - or LPT1");
+    // The report's clock is the 32-bit calendar time of the history file, as the console's is.
+    if (c.now < INT32_MIN || c.now > INT32_MAX)
+        return usage(c, "the clock of a report must lie between 1901-12-13 and 2038-01-19");
+    if (!request.entries.empty()) {
+        ranges = parse_entry_list(request.entries);
+        if (!ranges)
+            return usage(c, "--entries: \"" + request.entries +
+                                "\" is not a list of entry indexes like 0,3,5-9");
+    }
+    return -1;
+}
+
+// What the report reads and how it is written. The writer's `take` walks `wanted`, so a job
+// stays where it was built.
+struct ReportJob {
+    fs::path history_path, config_path, cost_path;
+    std::optional<std::vector<EntryRange>> ranges;
+    std::vector<EntryRange> wanted;
+    std::size_t next_range = 0;
+    siteconfig::SiteConfig site;
+    reports::ReportRequest writer;
+    TextForm form;
+
+    ReportJob() = default;
+    ReportJob(const ReportJob&) = delete;
+    ReportJob& operator=(const ReportJob&) = delete;
+};
+
+// The writer's request: the entries taken, the files read, the clock and the text form.
+void build(ReportJob& job, const ReportOptions& request, const ReportContext& c) {
+    reports::ReportRequest& writer = job.writer;
+    // The report's own walk takes the entries as it meets them: one pass over the file.
+    if (job.ranges) {
+        job.wanted = merge_ranges(*job.ranges);
+        writer.take = [&job](std::int64_t index, const history::RecordBytes&) {
+            while (job.next_range < job.wanted.size() && job.wanted[job.next_range].last < index)
+                ++job.next_range;
+            return job.next_range < job.wanted.size() && job.wanted[job.next_range].first <= index;
+        };
+        writer.last_index = job.wanted.back().last;
+    } else {
+        writer.take = [&c](std::int64_t, const history::RecordBytes& record) {
+            std::int64_t at = record.abend_time();
+            return (!c.since || at >= *c.since) && (!c.until || at <= *c.until);
+        };
+    }
+    writer.option = option_of(request.option);
+    writer.site = &job.site;
+    writer.categories = costs::load_cost_file(job.cost_path);
+    writer.history_path = c.history;
+    auto now = static_cast<std::int32_t>(c.now);
+    writer.clock = [now] { return now; };
+    const bool to_terminal = request.output == "-" && c.out_is_terminal;
+    job.form.utf8 = request.encoding.empty() ? to_terminal : request.encoding == "utf8";
+    job.form.lf = request.eol.empty() ? to_terminal : request.eol == "lf";
+}
+
+// The printer takes a job whole.
+int deliver_to_printer(ReportJob& job, const ReportOptions& request, const ReportContext& c) {
+    reports::ReportPageState page_state;
+    reports::StringSink bytes;
+    ConvertingSink converting(bytes, job.form);
+    auto outcome = reports::write_report(job.writer, page_state, converting);
+    if (int status = outcome_status(c, outcome, job.cost_path, job.writer, request.output);
+        status >= 0)
+        return status;
+    platform::SpoolerRefusal refusal;
+    auto printed = platform::print_bytes(
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.bytes().data()),
+                                      bytes.bytes().size()),
+        {}, &refusal);
+    if (!printed)
+        return file_error(c, request.output,
+                          refusal.refused ? platform::describe_refusal(refusal)
+                                          : std::string(std::strerror(printed.error)));
+    return entries_beyond_status(c, job.ranges, outcome, request.skip_missing);
+}
+
+// A file or standard output, as the report is written.
+int deliver_to_output(ReportJob& job, const ReportOptions& request, const ReportContext& c) {
+    std::string reason;
+    OutputFiles files;
+    files.read = {job.history_path, job.config_path, job.cost_path};
+    files.console.history = c.history;
+    files.console.site_config = job.config_path;
+    files.console.cost_categories = job.cost_path;
+    auto output = CommandOutput::open(request.output, c.out, files, reason);
+    if (!output) return file_error(c, request.output, reason);
+    StreamSink to_stream(output->stream());
+    reports::Sink& destination = output->file_sink() ? *output->file_sink() : to_stream;
+    ConvertingSink converting(destination, job.form);
+    // Bytes kept as written skip the converter: a report is millions of small pieces, and each
+    // layer is a call for every one of them.
+    reports::Sink& sink = job.form.as_written() ? destination : converting;
+    reports::ReportPageState page_state;
+    auto outcome = reports::write_report(job.writer, page_state, sink);
+    if (outcome.failure == reports::ReportFailure::write_error && !output->to_file())
+        return exit_file_error;  // the caller says why its stream failed
+    if (int status = outcome_status(c, outcome, job.cost_path, job.writer, request.output);
+        status >= 0)
+        return status;
+    if (output->commit(reason))
+        return output->to_file() ? file_error(c, request.output, reason) : exit_file_error;
+    // What could be written is delivered; the status says whether it is all that was asked.
+    return entries_beyond_status(c, job.ranges, outcome, request.skip_missing);
+}
+
 }  // namespace
 
 void add_report_options(CLI::App& command, ReportOptions& request) {
@@ -122,106 +239,23 @@ void add_report_options(CLI::App& command, ReportOptions& request) {
 }
 
 int run_report_command(const ReportOptions& request, const ReportContext& c) {
-    bool by_period = c.since || c.until;
-    if (!request.entries.empty() && by_period)
-        return usage(c, "--entries cannot be used with --since or --until");
-    if (request.entries.empty() && !by_period)
-        return usage(c, "report needs --entries LIST, or --since DATE and --until DATE");
-    if (request.output.empty()) return usage(c, "--output needs a file name, - or LPT1");
-    // The report's clock is the 32-bit calendar time of the history file, as the console's is.
-    if (c.now < INT32_MIN || c.now > INT32_MAX)
-        return usage(c, "the clock of a report must lie between 1901-12-13 and 2038-01-19");
-    std::optional<std::vector<EntryRange>> ranges;
-    if (!request.entries.empty()) {
-        ranges = parse_entry_list(request.entries);
-        if (!ranges)
-            return usage(c, "--entries: \"" + request.entries +
-                                "\" is not a list of entry indexes like 0,3,5-9");
-    }
-
+    ReportJob job;
+    if (int status = validate(request, c, job.ranges); status >= 0) return status;
     auto history_path = history_host_path(c.history);
     if (!history_path) return file_error(c, c.history, unmapped_volume_reason(c.history));
+    job.history_path = *history_path;
     fs::path site_dir = request.site.empty() ? fs::path(".") : fs::path(request.site);
-    fs::path config_path = site_dir / siteconfig::site_config_file_name;
-    fs::path cost_path = site_dir / costs::cost_file_name;
-
-    siteconfig::SiteConfig site;
-    if (auto status = siteconfig::read_site_config(config_path, site); !status)
-        return file_error(c, config_path.string(), read_error_text(status.error));
+    job.config_path = site_dir / siteconfig::site_config_file_name;
+    job.cost_path = site_dir / costs::cost_file_name;
+    if (auto status = siteconfig::read_site_config(job.config_path, job.site); !status)
+        return file_error(c, job.config_path.string(), read_error_text(status.error));
     // A FIFO would hold the report's open, a device give records for ever.
-    if (int error = special_file_error(*history_path))
+    if (int error = special_file_error(job.history_path))
         return file_error(c, c.history, read_error_text(error));
-
-    // The report's own walk takes the entries as it meets them: one pass over the file.
-    reports::ReportRequest writer_request;
-    std::vector<EntryRange> wanted = ranges ? merge_ranges(*ranges) : std::vector<EntryRange>{};
-    std::size_t next_range = 0;
-    if (ranges) {
-        writer_request.take = [&](std::int64_t index, const history::RecordBytes&) {
-            while (next_range < wanted.size() && wanted[next_range].last < index) ++next_range;
-            return next_range < wanted.size() && wanted[next_range].first <= index;
-        };
-        writer_request.last_index = wanted.back().last;
-    } else {
-        writer_request.take = [&c](std::int64_t, const history::RecordBytes& record) {
-            std::int64_t at = record.abend_time();
-            return (!c.since || at >= *c.since) && (!c.until || at <= *c.until);
-        };
-    }
-    writer_request.option = option_of(request.option);
-    writer_request.site = &site;
-    writer_request.categories = costs::load_cost_file(cost_path);
-    writer_request.history_path = c.history;
-    auto now = static_cast<std::int32_t>(c.now);
-    writer_request.clock = [now] { return now; };
-    reports::ReportPageState page_state;
-    const bool to_terminal = request.output == "-" && c.out_is_terminal;
-    TextForm form;
-    form.utf8 = request.encoding.empty() ? to_terminal : request.encoding == "utf8";
-    form.lf = request.eol.empty() ? to_terminal : request.eol == "lf";
-    if (platform::is_printer_name(request.output) || names_printer_device(request.output)) {
-        // The printer takes a job whole.
-        reports::StringSink bytes;
-        ConvertingSink converting(bytes, form);
-        auto outcome = reports::write_report(writer_request, page_state, converting);
-        if (int status = outcome_status(c, outcome, cost_path, writer_request, request.output);
-            status >= 0)
-            return status;
-        platform::SpoolerRefusal refusal;
-        auto printed = platform::print_bytes(
-            std::span<const std::uint8_t>(
-                reinterpret_cast<const std::uint8_t*>(bytes.bytes().data()), bytes.bytes().size()),
-            {}, &refusal);
-        if (!printed)
-            return file_error(c, request.output,
-                              refusal.refused ? platform::describe_refusal(refusal)
-                                              : std::string(std::strerror(printed.error)));
-        return entries_beyond_status(c, ranges, outcome, request.skip_missing);
-    }
-    std::string reason;
-    OutputFiles files;
-    files.read = {*history_path, config_path, cost_path};
-    files.console.history = c.history;
-    files.console.site_config = config_path;
-    files.console.cost_categories = cost_path;
-    auto output = CommandOutput::open(request.output, c.out, files, reason);
-    if (!output) return file_error(c, request.output, reason);
-    StreamSink to_stream(output->stream());
-    reports::Sink& destination = output->file_sink() ? *output->file_sink() : to_stream;
-    ConvertingSink converting(destination, form);
-    // Bytes kept as written skip the converter: a report is millions of small pieces, and each
-    // layer is a call for every one of them.
-    reports::Sink& sink = form.as_written() ? destination : converting;
-    auto outcome = reports::write_report(writer_request, page_state, sink);
-    if (outcome.failure == reports::ReportFailure::write_error && !output->to_file())
-        return exit_file_error;  // the caller says why its stream failed
-    if (int status = outcome_status(c, outcome, cost_path, writer_request, request.output);
-        status >= 0)
-        return status;
-    if (output->commit(reason))
-        return output->to_file() ? file_error(c, request.output, reason) : exit_file_error;
-    // What could be written is delivered; the status says whether it is all that was asked.
-    return entries_beyond_status(c, ranges, outcome, request.skip_missing);
+    build(job, request, c);
+    if (platform::is_printer_name(request.output) || names_printer_device(request.output))
+        return deliver_to_printer(job, request, c);
+    return deliver_to_output(job, request, c);
 }
 
 }  // namespace vigilor::cli
