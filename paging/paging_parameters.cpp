@@ -205,7 +205,7 @@ ProfileCheck check_profile_target(const platform::WritePath& at,
         return target(ProfileTarget::refused);
     if (!at.exists()) return target(ProfileTarget::absent);
     auto opened = platform::open_resolved(at, O_RDONLY | O_NONBLOCK);
-    if (!opened || platform::injected_failure(platform::FileOp::open_read) != 0)
+    if (!opened || platform::file_seam().refused(platform::FileOp::open_read) != 0)
         return target(ProfileTarget::unreadable);
     const platform::ReadFile file = platform::ReadFile::adopt(std::move(opened.value));
     check.profile = Profile::read_from(file);

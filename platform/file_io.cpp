@@ -1,7 +1,6 @@
 #include "platform/file_io.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,86 +13,8 @@
 #include "platform/safe_open.h"
 
 namespace vigilor::platform {
-namespace {
-
-struct Injection {
-    FileOp op;
-    int error;
-    int after;             // calls that still succeed
-    long long bytes = -1;  // bytes that still go through (writes only), or -1
-    int signal = 0;        // raised instead of failing
-};
-int signal_due = 0;
-// Test seam only: empty in the console.
-std::vector<Injection>& injections() {
-    static std::vector<Injection> list;
-    return list;
-}
-
-}  // namespace
-
-void inject_failure(FileOp op, int error, int after_successes) {
-    injections().push_back({op, error, after_successes});
-}
-void inject_failure_after_bytes(FileOp op, int error, std::size_t bytes) {
-    injections().push_back({op, error, 0, static_cast<long long>(bytes)});
-}
-void inject_signal(FileOp op, int signal, int after_successes) {
-    injections().push_back({op, 0, after_successes, -1, signal});
-}
-void inject_signal_after_bytes(FileOp op, int signal, std::size_t bytes) {
-    injections().push_back({op, 0, 0, static_cast<long long>(bytes), signal});
-}
-void raise_injected_signal() {
-    if (int sig = signal_due) {
-        signal_due = 0;
-        ::raise(sig);
-    }
-}
-void clear_injected_failures() {
-    signal_due = 0;
-    injections().clear();
-}
-int injected_failure(FileOp op) {
-    auto& list = injections();
-    for (auto it = list.begin(); it != list.end(); ++it) {
-        if (it->op != op) continue;
-        if (it->after > 0) {
-            --it->after;
-            return 0;
-        }
-        int e = it->error;
-        int sig = it->signal;
-        list.erase(it);
-        if (sig) ::raise(sig);
-        return e;
-    }
-    return 0;
-}
-std::size_t injected_write_room(FileOp op, std::size_t n, int* error) {
-    *error = 0;
-    auto& list = injections();
-    for (auto it = list.begin(); it != list.end(); ++it) {
-        if (it->op != op) continue;
-        if (it->bytes < 0) {
-            *error = injected_failure(op);
-            return *error ? 0 : n;
-        }
-        if (static_cast<unsigned long long>(it->bytes) >= n) {
-            it->bytes -= static_cast<long long>(n);
-            return n;
-        }
-        auto room = static_cast<std::size_t>(it->bytes);
-        *error = it->error;
-        signal_due = it->signal;
-        list.erase(it);
-        return room;
-    }
-    return n;
-}
-
 Result<ReadFile> ReadFile::open(const fs::path& path) {
-    if (int e = injected_failure(FileOp::open_read)) return Result<ReadFile>::failure(e);
+    if (int e = file_seam().refused(FileOp::open_read)) return Result<ReadFile>::failure(e);
     // Only regular files are read, and what the name is is asked before anything is opened:
     // opening a FIFO or a device has effects of its own (a writer waiting on the FIFO goes on, a
     // serial line raises its modem signals, a watchdog starts counting).
@@ -133,7 +54,7 @@ long long read_at(int fd, std::uint64_t offset, void* buf, std::size_t n) {
 
 long long ReadFile::read_at(std::uint64_t offset, void* buf, std::size_t n) const {
     if (!fd_) return -EBADF;
-    if (int e = injected_failure(FileOp::read)) return -e;
+    if (int e = file_seam().refused(FileOp::read)) return -e;
     return platform::read_at(fd_.get(), offset, buf, n);
 }
 

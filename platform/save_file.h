@@ -1,13 +1,12 @@
 // The one way the console and vigilor-report write a file. A save keeps everything the old file
 // had: owner, group, mode, extended attributes (ACLs included), hard links and, when it has to
 // rewrite in place, the inode itself. Links on the way are checked as platform/safe_open.h says.
+// How a save goes (replacement by rename, or in place) is decided in platform/save_plan.h; the
+// temporary file is platform/temp_file.h, the rewrite in place platform/in_place.h.
 //
-// Replacement by rename (a temporary file next to the old one, fsync, rename, fsync of the
-// directory) is used only when the directory may be written, the new file can be given the old
-// owner and group and every extended attribute, the file has one link, and the program runs as
-// root or as the file's owner. Otherwise the file is rewritten in place: its old bytes are kept
-// in memory, the new ones written from offset 0, the file truncated and flushed; on a failure the
-// old bytes go back. A file without write bits is refused (EACCES), for root too.
+// Replacement by rename: a temporary file next to the old one, fsync, rename, fsync of the
+// directory. In place: the old bytes are kept in memory, the new ones written from offset 0, the
+// file truncated and flushed; on a failure the old bytes go back.
 #pragma once
 
 #include <sys/stat.h>
@@ -20,9 +19,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/fd.h"
 #include "platform/result.h"
-#include "platform/safe_open.h"
+#include "platform/save_plan.h"
 
 namespace vigilor::platform {
 
@@ -34,10 +32,7 @@ Status save_file(const std::filesystem::path& path, std::span<const std::uint8_t
 Status save_file(const std::filesystem::path& path, std::string_view bytes,
                  mode_t new_file_mode = 0666);
 
-// A caller's own rule about which file it may write (the guard of a typed path): called with the
-// resolved file, or its missing name, before anything is written; a nonzero errno refuses the
-// save. The file written is the one checked, never one put at its name meanwhile.
-using SaveCheck = std::function<int(const WritePath&)>;
+// With the caller's own rule about which file it may write (SaveCheck, platform/save_plan.h).
 Status save_file(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                  mode_t new_file_mode, const SaveCheck& check);
 
@@ -55,18 +50,18 @@ class StreamingSave {
 
     StreamingSave() = default;
     ~StreamingSave();
-    StreamingSave(StreamingSave&& other) noexcept;
+    StreamingSave(StreamingSave&& other) noexcept = default;
     StreamingSave& operator=(StreamingSave&& other) = delete;
     StreamingSave(const StreamingSave&) = delete;
     StreamingSave& operator=(const StreamingSave&) = delete;
 
     // Ready for writing (begun, not failed, not yet committed or abandoned).
-    bool ok() const { return error_ == 0 && temp_.valid(); }
+    bool ok() const { return error_ == 0 && plan_.temp.fd() >= 0; }
     int error() const { return error_; }
     // Why begin(), write() or commit() failed, in words for a message ("" while all is well).
     const std::string& reason() const { return reason_; }
     // The temporary file's descriptor, for a writer of its own (it must write whole buffers).
-    int fd() const { return temp_.get(); }
+    int fd() const { return plan_.temp.fd(); }
 
     Status write(std::span<const std::uint8_t> bytes);
     Status write(std::string_view bytes);
@@ -79,20 +74,10 @@ class StreamingSave {
   private:
     Status fail(int error, std::string reason);
 
-    WritePath where_;
-    Fd temp_;
-    std::string temp_name_;
-    struct stat old_ {};
-    bool replacing_ = false;
-    int slot_ = -1;
+    SavePlan plan_;
     int error_ = 0;
     std::string reason_;
     off_t written_ = 0;
 };
-
-// Undoes every save in progress of this process (not those of a process it was forked from):
-// removes temporary files and puts back the old bytes of a file being rewritten in place.
-// Async-signal-safe; the fatal-signal handler calls it.
-void undo_saves_in_progress();
 
 }  // namespace vigilor::platform

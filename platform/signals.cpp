@@ -5,8 +5,6 @@
 
 #include <cerrno>
 
-#include "platform/save_file.h"
-
 namespace vigilor::platform {
 namespace {
 
@@ -43,7 +41,6 @@ void on_fatal_signal(int sig, siginfo_t* info, void*) {
     for (int i = cleanup_count - 1; i >= 0; --i) {
         if (cleanups[i].run && cleanups[i].owner == me) cleanups[i].run();
     }
-    undo_saves_in_progress();
     if (sig > 0 && sig < NSIG) sigaction(sig, &previous[sig], nullptr);
     // A fault repeats when the handler returns; a signal that was sent is sent again, and stays
     // pending until the handler returns with the earlier action in place.
@@ -105,6 +102,15 @@ bool add_fatal_signal_cleanup(FatalSignalCleanup cleanup) {
     cleanups[cleanup_count] = Cleanup{cleanup, ::getpid()};
     cleanup_count = cleanup_count + 1;
     return true;
+}
+
+bool ensure_fatal_signal_cleanup(FatalSignalCleanup cleanup) {
+    {
+        SignalsHeld held;
+        for (int i = 0; i < cleanup_count; ++i)
+            if (cleanups[i].run == cleanup && cleanups[i].owner == ::getpid()) return true;
+    }
+    return add_fatal_signal_cleanup(cleanup);
 }
 
 void remove_fatal_signal_cleanup(FatalSignalCleanup cleanup) {

@@ -1,8 +1,8 @@
 // What a signal may do to the console and vigilor-report. SIGPIPE and SIGXFSZ are ignored, so a
 // write that cannot go on returns EPIPE or EFBIG and the error paths report it. Every other signal
 // whose default action ends the process first runs the registered cleanups (the terminal given
-// back), undoes the saves in progress (a temporary file removed, the old bytes of a file being
-// rewritten in place put back), and then does what it did before: its earlier handler or its
+// back, a save's temporary file removed, the old bytes of a file being rewritten in place put
+// back), and then does what it did before: its earlier handler or its
 // default action. A signal the program was started with ignored stays ignored.
 #pragma once
 
@@ -21,6 +21,9 @@ void install_fatal_signal_handlers();
 // full.
 bool add_fatal_signal_cleanup(FatalSignalCleanup cleanup);
 void remove_fatal_signal_cleanup(FatalSignalCleanup cleanup);
+// Adds `cleanup` unless this process registered it already (a child forked since registers its
+// own: what its parent registered does not run there).
+bool ensure_fatal_signal_cleanup(FatalSignalCleanup cleanup);
 
 // For a forked child before it executes another program: every signal taken here goes back to
 // what it was when the program started (ignored stays ignored, anything else its default), and

@@ -12,7 +12,7 @@ namespace vigilor::reports {
 platform::Result<ReportDestination> open_report_destination(
     std::string_view name, std::span<const std::filesystem::path> guarded_files) {
     using R = platform::Result<ReportDestination>;
-    if (int e = platform::injected_failure(platform::FileOp::create)) return R::failure(e);
+    if (int e = platform::file_seam().refused(platform::FileOp::create)) return R::failure(e);
     auto host = platform::resolve_dos_path(name);
     if (!host || host->empty()) return R::failure(ENOENT);
     // A NUL would end the name where the system calls read it: not a name a report may take.

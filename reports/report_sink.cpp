@@ -57,8 +57,7 @@ void FdSink::write(std::string_view bytes) {
 void FdSink::deliver(std::string_view bytes) {
     if (error_ || bytes.empty()) return;
     int injected = 0;
-    std::size_t room =
-        platform::injected_write_room(platform::FileOp::write, bytes.size(), &injected);
+    std::size_t room = platform::file_seam().write_room(bytes.size(), &injected);
     error_ = platform::write_all(fd_, bytes.substr(0, room));
     if (!error_) error_ = injected;
 }
