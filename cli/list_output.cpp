@@ -131,109 +131,136 @@ void ListWriter::begin() {
     }
 }
 
+namespace {
+
+// What a row shows of an entry, in every format.
+struct RowValues {
+    const HistoryEntry& entry;
+    std::string_view file;  // empty when the layout has no file column
+    std::string_view abend, restore;
+    std::int32_t downtime;
+    bool exception;
+};
+
+void text_row(std::string& line, const ListLayout& layout, const RowValues& v) {
+    const auto& r = v.entry.record;
+    if (layout.with_file) {
+        // A directory's name may hold any byte: none of them may steer the terminal.
+        for (char c : v.file) line += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c;
+        std::size_t width = std::max<std::size_t>(layout.file_width, 4);
+        line.append(width - std::min(v.file.size(), width), ' ');
+        line += "  ";
+    }
+    // The columns of text_columns, each written as its printf conversion pads it.
+    append_right(line, v.entry.index, 5);
+    line += "  ";
+    append_left(line, v.abend, 25);
+    line += "  ";
+    append_left(line, v.restore, 25);
+    line += "  ";
+    append_right(line, v.downtime, 10);
+    line += v.exception ? "  yes  " : "  no   ";
+    history::append_register_value(line, r.exception_number);
+    line += "  ";
+    history::append_register_value(line, r.error_code);
+    line += "  ";
+    append_right(line, v.entry.screens, 7);
+    line += "  ";
+    append_utf8_of(line, r.server_name);
+    line += "  ";
+    append_utf8_of(line, r.abend_reason);
+    line += '\n';
+}
+
+void csv_row(std::string& line, std::string& text, const ListLayout& layout, const RowValues& v) {
+    const auto& r = v.entry.record;
+    auto field = [&line](std::string_view value) {
+        line += ',';
+        append_csv_field(line, value);
+    };
+    if (layout.with_file) {
+        append_csv_field(line, v.file);
+        line += ',';
+    }
+    append_number(line, v.entry.index);
+    text.clear();
+    append_utf8_of(text, r.server_name);
+    field(text);
+    field(v.abend);
+    line += ',';
+    append_number(line, r.abend_time);
+    field(v.restore);
+    line += ',';
+    append_number(line, r.restore_time);
+    line += ',';
+    append_number(line, v.downtime);
+    text.clear();
+    append_utf8_of(text, r.abend_reason);
+    field(text);
+    line += v.exception ? ",yes," : ",no,";
+    append_number(line, r.exception_number);
+    line += ',';
+    append_number(line, r.error_code);
+    line += ',';
+    append_number(line, v.entry.screens);
+    line += ',';
+    line += history::format_signature_id(history::signature_id(r));
+    line += "\r\n";
+}
+
+// One object of a JSON array (`pretty`, after `first` or not) or one JSON line.
+void json_row(std::string& line, std::string& text, const ListLayout& layout, bool pretty,
+              bool first, const RowValues& v) {
+    const auto& r = v.entry.record;
+    if (pretty)
+        line += first ? "[\n  {\n" : ",\n  {\n";
+    else
+        line += '{';
+    JsonMembers m{line, pretty ? ",\n" : ",", pretty ? "    " : "", pretty ? ": " : ":"};
+    if (layout.with_file) m.text("file", v.file);
+    m.number("index", v.entry.index);
+    text.clear();
+    append_utf8_of(text, r.server_name);
+    m.text("server", text);
+    m.text("abend_time", v.abend);
+    m.number("abend_time_seconds", r.abend_time);
+    m.text("restore_time", v.restore);
+    m.number("restore_time_seconds", r.restore_time);
+    m.number("downtime_seconds", v.downtime);
+    text.clear();
+    append_utf8_of(text, r.abend_reason);
+    m.text("reason", text);
+    m.boolean("processor_exception", v.exception);
+    m.number("exception_number", r.exception_number);
+    m.number("error_code", r.error_code);
+    m.number("screens", v.entry.screens);
+    m.text("signature", history::format_signature_id(history::signature_id(r)));
+    line += pretty ? "\n  }" : "}\n";
+}
+
+}  // namespace
+
 void ListWriter::row(const HistoryEntry& entry, std::string_view file) {
     const auto& r = entry.record;
-    const std::int32_t downtime = history::downtime(r);
-    const bool exception = history::is_processor_exception(r);
     Iso8601Buffer abend_buf, restore_buf;
-    const std::string_view abend = iso8601_local(r.abend_time, abend_buf, days_);
-    const std::string_view restore = iso8601_local(r.restore_time, restore_buf, days_);
+    const RowValues values{entry,
+                           file,
+                           iso8601_local(r.abend_time, abend_buf, days_),
+                           iso8601_local(r.restore_time, restore_buf, days_),
+                           history::downtime(r),
+                           history::is_processor_exception(r)};
     line_.clear();
     switch (format_) {
-        case OutputFormat::text: {
-            if (layout_.with_file) {
-                // A directory's name may hold any byte: none of them may steer the terminal.
-                for (char c : file)
-                    line_ += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c;
-                std::size_t width = std::max<std::size_t>(layout_.file_width, 4);
-                line_.append(width - std::min(file.size(), width), ' ');
-                line_ += "  ";
-            }
-            // The columns of text_columns, each written as its printf conversion pads it.
-            append_right(line_, entry.index, 5);
-            line_ += "  ";
-            append_left(line_, abend, 25);
-            line_ += "  ";
-            append_left(line_, restore, 25);
-            line_ += "  ";
-            append_right(line_, downtime, 10);
-            line_ += exception ? "  yes  " : "  no   ";
-            history::append_register_value(line_, r.exception_number);
-            line_ += "  ";
-            history::append_register_value(line_, r.error_code);
-            line_ += "  ";
-            append_right(line_, entry.screens, 7);
-            line_ += "  ";
-            append_utf8_of(line_, r.server_name);
-            line_ += "  ";
-            append_utf8_of(line_, r.abend_reason);
-            line_ += '\n';
+        case OutputFormat::text:
+            text_row(line_, layout_, values);
             break;
-        }
-        case OutputFormat::csv: {
-            auto field = [this](std::string_view text) {
-                line_ += ',';
-                append_csv_field(line_, text);
-            };
-            if (layout_.with_file) {
-                append_csv_field(line_, file);
-                line_ += ',';
-            }
-            append_number(line_, entry.index);
-            text_.clear();
-            append_utf8_of(text_, r.server_name);
-            field(text_);
-            field(abend);
-            line_ += ',';
-            append_number(line_, r.abend_time);
-            field(restore);
-            line_ += ',';
-            append_number(line_, r.restore_time);
-            line_ += ',';
-            append_number(line_, downtime);
-            text_.clear();
-            append_utf8_of(text_, r.abend_reason);
-            field(text_);
-            line_ += exception ? ",yes," : ",no,";
-            append_number(line_, r.exception_number);
-            line_ += ',';
-            append_number(line_, r.error_code);
-            line_ += ',';
-            append_number(line_, entry.screens);
-            line_ += ',';
-            line_ += history::format_signature_id(history::signature_id(r));
-            line_ += "\r\n";
+        case OutputFormat::csv:
+            csv_row(line_, text_, layout_, values);
             break;
-        }
         case OutputFormat::json:
-        case OutputFormat::jsonl: {
-            const bool pretty = format_ == OutputFormat::json;
-            if (pretty)
-                line_ += any_row_ ? ",\n  {\n" : "[\n  {\n";
-            else
-                line_ += '{';
-            JsonMembers m{line_, pretty ? ",\n" : ",", pretty ? "    " : "", pretty ? ": " : ":"};
-            if (layout_.with_file) m.text("file", file);
-            m.number("index", entry.index);
-            text_.clear();
-            append_utf8_of(text_, r.server_name);
-            m.text("server", text_);
-            m.text("abend_time", abend);
-            m.number("abend_time_seconds", r.abend_time);
-            m.text("restore_time", restore);
-            m.number("restore_time_seconds", r.restore_time);
-            m.number("downtime_seconds", downtime);
-            text_.clear();
-            append_utf8_of(text_, r.abend_reason);
-            m.text("reason", text_);
-            m.boolean("processor_exception", exception);
-            m.number("exception_number", r.exception_number);
-            m.number("error_code", r.error_code);
-            m.number("screens", entry.screens);
-            m.text("signature", history::format_signature_id(history::signature_id(r)));
-            line_ += pretty ? "\n  }" : "}\n";
+        case OutputFormat::jsonl:
+            json_row(line_, text_, layout_, format_ == OutputFormat::json, !any_row_, values);
             break;
-        }
     }
     any_row_ = true;
     out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
