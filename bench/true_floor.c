@@ -64,7 +64,7 @@ static inline void put(const char* s, size_t n) {
     memcpy(out + used, s, n);
     used += n;
 }
-#define PUT(literal) put(literal, sizeof literal - 1)
+#define PUT(literal) put((literal), sizeof(literal) - 1)
 
 static inline void put_char(char c) {
     out[used++] = c;
@@ -616,16 +616,21 @@ static void put_i32(uint8_t* b, size_t at, int32_t v) {
     for (int i = 0; i < 4; ++i) b[at + (size_t)i] = (uint8_t)(u >> (8 * i));
 }
 
+// A text field's characters, without its terminator (the record's zeros end it).
+static void put_text(uint8_t* at, const char* text) {
+    for (; *text; ++text) *at++ = (uint8_t)*text;
+}
+
 static void hostile_record(FILE* f, const char* server, size_t server_n, const char* reason,
                            size_t reason_n, int32_t abend, int32_t restore, int32_t number,
                            int32_t error, int32_t screens) {
     uint8_t b[record_size] = {0};
     memcpy(b, server, server_n);
     memcpy(b + 56, reason, reason_n);
-    memcpy(b + 136, "Novell NetWare v3.12", 20);
-    memcpy(b + 216, "(250 user)", 10);
-    memcpy(b + 296, "8/12/93", 7);
-    memcpy(b + 346, "Server 01", 9);
+    put_text(b + 136, "Novell NetWare v3.12");
+    put_text(b + 216, "(250 user)");
+    put_text(b + 296, "8/12/93");
+    put_text(b + 346, "Server 01");
     put_i32(b, 48, abend);
     put_i32(b, 52, restore);
     put_i32(b, 684, screens);
