@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t split = std::min<std::size_t>(data[0], size - 2);
     const std::string_view reason = input.substr(2, split);
     const std::string_view process = input.substr(2 + split);
-    const std::int32_t exception = static_cast<std::int8_t>(data[1]);
+    // The byte as a signed number, -128 to 127.
+    const std::int32_t exception = static_cast<std::int32_t>(data[1]) - (data[1] & 0x80 ? 256 : 0);
     const auto parts = h::fault_signature(exception, reason, process);
     const h::SignatureId id = h::signature_id(exception, reason, process);
     if (id != h::signature_id(exception, parts.reason, parts.process)) std::abort();
