@@ -1,8 +1,8 @@
 // The history list over 100,000 entries (the demo tool's bench file, three saved screens each):
 // the listing walk as the browser makes it (rows and the texts find and filter need) is the
 // baseline; find, filter and newest-first order are measured after the list is built, and the
-// walk again with the busy notice's progress asked for every record. Heap bytes per entry
-// count everything the list keeps.
+// walk again with the busy notice's progress asked for every record, and the ABEND Groups (F9)
+// over every entry. Heap bytes per entry count everything the list keeps.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -16,6 +16,7 @@
 #include "bench/live_bytes.h"
 #include "history/abend_text.h"
 #include "history/browser_entries.h"
+#include "history/browser_groups.h"
 #include "history/history_file.h"
 #include "ui/kit.h"
 
@@ -59,7 +60,8 @@ void walk(const std::string& path, Listed& out, ui::Kit* kit, std::uint64_t size
     history::HistoryReader& r = reader.value;
     r.list_entries([&](std::int64_t, const history::RecordBytes& record) {
         out.rows.append(history::format_row_text(record), std::any(r.current_row()));
-        out.texts.add(record.abend_time(), server_of(record), record.abend_reason());
+        out.texts.add(record.abend_time(), server_of(record), record.abend_reason(),
+                      record.running_process(), record.exception_number());
         if (kit) kit->busy_progress(r.position(), size);
         return true;
     });
@@ -151,6 +153,22 @@ void BM_newest_first_scrambled(benchmark::State& state) {
     }
 }
 
+// F9's ABEND Groups over every entry, the first time: each entry's signature from the texts the
+// list keeps, then the groups.
+void BM_groups(benchmark::State& state) {
+    Listed& l = built();
+    std::vector<int> shown(l.texts.size());
+    for (std::size_t i = 0; i < shown.size(); ++i) shown[i] = static_cast<int>(i);
+    std::size_t groups = 0;
+    for (auto _ : state) {
+        const auto signatures = history::entry_signatures(l.texts);
+        const auto found = history::group_entries(l.texts, signatures, shown, false);
+        groups = found.size();
+        benchmark::DoNotOptimize(found.data());
+    }
+    state.counters["groups"] = static_cast<double>(groups);
+}
+
 BENCHMARK(BM_listing_walk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_listing_walk_with_progress)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_find_nothing)->Unit(benchmark::kMillisecond);
@@ -158,6 +176,7 @@ BENCHMARK(BM_filter_text)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_filter_server_and_dates)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_newest_first)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_newest_first_scrambled)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_groups)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -23,14 +23,19 @@ std::string_view at_most_255(std::string_view text) {
 }  // namespace
 
 void EntryTexts::add(std::int32_t abend_time, std::string_view server_name,
-                     std::string_view abend_reason) {
+                     std::string_view abend_reason, std::string_view running_process,
+                     std::int32_t exception_number) {
     server_name = at_most_255(server_name);
     abend_reason = at_most_255(abend_reason);
-    items_.push_back(Item{static_cast<std::uint32_t>(texts_.size()),
-                          static_cast<std::uint8_t>(server_name.size()),
-                          static_cast<std::uint8_t>(abend_reason.size()), abend_time});
+    running_process =
+        running_process.substr(0, std::min<std::size_t>(running_process.size(), 65535));
+    items_.push_back(Item{
+        static_cast<std::uint32_t>(texts_.size()), static_cast<std::uint8_t>(server_name.size()),
+        static_cast<std::uint8_t>(abend_reason.size()),
+        static_cast<std::uint16_t>(running_process.size()), abend_time, exception_number});
     texts_.append(server_name);
     texts_.append(abend_reason);
+    texts_.append(running_process);
 }
 
 void EntryTexts::clear() {
@@ -46,6 +51,12 @@ std::string_view EntryTexts::server_name(std::size_t i) const {
 std::string_view EntryTexts::abend_reason(std::size_t i) const {
     const Item& item = items_[i];
     return std::string_view(texts_).substr(item.offset + item.server_length, item.reason_length);
+}
+
+std::string_view EntryTexts::running_process(std::size_t i) const {
+    const Item& item = items_[i];
+    return std::string_view(texts_).substr(item.offset + item.server_length + item.reason_length,
+                                           item.process_length);
 }
 
 std::size_t EntryTexts::bytes_held() const {
@@ -111,7 +122,7 @@ ListStatus list_status(const ui::List& rows, bool newest_first, bool filtered) {
 
 std::string format_list_status(const ListStatus& status) {
     std::string text;
-    if (status.filtered) text = std::to_string(status.shown) + " of ";
+    if (status.filtered || !status.group.empty()) text = std::to_string(status.shown) + " of ";
     text += std::to_string(status.total) + (status.total == 1 ? " entry" : " entries");
     if (status.marked > 0) {
         text += ", " + std::to_string(status.marked) + " marked";
@@ -120,6 +131,7 @@ std::string format_list_status(const ListStatus& status) {
     }
     if (status.newest_first) text += ", newest first";
     if (status.filtered) text += ", filtered";
+    if (!status.group.empty()) text += ", group " + status.group;
     return text;
 }
 

@@ -18,22 +18,29 @@ namespace vigilor::history {
 // The texts of the entries in the order of the list's stored rows: entry i belongs to row i.
 class EntryTexts {
   public:
-    void add(std::int32_t abend_time, std::string_view server_name, std::string_view abend_reason);
+    void add(std::int32_t abend_time, std::string_view server_name, std::string_view abend_reason,
+             std::string_view running_process = {}, std::int32_t exception_number = 0);
     void clear();
     std::size_t size() const { return items_.size(); }
     std::int32_t abend_time(std::size_t i) const { return items_[i].abend_time; }
     std::string_view server_name(std::size_t i) const;
     std::string_view abend_reason(std::size_t i) const;
+    // What the entry's fault signature is made of beside the reason (the ABEND Groups, F9).
+    std::string_view running_process(std::size_t i) const;
+    std::int32_t exception_number(std::size_t i) const { return items_[i].exception_number; }
     // Heap bytes held (the bench's memory figure).
     std::size_t bytes_held() const;
 
   private:
-    // Both texts stand one after the other in one buffer: twelve bytes and the texts per entry.
+    // The texts stand one after the other in one buffer: sixteen bytes and the texts per entry.
+    // The process is kept whole (its field holds up to 258 bytes), as its signature reads it.
     struct Item {
         std::uint32_t offset;
         std::uint8_t server_length;
         std::uint8_t reason_length;
+        std::uint16_t process_length;
         std::int32_t abend_time;
+        std::int32_t exception_number;
     };
     std::vector<Item> items_;
     std::string texts_;
@@ -62,10 +69,11 @@ int find_next_entry(const EntryTexts& texts, const ui::List& rows,
                     const platform::FoldedNeedle& needle, int from);
 
 // The list's state in its bottom frame: "12 entries", "7 of 12 entries, 2 marked (1 hidden),
-// newest first, filtered".
+// newest first, filtered", "3 of 12 entries, group 1a2b3c".
 struct ListStatus {
     int total = 0, shown = 0, marked = 0, hidden_marked = 0;
     bool newest_first = false, filtered = false;
+    std::string group;  // the first digits of the signature of the group shown alone (F9)
 };
 ListStatus list_status(const ui::List& rows, bool newest_first, bool filtered);
 std::string format_list_status(const ListStatus& status);

@@ -10,5 +10,6 @@ constexpr int abend_message = 2;
 constexpr int registers = 3;
 constexpr int saved_screens = 4;
 constexpr int options = 5;
+constexpr int groups = 51;
 
 }  // namespace vigilor::history::help_topic

@@ -8,8 +8,10 @@
 
 #include "history/abend_text.h"
 #include "history/browser_entries.h"
+#include "history/browser_groups.h"
 #include "history/detail_views.h"
 #include "history/filter_form.h"
+#include "history/group_list.h"
 #include "history/help_topics.h"
 #include "history/history_file.h"
 #include "platform/dos_path.h"
@@ -29,6 +31,10 @@ struct ListState {
     FilterFields filter;
     bool newest_first = false;
     bool filtered() const { return !(filter == FilterFields{}); }
+    // F9: every entry's signature, worked out the first time the groups are asked for, and the
+    // group the list shows alone.
+    std::vector<SignatureId> signatures;
+    std::optional<SignatureId> group;
 };
 
 std::string_view server_name_of(const RecordBytes& record) {
@@ -47,11 +53,16 @@ std::uint64_t history_file_size(const std::string& history_path) {
 
 void show_entries(ui::Kit& kit, const ListState& state) {
     ui::List& list = kit.list();
-    if (!state.filtered() && !state.newest_first) {
+    if (!state.filtered() && !state.newest_first && !state.group) {
         list.clear_view();
         return;
     }
-    list.set_view(shown_entries(state.texts, list, entry_filter(state.filter), state.newest_first));
+    auto shown = shown_entries(state.texts, list, entry_filter(state.filter), state.newest_first);
+    if (state.group)
+        std::erase_if(shown, [&state](int i) {
+            return state.signatures[static_cast<std::size_t>(i)] != *state.group;
+        });
+    list.set_view(std::move(shown));
 }
 
 void find_next(ui::Kit& kit, const ListState& state) {
@@ -114,6 +125,19 @@ int newest_first(Browser& b, ui::ListEntry*) {
     return ui::keep_open;
 }
 
+// F9: the groups of what the filter lets through; Enter there shows one group, Esc every entry.
+int groups(Browser& b, ui::ListEntry*) {
+    ListState& state = b.state;
+    if (state.signatures.size() != state.texts.size())
+        state.signatures = entry_signatures(state.texts);
+    const auto base = shown_entries(state.texts, b.kit.list(), entry_filter(state.filter), false);
+    const GroupChoice choice =
+        run_group_list(b.kit, state.texts, state.signatures, base, state.group);
+    state.group = choice.chosen ? std::optional(choice.id) : std::nullopt;
+    show_entries(b.kit, state);
+    return ui::keep_open;
+}
+
 // A key of the list: the pick list's row for it (the result it hands over) and what it does,
 // ui::keep_open or the value that closes the list. Enter, F3 and Esc give the pick list's own
 // results, whose marking rules the report relies on; the others a result of their own.
@@ -125,7 +149,7 @@ struct BrowserKey {
 // A new key of the list is one row here: a key still free (F9, Ctrl+R), a result of its own (the
 // next bit up) and the function it runs; then its line in help topic 1, in the README's keys and
 // in vigilor(1). The key-help line stays as it is: its words are the pick list's rows'.
-constexpr std::array<BrowserKey, 7> browser_key_rows = {{
+constexpr std::array<BrowserKey, 8> browser_key_rows = {{
     {{ui::key_enter, ui::PickAction::give_result, ui::result_enter, "Enter"}, open_entry},
     {{ui::key_f3, ui::PickAction::give_result, ui::result_f3, "F3"}, report},
     {{ui::key_escape, ui::PickAction::give_result, ui::result_escape, "Esc"}, leave},
@@ -133,6 +157,7 @@ constexpr std::array<BrowserKey, 7> browser_key_rows = {{
     {{ui::key_f4, ui::PickAction::give_result, 512, "F4"}, filter},
     {{ui::key_f6, ui::PickAction::give_result, 1024, "F6"}, newest_first},
     {{ui::key_f8, ui::PickAction::give_result, 2048, "F8"}, find_again},
+    {{ui::key_f9, ui::PickAction::give_result, 4096, "F9"}, groups},
 }};
 
 constexpr std::array<ui::PickKey, browser_key_rows.size()> browser_pick_keys = [] {
@@ -186,7 +211,8 @@ int run_history_browser(ui::Kit& kit, HistorySession& session) {
         // A row that cannot be had is left out; the others are still listed.
         if (!kit.take_alloc_failure(ui::Kit::Alloc::row)) {
             kit.list().append(format_row_text(record), std::any(walk.current_row()));
-            state.texts.add(record.abend_time(), server_name_of(record), record.abend_reason());
+            state.texts.add(record.abend_time(), server_name_of(record), record.abend_reason(),
+                            record.running_process(), record.exception_number());
         }
         kit.busy_progress(walk.position(), file_size);
         return true;
@@ -206,7 +232,9 @@ int run_history_browser(ui::Kit& kit, HistorySession& session) {
     spec.screen_keys = browser_pick_keys;
     spec.marking = true;
     spec.status = [&kit, &state] {
-        return format_list_status(list_status(kit.list(), state.newest_first, state.filtered()));
+        ListStatus status = list_status(kit.list(), state.newest_first, state.filtered());
+        if (state.group) status.group = short_signature_id(*state.group);
+        return format_list_status(status);
     };
     kit.list().title = spec.title;
     ui::ScreenScope scope(kit, {.help = help_topic::entry_list, .key_help = ui::KeyHelp::report});

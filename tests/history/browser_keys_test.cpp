@@ -8,6 +8,7 @@
 #include <any>
 #include <vector>
 
+#include "history/browser_groups.h"
 #include "history/history_browser.h"
 #include "tests/history/history_fixture.h"
 #include "tests/platform/temp_dir.h"
@@ -342,6 +343,72 @@ TEST(BrowserKeyTable, EachKeyAndEachResultHasOneRow) {
                                  [](const ui::PickKey& k) { return k.key == ui::key_f3; });
     ASSERT_NE(f3, keys.end());
     EXPECT_EQ(f3->result, ui::result_f3);
+}
+
+TEST_F(BrowserKeys, F9GroupsTheShownEntriesAndEnterShowsOneGroup) {
+    const struct {
+        const char* server;
+        const char* reason;
+        const char* process;
+    } entries[] = {
+        {"ACCT_FS1", "Page Fault at 0x0012AB40", "Server 03"},
+        {"ENG_FS2", "General Protection", "Server 01"},
+        {"ENG_FS2", "Page Fault at 0x00409C10", "Server 11"},
+        {"ACCT_FS1", "Stack Exception", "Server 02"},
+        {"SALES_FS3", "PAGE FAULT at 0x0012ab40", "Server 7"},
+        {"ACCT_FS1", "General Protection", "Server 04"},
+    };
+    HistoryBytes file;
+    std::int32_t time = 821197927;  // Tue Jan 09 1996 14:32:07 UTC, then a day apart
+    for (const auto& e : entries) {
+        AbendRecord r = make_record(e.reason, 0, time);
+        r.server_name = e.server;
+        r.running_process = e.process;
+        file.entry(r);
+        time += 86400;
+    }
+    file.write(dir / "ABEND.HST");
+    const std::string page_fault =
+        short_signature_id(signature_id(13, "Page Fault at 0x0012AB40", "Server 03"));
+
+    backend.keys({k::key_enter, k::key_down, k::key_down, k::key_down, k::key_f5, k::key_f9});
+    expect_status("3 groups, 6 entries");
+    // Most entries first, each with its last day, its servers and its latest reason.
+    backend.check([](const ui::Screen& s) {
+        const int page = row_of(s, "    3  01/13/96    3  PAGE FAULT at 0x0012ab40");
+        const int protection = row_of(s, "    2  01/14/96    2  General Protection");
+        const int stack = row_of(s, "    1  01/12/96    1  Stack Exception");
+        EXPECT_GE(page, 0);
+        EXPECT_GT(protection, page);
+        EXPECT_GT(stack, protection);
+    });
+    // F6: the latest first.
+    backend.key(k::key_f6);
+    backend.check([](const ui::Screen& s) {
+        EXPECT_LT(row_of(s, "General Protection"), row_of(s, "PAGE FAULT"));
+    });
+    backend.keys({k::key_f6, k::key_enter});
+    expect_status("3 of 6 entries, 1 marked (1 hidden), group " + page_fault);
+    expect_rows(
+        {"Page Fault at 0x0012AB40", "Page Fault at 0x00409C10", "PAGE FAULT at 0x0012ab40"});
+    // Marks within the group; F3 reports them and the hidden one, in file order.
+    backend.keys({k::key_down, k::key_f5, k::key_f3});
+    // F4 and the group together: the group's entry on SALES_FS3 is left.
+    for (int key : filter({"sales_fs3"})) backend.key(key);
+    expect_status("1 of 6 entries, 2 marked (2 hidden), filtered, group " + page_fault);
+    // F9 groups what the filter shows; Esc there shows every entry the filter lets through.
+    backend.key(k::key_f9);
+    expect_status("1 group, 1 entry");
+    backend.key(k::key_escape);
+    expect_status("1 of 6 entries, 2 marked (2 hidden), filtered");
+    for (int key : filter({""})) backend.key(key);
+    expect_status("6 entries, 2 marked");
+    backend.keys({k::key_f3, k::key_escape});
+    ASSERT_EQ(run_history_browser(kit(), session), 0);
+    EXPECT_EQ(backend.keys_left(), 0u);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], (Seen{2, {2, 3}}));
+    EXPECT_EQ(seen[1].marked, (std::vector<std::int64_t>{2, 3}));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "history/group_list.h"
 #include "history/history_browser.h"
 #include "ui/help_file.h"
 #include "ui/key_tables.h"
@@ -56,6 +57,7 @@ TEST(HelpKeys, EveryKeyAPageNamesIsTakenByItsScreen) {
     } cases[] = {
         {1, "the ABEND list", pick_list_labels(0, true, history::browser_keys())},
         {2, "the ABEND message viewer", viewer_labels()},
+        {51, "the ABEND groups", pick_list_labels(0, false, history::group_list_keys())},
         {3, "the register window", pick_list_labels(esc_enter, false)},
         {4, "the screen list", pick_list_labels(esc_enter, false)},
         {5, "the options menu", pick_list_labels(esc_enter, false)},

@@ -1,0 +1,85 @@
+#include "history/browser_groups.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string_view>
+#include <unordered_map>
+
+#include "platform/local_time.h"
+
+namespace vigilor::history {
+
+std::vector<SignatureId> entry_signatures(const EntryTexts& texts) {
+    std::vector<SignatureId> ids(texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        ids[i] = signature_id(texts.exception_number(i), texts.abend_reason(i),
+                              texts.running_process(i));
+    return ids;
+}
+
+std::vector<EntryGroup> group_entries(const EntryTexts& texts,
+                                      const std::vector<SignatureId>& signatures,
+                                      std::span<const int> shown, bool latest_first) {
+    std::vector<EntryGroup> groups;
+    std::unordered_map<SignatureId, std::size_t> index;
+    // The servers by number, and each group's numbers (few a group: a sorted vector).
+    std::unordered_map<std::string_view, int> server_numbers;
+    std::vector<std::vector<int>> servers;
+    for (const int stored : shown) {
+        const auto i = static_cast<std::size_t>(stored);
+        if (i >= texts.size() || i >= signatures.size()) continue;
+        auto [it, added] = index.try_emplace(signatures[i], groups.size());
+        if (added) {
+            groups.push_back(EntryGroup{signatures[i], 0, 0, texts.abend_time(i), stored});
+            servers.emplace_back();
+        }
+        EntryGroup& g = groups[it->second];
+        ++g.count;
+        const std::int32_t at = texts.abend_time(i);
+        if (at > g.last_seen || (at == g.last_seen && stored > g.latest)) {
+            g.last_seen = at;
+            g.latest = stored;
+        }
+        const int server =
+            server_numbers
+                .try_emplace(texts.server_name(i), static_cast<int>(server_numbers.size()))
+                .first->second;
+        auto& list = servers[it->second];
+        auto place = std::lower_bound(list.begin(), list.end(), server);
+        if (place == list.end() || *place != server) list.insert(place, server);
+    }
+    for (std::size_t g = 0; g < groups.size(); ++g)
+        groups[g].servers = static_cast<int>(servers[g].size());
+    std::sort(groups.begin(), groups.end(),
+              [latest_first](const EntryGroup& a, const EntryGroup& b) {
+                  if (latest_first && a.last_seen != b.last_seen) return a.last_seen > b.last_seen;
+                  if (a.count != b.count) return a.count > b.count;
+                  if (a.last_seen != b.last_seen) return a.last_seen > b.last_seen;
+                  return a.id < b.id;
+              });
+    return groups;
+}
+
+std::string format_group_row(const EntryGroup& group, const EntryTexts& texts, std::size_t width) {
+    char head[48];
+    const std::string date = platform::format_local_time(group.last_seen, "%m/%d/%y");
+    const int n = std::snprintf(head, sizeof head, "%5d  %-8s  %3d  ", group.count, date.c_str(),
+                                group.servers);
+    std::string row(head,
+                    static_cast<std::size_t>(std::clamp(n, 0, static_cast<int>(sizeof head) - 1)));
+    const auto latest = static_cast<std::size_t>(group.latest);
+    if (latest < texts.size()) row += texts.abend_reason(latest);
+    if (row.size() > width) row.resize(width);
+    return row;
+}
+
+std::string format_groups_status(std::size_t groups, std::size_t entries) {
+    return std::to_string(groups) + (groups == 1 ? " group, " : " groups, ") +
+           std::to_string(entries) + (entries == 1 ? " entry" : " entries");
+}
+
+std::string short_signature_id(SignatureId id) {
+    return format_signature_id(id).substr(0, signature_prefix_min_digits);
+}
+
+}  // namespace vigilor::history

@@ -1,0 +1,80 @@
+#include "history/group_list.h"
+
+#include <any>
+#include <array>
+
+#include "history/browser_groups.h"
+#include "history/help_topics.h"
+#include "ui/pick_list.h"
+#include "ui/screen_scope.h"
+
+namespace vigilor::history {
+
+namespace {
+
+constexpr int result_latest_first = 256;
+constexpr std::size_t group_row_width = 72;
+
+inline constexpr std::array<ui::PickKey, 3> group_keys = {{
+    {ui::key_enter, ui::PickAction::give_result, ui::result_enter, "Enter"},
+    {ui::key_escape, ui::PickAction::give_result, ui::result_escape, "Esc"},
+    {ui::key_f6, ui::PickAction::give_result, result_latest_first, "F6"},
+}};
+
+void fill_rows(ui::List& list, const std::vector<EntryGroup>& groups, const EntryTexts& texts) {
+    list.clear();
+    for (const auto& g : groups)
+        list.append(format_group_row(g, texts, group_row_width), std::any(g.id));
+}
+
+}  // namespace
+
+std::span<const ui::PickKey> group_list_keys() {
+    return group_keys;
+}
+
+GroupChoice run_group_list(ui::Kit& kit, const EntryTexts& texts,
+                           const std::vector<SignatureId>& signatures, std::span<const int> shown,
+                           std::optional<SignatureId> current) {
+    bool latest_first = false;
+    std::vector<EntryGroup> groups = group_entries(texts, signatures, shown, latest_first);
+    ui::ScreenScope scope(
+        kit, {.help = help_topic::groups, .fresh_list = true, .key_help = ui::KeyHelp::plain});
+    ui::List& list = kit.list();
+    list.set_order(ui::List::Order::insertion);
+    fill_rows(list, groups, texts);
+    for (std::size_t g = 0; current && g < groups.size(); ++g)
+        if (groups[g].id == *current) list.current = static_cast<int>(g);
+
+    ui::PickListSpec spec;
+    spec.title = "ABEND Groups";
+    spec.rows = 10;
+    spec.min_width = 75;
+    spec.accept = 0;  // the list's keys are its own table's
+    spec.screen_keys = group_keys;
+    spec.status = [&groups, &shown] { return format_groups_status(groups.size(), shown.size()); };
+    list.title = spec.title;
+    GroupChoice choice;
+    ui::run_pick_list(kit, spec, [&](int result, ui::ListEntry* row) {
+        switch (result) {
+            case ui::result_enter:
+                if (const auto* id = row ? std::any_cast<SignatureId>(&row->data) : nullptr) {
+                    choice = {true, *id};
+                    return 0;
+                }
+                return ui::keep_open;
+            case result_latest_first:
+                latest_first = !latest_first;
+                groups = group_entries(texts, signatures, shown, latest_first);
+                fill_rows(kit.list(), groups, texts);
+                kit.list().current = groups.empty() ? -1 : 0;
+                kit.list().top = 0;
+                return ui::keep_open;
+            default:
+                return 0;
+        }
+    });
+    return choice;
+}
+
+}  // namespace vigilor::history
