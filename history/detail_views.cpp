@@ -109,7 +109,7 @@ int run_abend_message_viewer(ui::Kit& kit, HistorySession& session) {
     const std::string text = format_abend_message(session.current);
     ui::ScreenScope scope(kit, {.help = help_topic::abend_message});
     kit.hide_busy();
-    ui::view_text(kit, "ABEND Message", text, 14, 70);
+    ui::view_text(kit, session.find_text, "ABEND Message", text, 14, 70);
     return 0;
 }
 

@@ -65,9 +65,9 @@ void show_entries(ui::Kit& kit, const ListState& state) {
     list.set_view(std::move(shown));
 }
 
-void find_next(ui::Kit& kit, const ListState& state) {
-    const int found = find_next_entry(state.texts, kit.list(),
-                                      platform::FoldedNeedle(kit.find_text()), kit.list().current);
+void find_next(ui::Kit& kit, const HistorySession& session, const ListState& state) {
+    const int found = find_next_entry(
+        state.texts, kit.list(), platform::FoldedNeedle(session.find_text), kit.list().current);
     if (found < 0)
         ui::show_message(kit, "Text Not Found");
     else
@@ -102,12 +102,13 @@ int leave(Browser&, ui::ListEntry*) {
 }
 
 int find(Browser& b, ui::ListEntry*) {
-    if (ui::ask_find_text(b.kit)) find_next(b.kit, b.state);
+    if (ui::ask_find_text(b.kit, b.session.find_text)) find_next(b.kit, b.session, b.state);
     return ui::keep_open;
 }
 
 int find_again(Browser& b, ui::ListEntry*) {
-    if (!b.kit.find_text().empty() || ui::ask_find_text(b.kit)) find_next(b.kit, b.state);
+    if (!b.session.find_text.empty() || ui::ask_find_text(b.kit, b.session.find_text))
+        find_next(b.kit, b.session, b.state);
     return ui::keep_open;
 }
 

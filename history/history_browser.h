@@ -31,6 +31,8 @@ struct HistorySession {
     // the menu opened is not seen: the row keeps a digest of the record alone.
     std::optional<EntryDigest> selected_entry;
     AbendRecord current;  // the record of the last read
+    // The last text searched for this run, by the list's Find and the viewers' alike.
+    std::string find_text;
     // F3 on the list. It runs while the browser's list is the kit's current list: its rows hold
     // their marks and, as data, their EntryRow.
     std::function<void(ui::Kit&)> run_report;

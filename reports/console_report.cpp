@@ -157,7 +157,8 @@ std::string report_text(const ReportDestination& destination, const std::string&
 }
 
 // False when the viewer's buffer could not be had (the message was shown).
-bool show_report(ui::Kit& kit, const ReportDestination& destination, const std::string& kept) {
+bool show_report(ui::Kit& kit, const ReportDestination& destination, const std::string& kept,
+                 std::string& find_text) {
     if (kit.take_alloc_failure(ui::Kit::Alloc::viewer)) {
         ui::show_message(kit, viewer_message);
         return false;
@@ -166,7 +167,7 @@ bool show_report(ui::Kit& kit, const ReportDestination& destination, const std::
     {
         ui::ScreenScope keys(kit, {.key_help = ui::KeyHelp::plain});
         ui::ScreenScope scope(kit, {.help = help_topic::report_viewer});
-        ui::view_text(kit, "Report Output", buffer, 17, 78);
+        ui::view_text(kit, find_text, "Report Output", buffer, 17, 78);
     }
     return true;
 }
@@ -293,13 +294,17 @@ bool print_report(ui::Kit& kit, const StringSink& printed) {
 }
 
 // The offer to view the report written to a file; -1 when the viewer could not be had.
-int view_report(ui::Kit& kit, const ReportDestination& file, const KeepingSink* keeping) {
+int view_report(ui::Kit& kit, const ReportDestination& file, const KeepingSink* keeping,
+                const ReportEnvironment& environment) {
     int answer;
     {
         ui::ScreenScope scope(kit, {.help = help_topic::view_question});
         answer = ui::ask_yes_no(kit, "View Report Output ?", true);
     }
-    if (answer == 1 && !show_report(kit, file, keeping ? keeping->kept() : std::string()))
+    std::string own_find_text;
+    std::string& find_text = environment.find_text ? *environment.find_text : own_find_text;
+    if (answer == 1 &&
+        !show_report(kit, file, keeping ? keeping->kept() : std::string(), find_text))
         return -1;
     return 0;
 }
@@ -345,7 +350,7 @@ int run_report(ui::Kit& kit, const std::string& history_path, siteconfig::SiteCo
         return -1;
     }
     if (to_printer) return 0;
-    return view_report(kit, file, keeping ? &*keeping : nullptr);
+    return view_report(kit, file, keeping ? &*keeping : nullptr, environment);
 }
 
 }  // namespace vigilor::reports

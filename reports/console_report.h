@@ -39,6 +39,9 @@ struct ReportEnvironment {
     // The console's current record buffer and selected entry index, left as the pass left
     // them (either may be null).
     ReportShared shared;
+    // The last text searched for this run, which the report viewer's find offers and keeps
+    // (null: a text of this report's own).
+    std::string* find_text = nullptr;
     // The file the browser's list was read from: a report of another file put under the path
     // shows "History File Has Changed" and writes nothing.
     std::optional<history::FileIdentity> listed_file;

@@ -49,6 +49,7 @@ void run_console(ui::Kit& kit) {
         environment.files.watched_histories = state.watched_histories;
         environment.shared.current_record = &state.history.current;
         environment.shared.selected_index = &state.history.selected_index;
+        environment.find_text = &state.history.find_text;
         environment.listed_file = state.history.listed_file;
         reports::run_report(k, state.history.history_path, state.site_config, state.report_pages,
                             environment);

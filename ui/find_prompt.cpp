@@ -11,15 +11,15 @@ constexpr int find_width = 50;
 
 }  // namespace
 
-bool ask_find_text(Kit& kit) {
+bool ask_find_text(Kit& kit, std::string& find_text) {
     InputSpec spec;
     spec.label = "Find : ";
     spec.width = find_width;
     spec.max_length = find_max_length;
-    std::string text = kit.find_text();
+    std::string text = find_text;
     const int result = input_line(kit, spec, text);
     if ((result & input_escape) || text.empty()) return false;
-    kit.find_text() = text;
+    find_text = text;
     return true;
 }
 

@@ -2,12 +2,14 @@
 // searched for this run, which a first typed key replaces.
 #pragma once
 
+#include <string>
+
 #include "ui/kit.h"
 
 namespace vigilor::ui {
 
-// True when Enter gave a text to find (then the kit's find_text()); Escape and an empty text
-// change nothing.
-bool ask_find_text(Kit& kit);
+// Offers `find_text`, the last text searched for; true when Enter gave a text to find (then in
+// `find_text`). Escape and an empty text change nothing.
+bool ask_find_text(Kit& kit, std::string& find_text);
 
 }  // namespace vigilor::ui

@@ -130,9 +130,6 @@ class Kit {
 
     List& list() { return *current_list_; }
 
-    // The last text searched for this run (the browser's and the viewer's Find).
-    std::string& find_text() { return find_text_; }
-
     // Test seam: make the next allocation of a kind fail (form creation, viewer buffer).
     enum class Alloc { form, viewer, row };
     void inject_alloc_failure(Alloc what) { alloc_failures_.push_back(what); }
@@ -182,7 +179,6 @@ class Kit {
     std::optional<std::int64_t> busy_drawn_ms_;  // when the percentage was last drawn
     std::optional<Window> open_box_;
     std::vector<Alloc> alloc_failures_;
-    std::string find_text_;
     bool in_exit_question_ = false;
     bool in_help_ = false;
     bool in_notice_ = false;  // F1 then closes the notice instead of opening one over it

@@ -62,8 +62,8 @@ std::optional<Match> find_match(const std::vector<std::string>& lines, const std
 
 }  // namespace
 
-void view_text(Kit& kit, std::string_view title, std::string_view text, int rows, int cols,
-               int centre_row, int centre_col) {
+void view_text(Kit& kit, std::string& find_text, std::string_view title, std::string_view text,
+               int rows, int cols, int centre_row, int centre_col) {
     Screen& screen = kit.screen();
     const auto lines = split_lines(text);
     rows = std::clamp(rows, 1, screen_rows - 2);
@@ -113,13 +113,12 @@ void view_text(Kit& kit, std::string_view title, std::string_view text, int rows
                 return;
             case ViewAction::find:
             case ViewAction::find_next: {
-                const bool again =
-                    bound->action == ViewAction::find_next && !kit.find_text().empty();
+                const bool again = bound->action == ViewAction::find_next && !find_text.empty();
                 if (!again) {
-                    if (!ask_find_text(kit)) break;
+                    if (!ask_find_text(kit, find_text)) break;
                     match.reset();
                 }
-                if (auto found = find_match(lines, kit.find_text(), match, top)) {
+                if (auto found = find_match(lines, find_text, match, top)) {
                     match = found;
                     if (match->line < top || match->line >= top + rows) top = match->line;
                     if (match->col < left || match->col + match->length > left + cols)

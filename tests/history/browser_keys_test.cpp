@@ -148,7 +148,7 @@ TEST_F(BrowserKeys, FindWrapsAndLooksAtServerWholeReasonAndRowIgnoringCase) {
     std::vector<std::int64_t> highlighted;
     for (const auto& s : seen) highlighted.push_back(s.highlighted);
     EXPECT_EQ(highlighted, (std::vector<std::int64_t>{0, 2, 0, 1, 2, 3, 4, 1, 0, 0, 0}));
-    EXPECT_EQ(kit().find_text(), "page fault");
+    EXPECT_EQ(session.find_text, "page fault");
     EXPECT_EQ(backend.bells(), 0);
 }
 

@@ -142,6 +142,19 @@ TEST_F(ReportCommand, WritesTheMarkedEntriesToAFileAndShowsIt) {
     EXPECT_EQ(page_state.lines_on_page, -1);
 }
 
+// The viewer's find offers the text the browser searched for last, and what it finds with is
+// what the browser's next find offers.
+TEST_F(ReportCommand, TheViewersFindSharesTheRunsLastText) {
+    std::string find_text = "Logged";
+    env.find_text = &find_text;
+    to_disk_file(0, (dir / "report.txt").string());
+    backend.keys({ui::key_enter, ui::key_f2});
+    backend.check([](const ui::Screen& s) { EXPECT_TRUE(screen_shows(s, "Find : Logged")); });
+    backend.type("Listing").keys({ui::key_enter, ui::key_escape});
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(find_text, "Listing");
+}
+
 TEST_F(ReportCommand, AnExistingFileIsReplacedAndNoViewerOnNo) {
     const fs::path out = dir / "old.txt";
     write_file(out, std::string(100000, 'x'));

@@ -76,7 +76,8 @@ TEST_F(KitTest, OverlongTextsStayInsideTheirWindows) {
     ui::input_line(kit(), spec, buffer);
     EXPECT_EQ(kit().screen().image(), before);
     backend.keys({key_escape});
-    view_text(kit(), text, text, 100, 200, place_absolute(70), place_absolute(70));
+    std::string find_text;
+    view_text(kit(), find_text, text, text, 100, 200, place_absolute(70), place_absolute(70));
     EXPECT_EQ(kit().screen().image(), before);
 }
 
@@ -394,7 +395,8 @@ TEST_F(KitTest, ViewerScrollsAndStopsAtTheEnds) {
     backend.check([](const Screen& s) { EXPECT_TRUE(screen_shows(s, "line 0 ")); });
     backend.key(key_escape);
     const auto before = kit().screen().image();
-    view_text(kit(), "ABEND Message", text, 14, 70);
+    std::string find_text;
+    view_text(kit(), find_text, "ABEND Message", text, 14, 70);
     EXPECT_EQ(kit().screen().image(), before);
 }
 
@@ -410,7 +412,8 @@ TEST_F(KitTest, ViewerTextAreaAsWideAsAReport) {
         EXPECT_EQ(s.at(r, 79).ch, 0xBA);
     });
     backend.key(key_escape);
-    view_text(kit(), "Report Output", line + "\r\n", 17, 78);
+    std::string find_text;
+    view_text(kit(), find_text, "Report Output", line + "\r\n", 17, 78);
 }
 
 TEST_F(KitTest, BusyNoticeGoesWhenTheNextWindowOpens) {
@@ -445,7 +448,8 @@ TEST_F(KitTest, ClockLeavesAWindowOverItAlone) {
         EXPECT_EQ(s.row_text(1).find("1994"), std::string::npos);
     });
     backend.key(key_escape);
-    view_text(kit(), "Tall", text, 23, 76);
+    std::string find_text;
+    view_text(kit(), find_text, "Tall", text, 23, 76);
     backend.check([](const Screen& s) { EXPECT_TRUE(screen_shows(s, "04:05:03 PM")); });
     backend.key(key_escape);
     ui::ask_yes_no(kit(), "Q ?");

@@ -36,8 +36,9 @@ class ViewerFind : public KitTest {
                 if (s.at(r, c).attr == highlight) out += static_cast<char>(s.at(r, c).ch);
         return out;
     }
-    void view() { view_text(kit(), "Report Output", text(), 14, 70); }
+    void view() { view_text(kit(), find_text, "Report Output", text(), 14, 70); }
     std::uint8_t highlight() { return kit().attr(Role::highlight); }
+    std::string find_text;
 };
 
 TEST_F(ViewerFind, FindsOnAndWrapsWithBothKeys) {
@@ -71,7 +72,7 @@ TEST_F(ViewerFind, FindsOnAndWrapsWithBothKeys) {
     });
     backend.key(key_escape);
     view();
-    EXPECT_EQ(kit().find_text(), "fault");
+    EXPECT_EQ(find_text, "fault");
 }
 
 TEST_F(ViewerFind, IgnoresTheCaseOfAccentedLettersToo) {
@@ -106,7 +107,7 @@ TEST_F(ViewerFind, NothingFoundOrNothingAskedLeavesTheView) {
     });
     backend.key(key_escape);
     view();
-    EXPECT_EQ(kit().find_text(), "zebra");
+    EXPECT_EQ(find_text, "zebra");
     EXPECT_EQ(backend.bells(), 1);
 }
 
