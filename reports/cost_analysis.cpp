@@ -135,47 +135,85 @@ std::int32_t estimated_downtime(CostClass cost_class, const ReportTotals& totals
     return wrap_mul32(wrap_mul32(totals.nonpeak_count, site.offsite_response_hours()), 3600);
 }
 
+ClassCost class_cost(CostClass cost_class, const ReportTotals& totals,
+                     const siteconfig::SiteConfig& site,
+                     std::span<const costs::CostCategory> categories) {
+    ClassCost cost;
+    const bool peak = cost_class == CostClass::peak;
+    cost.count = peak ? totals.peak_count : totals.nonpeak_count;
+    cost.downtime = peak ? totals.peak_downtime : totals.nonpeak_downtime;
+    cost.estimated_downtime = estimated_downtime(cost_class, totals, site);
+    for (const costs::CostCategory& category : categories)
+        cost.rate_sum = cost.rate_sum + per_second_rate(category, cost_class);
+    cost.actual = static_cast<double>(cost.downtime) * cost.rate_sum;
+    cost.estimated = static_cast<double>(cost.estimated_downtime) * cost.rate_sum;
+    return cost;
+}
+
+DowntimeCost downtime_cost(const ReportTotals& totals, const siteconfig::SiteConfig& site,
+                           std::span<const costs::CostCategory> categories) {
+    return {class_cost(CostClass::peak, totals, site, categories),
+            class_cost(CostClass::nonpeak, totals, site, categories)};
+}
+
+std::string money_text(double amount) {
+    return "$" + plain_amount(amount);
+}
+
+std::string plain_amount(double amount) {
+    return format_text("%.2f", amount);
+}
+
+void add_report_totals(ReportTotals& into, const ReportTotals& from) {
+    if (from.reported_count == 0) return;
+    if (into.reported_count == 0) into.first_abend_time = from.first_abend_time;
+    into.last_abend_time = from.last_abend_time;
+    into.reported_count = wrap_add32(into.reported_count, from.reported_count);
+    into.total_downtime = wrap_add32(into.total_downtime, from.total_downtime);
+    into.peak_count = wrap_add32(into.peak_count, from.peak_count);
+    into.peak_downtime = wrap_add32(into.peak_downtime, from.peak_downtime);
+    into.nonpeak_count = wrap_add32(into.nonpeak_count, from.nonpeak_count);
+    into.nonpeak_downtime = wrap_add32(into.nonpeak_downtime, from.nonpeak_downtime);
+}
+
 bool write_cost_section(ReportPage& page, CostClass cost_class, const ReportTotals& totals,
                         const siteconfig::SiteConfig& site, const CostCategories& categories) {
     const ClassTexts& t = cost_class == CostClass::peak ? peak_texts : nonpeak_texts;
-    const std::int32_t d =
-        cost_class == CostClass::peak ? totals.peak_downtime : totals.nonpeak_downtime;
-    const std::int32_t e = estimated_downtime(cost_class, totals, site);
+    const ClassCost cost =
+        class_cost(cost_class, totals, site,
+                   categories.ok() ? std::span<const costs::CostCategory>(categories.value)
+                                   : std::span<const costs::CostCategory>());
 
     Section section(page, t.title);
     page.state().page_number = 1;
     section.start();
     section.centred(t.t1);
-    section.centred(format_duration(d));
+    section.centred(format_duration(cost.downtime));
     section.line("\r\n");
     section.centred(t.t2);
-    section.centred(format_duration(e));
+    section.centred(format_duration(cost.estimated_downtime));
     if (!categories.ok()) return false;
 
     section.line("\r\n");
     section.centred(t.t3);
     section.line(equals_rule);
-    float rate_sum = 0.0f;
-    for (const costs::CostCategory& category : categories.value) {
-        float rate = per_second_rate(category, cost_class);
-        rate_sum = rate_sum + rate;
-        section.line(money_line(category.description(), static_cast<double>(d) * rate));
-    }
+    for (const costs::CostCategory& category : categories.value)
+        section.line(money_line(category.description(), static_cast<double>(cost.downtime) *
+                                                            per_second_rate(category, cost_class)));
     section.line(sum_rule());
-    const double actual = static_cast<double>(d) * rate_sum;
-    section.line(money_line(t.t4, actual));
+    section.line(money_line(t.t4, cost.actual));
     section.line("\r\n");
     section.centred(t.t5);
     section.line(equals_rule);
     for (const costs::CostCategory& category : categories.value)
-        section.line(money_line(category.description(),
-                                static_cast<double>(e) * per_second_rate(category, cost_class)));
-    const double estimated = static_cast<double>(e) * rate_sum;
+        section.line(money_line(
+            category.description(),
+            static_cast<double>(cost.estimated_downtime) * per_second_rate(category, cost_class)));
     section.line(sum_rule());
-    section.line(money_line(t.t6, estimated));
-    section.line(deduction_line(t.t7, actual));
+    section.line(money_line(t.t6, cost.estimated));
+    section.line(deduction_line(t.t7, cost.actual));
     section.line(sum_rule());
-    page.write(money_line(t.t8, estimated - actual));
+    page.write(money_line(t.t8, cost.savings()));
     section.eject();
     return true;
 }

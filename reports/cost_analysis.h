@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <ctime>
+#include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -51,6 +53,46 @@ void write_cost_overview(ReportPage& page, const ReportTotals& totals,
 // The estimated downtime without Vigilor, in the 32-bit arithmetic of the totals.
 std::int32_t estimated_downtime(CostClass cost_class, const ReportTotals& totals,
                                 const siteconfig::SiteConfig& site);
+
+// What one class of a set of entries cost: its downtime D and estimated downtime E (seconds,
+// 32-bit), and both priced with the class's rate sum (each category's hourly cost / 3600 in
+// single precision, added in file order in single precision) in double precision.
+struct ClassCost {
+    std::int32_t count = 0;
+    std::int32_t downtime = 0;
+    std::int32_t estimated_downtime = 0;
+    float rate_sum = 0.0f;
+    double actual = 0.0;     // D x rate sum
+    double estimated = 0.0;  // E x rate sum
+    double savings() const { return estimated - actual; }
+};
+
+// The cost of a set of entries: exactly the figures the report's cost sections print for them
+// when they are the reported entries. The whole is the two classes added in double precision.
+struct DowntimeCost {
+    ClassCost peak;
+    ClassCost nonpeak;
+    double actual() const { return peak.actual + nonpeak.actual; }
+    double estimated() const { return peak.estimated + nonpeak.estimated; }
+    double savings() const { return estimated() - actual(); }
+};
+
+ClassCost class_cost(CostClass cost_class, const ReportTotals& totals,
+                     const siteconfig::SiteConfig& site,
+                     std::span<const costs::CostCategory> categories);
+DowntimeCost downtime_cost(const ReportTotals& totals, const siteconfig::SiteConfig& site,
+                           std::span<const costs::CostCategory> categories);
+
+// An amount as the reports write money outside their money lines: "$" and two decimals, the
+// sign after the "$" ("$-64.17"), as the savings line shows it. plain_amount leaves the "$" out
+// (the number of a CSV or JSON field).
+std::string money_text(double amount);
+std::string plain_amount(double amount);
+
+// Adds the totals of another set of entries (32-bit, wrapping, as entry by entry would): the
+// cost of two sets together is the cost of their added totals. `from` follows `into` in pass
+// order: the first time is from `into` when it has entries, the last from `from`.
+void add_report_totals(ReportTotals& into, const ReportTotals& from);
 
 // The categories as loaded (their load's failure when the file could not be opened). On that
 // failure the section stops after its estimate and returns false: the run ends there.

@@ -1,0 +1,177 @@
+// The cost of a set of entries: the figures of downtime_cost for any set equal those that
+// `vigilor-report report --option cost` prints over the same entries, and one set is worked
+// out by hand.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "costs/cost_file.h"
+#include "reports/cost_analysis.h"
+#include "tests/cli/cli_fixture.h"
+#include "tests/platform/temp_dir.h"
+#include "tests/reports/report_fixture.h"
+
+namespace vigilor::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::int32_t wednesday = 787968000;  // 1994-12-21 00:00 UTC
+constexpr std::int32_t hour = 3600;
+
+// The sets of entries the cost is asked for, by index into the history below.
+struct Group {
+    const char* name;
+    std::vector<std::int64_t> indexes;
+};
+
+// Peak 8:30 to 17:15 Monday to Friday (only the hours count), on-site 30 minutes, off-site 12
+// hours; rates whose single-precision sums are not the decimal ones.
+class CostOfEntriesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::vector<reports::testing::Entry> entries;
+        auto add = [&](std::int32_t at, std::int32_t downtime, const char* reason) {
+            entries.push_back(reports::testing::make_entry(at, downtime));
+            entries.back().record.abend_reason = reason;
+            records.push_back(entries.back().record);
+        };
+        add(wednesday + 17 * hour + 59 * 60 + 59, 600, "General Protection");  // 0: peak edge
+        add(wednesday + 10 * hour, 3725, "Page Fault");                        // 1: peak
+        add(wednesday + 86400 + 9 * hour, -300, "Cache Fault");           // 2: Thursday, negative
+        add(wednesday + 18 * hour, 1200, "General Protection");           // 3: non-peak by the hour
+        add(wednesday + 3 * 86400 + 10 * hour, 0, "General Protection");  // 4: Saturday
+        add(wednesday + 2 * 86400 + 2 * hour, 86399, "Cache Fault");      // 5: Friday night
+        reports::testing::write_file(history, reports::testing::history_bytes(entries));
+        fs::create_directory(site_dir);
+        auto site = reports::testing::make_site();
+        testing::write_file(site_dir / "VIGILOR.CFG",
+                            std::vector<std::uint8_t>(site.bytes.begin(), site.bytes.end()));
+        testing::write_file(site_dir / "VIGILOR.CST", costs::encode_cost_records(categories));
+    }
+
+    reports::DowntimeCost cost_of(const std::vector<std::int64_t>& indexes) const {
+        reports::ReportTotals totals;
+        for (std::int64_t i : indexes)
+            reports::add_to_report_totals(totals, records[static_cast<std::size_t>(i)],
+                                          reports::testing::make_site());
+        return reports::downtime_cost(totals, reports::testing::make_site(), categories);
+    }
+
+    std::string cost_report(const std::vector<std::int64_t>& indexes) const {
+        std::string list;
+        for (std::int64_t i : indexes) list += (list.empty() ? "" : ",") + std::to_string(i);
+        auto r =
+            testing::run_cli({"--history", history.string(), "--now", "1994-12-28", "report",
+                              "--site", site_dir.string(), "--option", "cost", "--entries", list});
+        EXPECT_EQ(r.status, 0) << r.err;
+        return r.out;
+    }
+
+    std::vector<costs::CostCategory> categories = {costs::CostCategory("Lost Sales", 100.0f, 40.0f),
+                                                   costs::CostCategory("Help Desk", 20.0f, 7.77f)};
+    std::vector<history::AbendRecord> records;
+    vigilor::testing::TempDir dir;
+    fs::path history = dir / "ABEND.HST";
+    fs::path site_dir = dir / "site";
+};
+
+// The amount of the money line that starts with `label`, as printed; "" when there is none.
+std::string printed_amount(const std::string& report, const std::string& label) {
+    std::size_t at = report.find(" " + label + " ");
+    if (at == std::string::npos) return "";
+    std::size_t dollar = report.find('$', at);
+    std::size_t end = report.find("\r\n", dollar);
+    std::string amount = report.substr(dollar + 1, end - dollar - 1);
+    return amount.substr(amount.find_first_not_of(' '));
+}
+
+TEST_F(CostOfEntriesTest, EveryGroupCostsWhatTheReportOverItsEntriesPrints) {
+    const Group groups[] = {{"general protection", {0, 3, 4}},
+                            {"page fault", {1}},
+                            {"cache fault", {2, 5}},
+                            {"every entry", {0, 1, 2, 3, 4, 5}},
+                            {"non-peak only", {3, 4, 5}}};
+    struct Class {
+        const char* actual;
+        const char* estimated;
+        const char* savings;
+        reports::ClassCost reports::DowntimeCost::*cost;
+    };
+    const Class classes[] = {
+        {"Actual Cost Of Peak Downtime", "Estimated Peak Downtime Cost, without Vigilor",
+         "Estimated Peak Downtime Savings", &reports::DowntimeCost::peak},
+        {"Actual Cost Of Non-Peak Downtime", "Estimated Non-Peak Downtime Cost, without Vigilor",
+         "Estimated Non-Peak Downtime Savings", &reports::DowntimeCost::nonpeak}};
+    for (const Group& g : groups) {
+        const std::string report = cost_report(g.indexes);
+        const reports::DowntimeCost cost = cost_of(g.indexes);
+        for (const Class& c : classes) {
+            const reports::ClassCost& figures = cost.*c.cost;
+            if (figures.count == 0) {
+                // No section for an empty class, and nothing to its cost.
+                EXPECT_EQ(printed_amount(report, c.actual), "") << g.name;
+                EXPECT_EQ(reports::money_text(figures.actual), "$0.00") << g.name;
+                EXPECT_EQ(reports::money_text(figures.estimated), "$0.00") << g.name;
+                continue;
+            }
+            EXPECT_EQ(printed_amount(report, c.actual), reports::plain_amount(figures.actual))
+                << g.name << ": " << c.actual;
+            EXPECT_EQ(printed_amount(report, c.estimated), reports::plain_amount(figures.estimated))
+                << g.name << ": " << c.estimated;
+            EXPECT_EQ(printed_amount(report, c.savings), reports::plain_amount(figures.savings()))
+                << g.name << ": " << c.savings;
+        }
+    }
+}
+
+TEST_F(CostOfEntriesTest, TheArithmeticWorkedByHand) {
+    // The page fault: one peak entry down 3725 s; E = 1 x 30 min. (100 + 20) / 3600 a second in
+    // single precision: 3725 x 0.033333335 = 124.17, 1800 x 0.033333335 = 60.00.
+    const reports::DowntimeCost page_fault = cost_of({1});
+    EXPECT_EQ(page_fault.peak.downtime, 3725);
+    EXPECT_EQ(page_fault.peak.estimated_downtime, 1800);
+    EXPECT_EQ(reports::money_text(page_fault.actual()), "$124.17");
+    EXPECT_EQ(reports::money_text(page_fault.estimated()), "$60.00");
+    EXPECT_EQ(reports::money_text(page_fault.savings()), "$-64.17");
+
+    // The cache faults: Thursday 9:00 is peak with -300 s, Friday 2:00 non-peak with 86399 s.
+    // Peak: -300 x 0.033333335 = -10.00, E = 1800 s = 60.00. Non-peak: (40 + 7.77) / 3600 =
+    // 0.013269445 a second in single precision; 86399 x that = 1146.47, E = 12 h = 43200 s x
+    // that = 573.24.
+    const reports::DowntimeCost cache = cost_of({2, 5});
+    EXPECT_EQ(cache.peak.count, 1);
+    EXPECT_EQ(cache.nonpeak.count, 1);
+    EXPECT_EQ(reports::plain_amount(cache.peak.actual), "-10.00");
+    EXPECT_EQ(reports::plain_amount(cache.nonpeak.actual), "1146.47");
+    EXPECT_EQ(reports::plain_amount(cache.nonpeak.estimated), "573.24");
+    EXPECT_EQ(reports::money_text(cache.actual()), "$1136.47");
+    EXPECT_EQ(reports::money_text(cache.savings()), "$-503.23");
+}
+
+TEST(AddReportTotals, TwoSetsTogetherCostWhatTheirEntriesDo) {
+    const auto site = reports::testing::make_site();
+    const std::int32_t times[] = {wednesday + 10 * hour, wednesday + 20 * hour,
+                                  wednesday + 11 * hour};
+    reports::ReportTotals all, first, second, sum;
+    for (int i = 0; i < 3; ++i) {
+        auto record = reports::testing::make_entry(times[i], 100 * (i + 1)).record;
+        reports::add_to_report_totals(all, record, site);
+        reports::add_to_report_totals(i == 0 ? first : second, record, site);
+    }
+    reports::add_report_totals(sum, first);
+    reports::add_report_totals(sum, reports::ReportTotals{});
+    reports::add_report_totals(sum, second);
+    EXPECT_EQ(sum.reported_count, all.reported_count);
+    EXPECT_EQ(sum.total_downtime, all.total_downtime);
+    EXPECT_EQ(sum.first_abend_time, all.first_abend_time);
+    EXPECT_EQ(sum.last_abend_time, all.last_abend_time);
+    EXPECT_EQ(sum.peak_count, all.peak_count);
+    EXPECT_EQ(sum.peak_downtime, all.peak_downtime);
+    EXPECT_EQ(sum.nonpeak_count, all.nonpeak_count);
+    EXPECT_EQ(sum.nonpeak_downtime, all.nonpeak_downtime);
+}
+
+}  // namespace
+}  // namespace vigilor::cli
