@@ -76,7 +76,8 @@ struct ServerTally {
     std::int64_t abends = 0;  // counted
     std::int64_t first_abend = 0, last_abend = 0;
     std::int64_t downtime = 0;
-    OutageUnion outages;  // every outage of the server, clipped to the period
+    OutageUnion outages;           // every outage of the server, clipped to the period
+    reports::ReportTotals priced;  // of the counted ABENDs, when they are priced
 };
 
 std::int64_t downtime_of(const HistoryEntry& e) {
@@ -124,6 +125,7 @@ void AvailabilityTally::add(const HistoryEntry& e, const std::string& file) {
         t.last_abend = t.abends ? std::max(t.last_abend, at) : at;
         ++t.abends;
         t.downtime += downtime_of(e);
+        if (costs_) reports::add_to_report_totals(t.priced, e.record, costs_->site);
     }
     Outage o{std::max(at, since), std::min(at + downtime_of(e), end_ + 1)};
     if (o.end > o.start) t.outages.add(o);
@@ -150,6 +152,7 @@ AvailabilityReport AvailabilityTally::finish() {
     }
 
     std::int64_t gap_sum = 0, gap_count = 0, servers_downtime = 0;
+    reports::ReportTotals priced;  // of every server together
     for (auto& [key, t] : servers_->tallies) {
         AvailabilityFigures f;
         f.file = key.first;
@@ -164,6 +167,10 @@ AvailabilityReport AvailabilityTally::finish() {
                 f.availability = 1.0 - static_cast<double>(f.downtime_in_period_seconds) /
                                            static_cast<double>(*counted_length);
             if (t.abends >= 2) sum = t.last_abend - t.first_abend, count = t.abends - 1;
+            if (costs_) {
+                f.cost = reports::downtime_cost(t.priced, costs_->site, costs_->categories);
+                reports::add_report_totals(priced, t.priced);
+            }
         }
         set_means(f, report.period, sum, count);
         gap_sum += sum;
@@ -180,6 +187,8 @@ AvailabilityReport AvailabilityTally::finish() {
                                        (static_cast<double>(*counted_length) *
                                         static_cast<double>(report.servers.size()));
     set_means(total, report.period, gap_sum, gap_count);
+    if (costs_ && report.period)
+        total.cost = reports::downtime_cost(priced, costs_->site, costs_->categories);
     return report;
 }
 

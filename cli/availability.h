@@ -23,6 +23,8 @@
 #include <vector>
 
 #include "cli/history_scan.h"
+#include "cli/site_costs.h"
+#include "reports/cost_analysis.h"
 
 namespace vigilor::cli {
 
@@ -52,6 +54,8 @@ struct AvailabilityFigures {
     std::optional<double> mttr_seconds;
     std::optional<double> mtbf_seconds;
     std::optional<double> abends_per_month;
+    // With the site's costs: what the counted ABENDs cost, as the report prices them.
+    std::optional<reports::DowntimeCost> cost;
 };
 
 struct AvailabilityReport {
@@ -83,6 +87,9 @@ class AvailabilityTally {
     void add(const HistoryEntry& entry, const std::string& file = {});
     // A server of the file that has figures even when none of its entries is added.
     void add_server(const std::string& name, const std::string& file = {});
+    // Prices the counted ABENDs of every server and of the total with `costs` (kept by
+    // reference): each figure then has its cost.
+    void price(const SiteCosts& costs) { costs_ = &costs; }
     AvailabilityReport finish();
 
   private:
@@ -91,6 +98,7 @@ class AvailabilityTally {
     std::int64_t end_;
     std::optional<std::int64_t> first_abend_;
     const std::vector<Span>* counted_;
+    const SiteCosts* costs_ = nullptr;
     std::unique_ptr<Servers> servers_;
 };
 

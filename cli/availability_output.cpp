@@ -40,6 +40,19 @@ bool with_files(const AvailabilityReport& report) {
     return false;
 }
 
+ordered_json json_amount(double amount) {
+    auto value = two_decimals(amount);
+    return value ? ordered_json(*value) : ordered_json(nullptr);
+}
+
+ordered_json cost_json(const reports::DowntimeCost& cost) {
+    ordered_json j;
+    j["actual"] = json_amount(cost.actual());
+    j["estimated"] = json_amount(cost.estimated());
+    j["savings"] = json_amount(cost.savings());
+    return j;
+}
+
 ordered_json json_of(const AvailabilityFigures& f, bool with_server,
                      const AvailabilityStyle& style) {
     ordered_json j;
@@ -56,6 +69,7 @@ ordered_json json_of(const AvailabilityFigures& f, bool with_server,
         const char* word = slo_word(f.availability, style);
         j["slo"] = word ? ordered_json(word) : ordered_json(nullptr);
     }
+    if (style.cost) j["cost"] = f.cost ? cost_json(*f.cost) : ordered_json(nullptr);
     return j;
 }
 
@@ -107,6 +121,7 @@ std::vector<std::string> csv_heading(const AvailabilityStyle& style, bool files)
                                        "period_seconds"};
     if (style.business_hours) fields.push_back("business_hours_seconds");
     if (style.slo_percent) fields.push_back("slo");
+    if (style.cost) fields.insert(fields.end(), {"cost_actual", "cost_estimated", "cost_savings"});
     if (files) fields.insert(fields.begin() + 1, "file");
     return fields;
 }
@@ -131,6 +146,14 @@ std::vector<std::string> csv_fields(const AvailabilityReport& report, const Avai
     if (style.slo_percent) {
         const char* word = slo_word(f.availability, style);
         fields.push_back(word ? word : "");
+    }
+    if (style.cost) {
+        const auto amount = [&](double (reports::DowntimeCost::*figure)() const) {
+            return f.cost ? reports::plain_amount(((*f.cost).*figure)()) : std::string();
+        };
+        fields.push_back(amount(&reports::DowntimeCost::actual));
+        fields.push_back(amount(&reports::DowntimeCost::estimated));
+        fields.push_back(amount(&reports::DowntimeCost::savings));
     }
     if (with_files(report)) fields.insert(fields.begin() + 1, f.file);
     return fields;
@@ -172,6 +195,28 @@ std::string text_row(const AvailabilityReport& report, const AvailabilityFigures
     return row + name + "\n";
 }
 
+// Below the figures: what the counted ABENDs cost, a row per server and the total.
+std::string cost_table(const AvailabilityReport& report, const std::vector<std::string>& names) {
+    std::string out =
+        "Downtime cost as the report prices it: actual, estimated without Vigilor, savings\n";
+    char row[160];
+    std::snprintf(row, sizeof row, "%16s  %16s  %16s  ", "ACTUAL", "ESTIMATED", "SAVINGS");
+    out += std::string(row) + "SERVER\n";
+    const auto line = [&](const AvailabilityFigures& f, const std::string& name) {
+        const auto money = [&](double (reports::DowntimeCost::*figure)() const) {
+            return f.cost ? reports::money_text(((*f.cost).*figure)()) : std::string("-");
+        };
+        std::snprintf(row, sizeof row, "%16s  %16s  %16s  ",
+                      money(&reports::DowntimeCost::actual).c_str(),
+                      money(&reports::DowntimeCost::estimated).c_str(),
+                      money(&reports::DowntimeCost::savings).c_str());
+        out += row + name + "\n";
+    };
+    for (std::size_t i = 0; i < report.servers.size(); ++i) line(report.servers[i], names[i]);
+    line(report.total, names.back());
+    return out;
+}
+
 std::string to_text(const AvailabilityReport& report, const AvailabilityStyle& style) {
     std::string out;
     if (report.period) {
@@ -197,6 +242,7 @@ std::string to_text(const AvailabilityReport& report, const AvailabilityStyle& s
     out += head;
     if (style.slo_percent) out += "SLO     ";
     out += "SERVER\n";
+    std::vector<std::string> names;
     for (const auto& f : report.servers) {
         std::string name = platform::cp437_to_utf8(f.server);
         if (!f.file.empty()) {
@@ -207,9 +253,11 @@ std::string to_text(const AvailabilityReport& report, const AvailabilityStyle& s
             name += ")";
         }
         out += text_row(report, f, name, style);
+        names.push_back(std::move(name));
     }
-    out += text_row(report, report.total,
-                    "(all " + std::to_string(report.servers.size()) + " servers)", style);
+    names.push_back("(all " + std::to_string(report.servers.size()) + " servers)");
+    out += text_row(report, report.total, names.back(), style);
+    if (style.cost) out += cost_table(report, names);
     return out;
 }
 

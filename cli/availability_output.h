@@ -17,6 +17,8 @@ struct AvailabilityStyle {
     std::optional<double> slo_percent;
     // Counted within the business hours only: say so, and "n/a" where there are none.
     bool business_hours = false;
+    // Priced with the site's costs: actual, estimated without the monitor and savings.
+    bool cost = false;
 };
 
 // Whether an availability meets a target in percent; nothing without a value.

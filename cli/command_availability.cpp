@@ -8,6 +8,7 @@
 #include "cli/command.h"
 #include "cli/list_query.h"
 #include "cli/periods.h"
+#include "cli/site_costs.h"
 #include "siteconfig/site_config.h"
 
 namespace vigilor::cli {
@@ -20,6 +21,7 @@ struct AvailabilitySettings {
     std::string slo;  // percent, as typed
     bool slo_given = false;
     bool business_hours = false;
+    bool cost = false;
     std::string site = ".";  // where VIGILOR.CFG is read for the business hours
     std::string format = "text";
     std::string output = "-";
@@ -45,7 +47,8 @@ std::vector<ListedEntry> kept_entries(Walk& walk, int& read_error) {
 // Writes the figures of the walk, one report or one per period, each as it is made; whether a
 // figure missed the target (or had no value) goes to `missed`. 0 or the errno of a failed read.
 int write_figures(const AvailabilitySettings& s, Walk& walk, const siteconfig::SiteConfig& site,
-                  const AvailabilityStyle& style, bool& missed) {
+                  const AvailabilityStyle& style, const std::optional<SiteCosts>& costs,
+                  bool& missed) {
     const Dates& d = walk.dates;
     // With several files each server is one server of one file, and says which.
     const bool several = walk.sources.size() > 1;
@@ -57,6 +60,7 @@ int write_figures(const AvailabilitySettings& s, Walk& walk, const siteconfig::S
     };
     if (s.by.empty() && !s.business_hours) {
         AvailabilityTally tally(d.since, d.until, d.now);
+        if (costs) tally.price(*costs);
         int read_error = walk.each([&](std::size_t file, const HistoryEntry& e) {
             tally.add(e, several ? walk.sources[file].name : std::string());
             return true;
@@ -105,6 +109,11 @@ int run_availability(Run& run, const AvailabilitySettings& s) {
         if (!style.slo_percent) return run.usage("--slo: \"" + s.slo + "\" is " + reason);
     }
     style.business_hours = s.business_hours;
+    style.cost = s.cost;
+    if (s.cost && (!s.by.empty() || s.business_hours))
+        return run.usage(
+            "--cost prices the whole period: it cannot be used with --by or "
+            "--business-hours");
     // Usage errors first: a date in none of the forms wins over a missing site file.
     auto dates = read_dates(run, s.period, status);
     if (!dates) return status;
@@ -121,10 +130,17 @@ int run_availability(Run& run, const AvailabilitySettings& s) {
         if (auto fault = business_hours_fault(site, length); !fault.empty())
             return run.file_error(config.string(), fault);
     }
+    // The cost is never made of a missing or damaged site file.
+    std::optional<SiteCosts> costs;
+    if (s.cost) {
+        SiteCostsFault fault;
+        costs = read_site_costs(s.site.empty() ? "." : s.site, fault);
+        if (!costs) return run.file_error(fault.path, fault.reason);
+    }
     auto walk = start_walk(run, s.period, s.output, status, dates);
     if (!walk) return status;
     bool missed = false;
-    int read_error = write_figures(s, *walk, site, style, missed);
+    int read_error = write_figures(s, *walk, site, style, costs, missed);
     int done = finish_walk(run, *walk, read_error);
     if (done != exit_success) return done;
     // A figure without a value has not met the target: a check that cannot be made is no pass.
@@ -154,8 +170,12 @@ Command add_availability_command(CLI::App& app) {
     availability->add_flag(
         "--business-hours", s->business_hours,
         "availability within the peak business hours and days of VIGILOR.CFG only");
+    availability->add_flag("--cost", s->cost,
+                           "the downtime cost of the counted ABENDs per server and in total, "
+                           "priced with VIGILOR.CFG and VIGILOR.CST as report prices it");
     availability
-        ->add_option("--site", s->site, "the directory of VIGILOR.CFG (default: the current one)")
+        ->add_option("--site", s->site,
+                     "the directory of VIGILOR.CFG and VIGILOR.CST (default: the current one)")
         ->type_name("DIR")
         ->capture_default_str();
     add_output(*availability, s->output);

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <unordered_set>
 
 #include "history/fault_signature.h"
 #include "platform/cp437.h"
+#include "reports/cost_analysis.h"
 
 namespace vigilor::cli {
 namespace {
@@ -21,7 +23,16 @@ struct Series {
     // The window's ABENDs and their distinct fault signatures.
     std::int64_t window_abends = 0;
     std::unordered_set<history::SignatureId> signatures;
+    reports::ReportTotals priced;  // every recorded ABEND, when priced
+    std::optional<double> cost;
 };
+
+// Money to the cent, as the report prints it; the format's words where it is no number.
+std::string amount(double value) {
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value > 0 ? "+Inf" : "-Inf";
+    return reports::plain_amount(value);
+}
 
 // The shortest text that reads back as the same double, as the format's float parser takes it.
 std::string number(double value) {
@@ -122,6 +133,7 @@ void MetricsTally::add(const HistoryEntry& e) {
         ++s.window_abends;
         s.signatures.insert(history::signature_id(e.record));
     }
+    if (costs_) reports::add_to_report_totals(s.priced, e.record, costs_->site);
     window_->add(e);
 }
 
@@ -141,6 +153,10 @@ std::string format_metrics(std::vector<MetricsTally>& tallies) {
         }
         for (auto& [server, s] : by_server) {
             s.labels = labels_of(tally.file_, with_file, server);
+            if (tally.costs_)
+                s.cost =
+                    reports::downtime_cost(s.priced, tally.costs_->site, tally.costs_->categories)
+                        .actual();
             series.push_back(std::move(s));
         }
     }
@@ -157,6 +173,15 @@ std::string format_metrics(std::vector<MetricsTally>& tallies) {
         "and MTBF gauges, in seconds (from --since to the run's clock, both included).\n"
         "# TYPE vigilor_metrics_window_seconds gauge\n";
     if (window) out += "vigilor_metrics_window_seconds " + std::to_string(*window) + "\n";
+    if (!tallies.empty() && tallies.front().costs_) {
+        out +=
+            "# HELP vigilor_downtime_cost_total Actual cost of the downtime of the recorded "
+            "ABENDs, priced as the report prices it, in the currency of the cost categories.\n"
+            "# TYPE vigilor_downtime_cost_total counter\n";
+        for (const auto& s : series)
+            if (s.cost)
+                out += "vigilor_downtime_cost_total" + s.labels + " " + amount(*s.cost) + "\n";
+    }
     return out;
 }
 

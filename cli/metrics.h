@@ -11,7 +11,9 @@
 // - vigilor_abend_signatures, vigilor_abend_repeats: gauges over the same window, the distinct
 //   fault signatures (history/fault_signature.h) of the server's ABENDs and the ABENDs whose
 //   signature the server had before within it. Nothing per signature: label values made of
-//   free text would grow a time-series database without bound.
+//   free text would grow a time-series database without bound;
+// - vigilor_downtime_cost_total: counter, the actual cost of the recorded ABENDs as the report
+//   prices them, in the currency of the cost categories; only when the tally is priced.
 // And once, without labels: vigilor_metrics_window_seconds, the length of that window (both
 // ends included, the length availability divides by), so that a dashboard reads them rightly.
 #pragma once
@@ -24,6 +26,7 @@
 
 #include "cli/availability.h"
 #include "cli/history_scan.h"
+#include "cli/site_costs.h"
 
 namespace vigilor::cli {
 
@@ -39,12 +42,15 @@ class MetricsTally {
     MetricsTally(MetricsTally&&) noexcept;
 
     void add(const HistoryEntry& entry);
+    // Prices every recorded ABEND with `costs` (kept by reference) for the cost counter.
+    void price(const SiteCosts& costs) { costs_ = &costs; }
 
   private:
     friend std::string format_metrics(std::vector<MetricsTally>& tallies);
     struct Counters;
     std::string file_;
     std::int64_t since_, now_;
+    const SiteCosts* costs_ = nullptr;
     std::unique_ptr<Counters> counters_;
     std::unique_ptr<AvailabilityTally> window_;
 };

@@ -3,6 +3,7 @@
 // out by hand.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -32,14 +33,15 @@ class CostOfEntriesTest : public ::testing::Test {
   protected:
     void SetUp() override {
         std::vector<reports::testing::Entry> entries;
-        auto add = [&](std::int32_t at, std::int32_t downtime, const char* reason) {
-            entries.push_back(reports::testing::make_entry(at, downtime));
+        auto add = [&](std::int32_t at, std::int32_t downtime, const char* reason,
+                       const char* server = "FS1") {
+            entries.push_back(reports::testing::make_entry(at, downtime, {}, server));
             entries.back().record.abend_reason = reason;
             records.push_back(entries.back().record);
         };
         add(wednesday + 17 * hour + 59 * 60 + 59, 600, "General Protection");  // 0: peak edge
-        add(wednesday + 10 * hour, 3725, "Page Fault");                        // 1: peak
-        add(wednesday + 86400 + 9 * hour, -300, "Cache Fault");           // 2: Thursday, negative
+        add(wednesday + 10 * hour, 3725, "Page Fault", "FS2");                 // 1: peak
+        add(wednesday + 86400 + 9 * hour, -300, "Cache Fault", "FS2");    // 2: Thursday, negative
         add(wednesday + 18 * hour, 1200, "General Protection");           // 3: non-peak by the hour
         add(wednesday + 3 * 86400 + 10 * hour, 0, "General Protection");  // 4: Saturday
         add(wednesday + 2 * 86400 + 2 * hour, 86399, "Cache Fault");      // 5: Friday night
@@ -67,6 +69,14 @@ class CostOfEntriesTest : public ::testing::Test {
                               "--site", site_dir.string(), "--option", "cost", "--entries", list});
         EXPECT_EQ(r.status, 0) << r.err;
         return r.out;
+    }
+
+    testing::CliResult availability(std::vector<std::string> extra) const {
+        std::vector<std::string> args = {"--history",  history.string(), "--now",
+                                         "1994-12-28", "availability",   "--since",
+                                         "1994-12-01", "--site",         site_dir.string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return testing::run_cli(args);
     }
 
     std::vector<costs::CostCategory> categories = {costs::CostCategory("Lost Sales", 100.0f, 40.0f),
@@ -148,6 +158,121 @@ TEST_F(CostOfEntriesTest, TheArithmeticWorkedByHand) {
     EXPECT_EQ(reports::plain_amount(cache.nonpeak.estimated), "573.24");
     EXPECT_EQ(reports::money_text(cache.actual()), "$1136.47");
     EXPECT_EQ(reports::money_text(cache.savings()), "$-503.23");
+}
+
+// The figures as JSON gives them: the double nearest the two-decimal text.
+nlohmann::json json_cost(const reports::DowntimeCost& cost) {
+    return {{"actual", std::stod(reports::plain_amount(cost.actual()))},
+            {"estimated", std::stod(reports::plain_amount(cost.estimated()))},
+            {"savings", std::stod(reports::plain_amount(cost.savings()))}};
+}
+
+TEST_F(CostOfEntriesTest, AvailabilityPricesEachServerAndTheTotal) {
+    auto r = availability({"--cost", "--format", "json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto j = nlohmann::json::parse(r.out);
+    ASSERT_EQ(j["servers"].size(), 2u);
+    EXPECT_EQ(j["servers"][0]["server"], "FS1");
+    EXPECT_EQ(j["servers"][0]["cost"], json_cost(cost_of({0, 3, 4, 5})));
+    EXPECT_EQ(j["servers"][1]["cost"], json_cost(cost_of({1, 2})));
+    EXPECT_EQ(j["total"]["cost"], json_cost(cost_of({0, 1, 2, 3, 4, 5})));
+
+    // Text: the figures as the reports write money, below the table that is as it was.
+    auto text = availability({"--cost"});
+    ASSERT_EQ(text.status, 0) << text.err;
+    auto plain = availability({});
+    EXPECT_EQ(text.out.substr(0, plain.out.size()), plain.out);
+    const reports::DowntimeCost fs2 = cost_of({1, 2});
+    EXPECT_NE(text.out.find(reports::money_text(fs2.actual()) + "  "), std::string::npos);
+    EXPECT_NE(text.out.find(reports::money_text(fs2.savings()) + "  FS2\n"), std::string::npos)
+        << text.out;
+
+    auto csv = availability({"--cost", "--format", "csv"});
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    EXPECT_NE(csv.out.find(",cost_actual,cost_estimated,cost_savings\r\n"), std::string::npos);
+    EXPECT_NE(csv.out.find("," + reports::plain_amount(fs2.actual()) + "," +
+                           reports::plain_amount(fs2.estimated()) + "," +
+                           reports::plain_amount(fs2.savings()) + "\r\n"),
+              std::string::npos)
+        << csv.out;
+}
+
+// A cost is never made of a site file that is not there or not whole.
+TEST_F(CostOfEntriesTest, AMissingOrDamagedSiteFileIsAnErrorNotACostOfNothing) {
+    const fs::path config = site_dir / "VIGILOR.CFG", cost_file = site_dir / "VIGILOR.CST";
+    const std::string config_bytes = reports::testing::read_file(config);
+    const std::string cost_bytes = reports::testing::read_file(cost_file);
+    struct Case {
+        const char* name;
+        fs::path file;
+        std::string bytes;  // empty: the file is removed
+        const char* reason;
+    };
+    std::string nan_cost = cost_bytes;
+    nan_cost.replace(costs::peak_hour_cost_offset, 4, "\xff\xff\xff\x7f");
+    const Case cases[] = {
+        {"no VIGILOR.CFG", config, "", "No such file"},
+        {"no VIGILOR.CST", cost_file, "", "No such file"},
+        {"short VIGILOR.CFG", config, config_bytes.substr(0, 100), "short: 100 of 142 bytes"},
+        {"a piece of a category", cost_file, cost_bytes + "Lost", "damaged: 4 bytes after"},
+        {"a cost that is not a number", cost_file, nan_cost, "damaged: category 1"},
+    };
+    for (const Case& c : cases) {
+        if (c.bytes.empty())
+            fs::remove(c.file);
+        else
+            reports::testing::write_file(c.file, c.bytes);
+        auto r = availability({"--cost"});
+        EXPECT_EQ(r.status, 1) << c.name;
+        EXPECT_EQ(r.out, "") << c.name;
+        EXPECT_NE(r.err.find(c.file.string() + ": " + c.reason), std::string::npos)
+            << c.name << ": " << r.err;
+        reports::testing::write_file(config, config_bytes);
+        reports::testing::write_file(cost_file, cost_bytes);
+    }
+    EXPECT_EQ(availability({"--cost"}).status, 0);
+    EXPECT_EQ(availability({"--cost", "--by", "month"}).status, 2);
+}
+
+TEST_F(CostOfEntriesTest, MetricsCountsTheCostOfEveryRecordedAbendWithTheSiteFiles) {
+    const std::vector<std::string> base = {"--history", history.string(), "--now", "1994-12-28",
+                                           "metrics"};
+    auto plain = testing::run_cli(base);
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(plain.out.find("vigilor_downtime_cost_total"), std::string::npos);
+
+    auto with_site = base;
+    with_site.insert(with_site.end(), {"--site", site_dir.string()});
+    auto priced = testing::run_cli(with_site);
+    ASSERT_EQ(priced.status, 0) << priced.err;
+    EXPECT_EQ(priced.err, "");
+    // The figures as they were, then the counter, to the cent of the report.
+    ASSERT_EQ(priced.out.substr(0, plain.out.size()), plain.out);
+    EXPECT_EQ(priced.out.substr(plain.out.size()),
+              "# HELP vigilor_downtime_cost_total Actual cost of the downtime of the recorded "
+              "ABENDs, priced as the report prices it, in the currency of the cost categories.\n"
+              "# TYPE vigilor_downtime_cost_total counter\n"
+              "vigilor_downtime_cost_total{server=\"FS1\"} " +
+                  reports::plain_amount(cost_of({0, 3, 4, 5}).actual()) +
+                  "\n"
+                  "vigilor_downtime_cost_total{server=\"FS2\"} 114.17\n");
+
+    // Not there: the figures without the counter, and one line that says why.
+    fs::remove(site_dir / "VIGILOR.CST");
+    auto missing = testing::run_cli(with_site);
+    EXPECT_EQ(missing.status, 0);
+    EXPECT_EQ(missing.out, plain.out);
+    EXPECT_EQ(missing.err, "vigilor-report: " + (site_dir / "VIGILOR.CST").string() +
+                               ": No such file or directory; vigilor_downtime_cost_total is "
+                               "left out\n");
+    // There but damaged: an error, never a counter of nothing.
+    reports::testing::write_file(site_dir / "VIGILOR.CST", "Lost Sales");
+    auto damaged = testing::run_cli(with_site);
+    EXPECT_EQ(damaged.status, 1);
+    EXPECT_EQ(damaged.out, "");
+    EXPECT_NE(damaged.err.find("damaged: 10 bytes after the last whole 38-byte record"),
+              std::string::npos)
+        << damaged.err;
 }
 
 TEST(AddReportTotals, TwoSetsTogetherCostWhatTheirEntriesDo) {
