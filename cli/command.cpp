@@ -55,6 +55,22 @@ void add_grep_option(CLI::App& command, EntrySelection& selection) {
         ->type_name("TEXT");
 }
 
+void add_cost_options(CLI::App& command, bool& cost, std::string& site, const char* cost_help) {
+    command.add_flag("--cost", cost, cost_help);
+    command
+        .add_option("--site", site,
+                    "the directory of VIGILOR.CFG and VIGILOR.CST (default: the current one)")
+        ->type_name("DIR")
+        ->capture_default_str();
+}
+
+std::optional<SiteCosts> read_costs(const Run& run, const std::string& site, int& status) {
+    SiteCostsFault fault;
+    auto costs = read_site_costs(site.empty() ? "." : site, fault);
+    if (!costs) status = run.file_error(fault.path, fault.reason);
+    return costs;
+}
+
 void add_row_options(CLI::App& command, RowOptions& rows, const char* count_help) {
     command.add_flag("--no-legend", rows.no_legend, "text and CSV without the heading line");
     command.add_flag("--count", rows.count, count_help);

@@ -19,6 +19,7 @@
 #include "cli/list_output.h"
 #include "cli/list_query.h"
 #include "cli/output.h"
+#include "cli/site_costs.h"
 
 namespace vigilor::cli {
 
@@ -85,6 +86,8 @@ struct RowOptions {
     std::string output = "-";
 };
 void add_row_options(CLI::App& command, RowOptions& rows, const char* count_help);
+// --cost (with `cost_help`) and --site DIR, the directory of VIGILOR.CFG and VIGILOR.CST.
+void add_cost_options(CLI::App& command, bool& cost, std::string& site, const char* cost_help);
 
 struct Dates {
     // Taken as the ends of the 32-bit range of an ABEND time when they lie outside it (no ABEND
@@ -157,5 +160,9 @@ ListQuery query_of(const EntrySelection& selection, const Dates& dates);
 // is incomplete (a damaged tail, a fleet member skipped) makes what it wrote the output, then
 // says what was left unread and ends with status 1 (a skipped member: 0 with --skip-unreadable).
 int finish_walk(const Run& run, Walk& walk, int read_error);
+
+// The site's costs of --cost, read from `site` (empty: the current directory). A file that is
+// missing or damaged is a file error with the reason: nothing, and `status` says so.
+std::optional<SiteCosts> read_costs(const Run& run, const std::string& site, int& status);
 
 }  // namespace vigilor::cli

@@ -132,11 +132,7 @@ int run_availability(Run& run, const AvailabilitySettings& s) {
     }
     // The cost is never made of a missing or damaged site file.
     std::optional<SiteCosts> costs;
-    if (s.cost) {
-        SiteCostsFault fault;
-        costs = read_site_costs(s.site.empty() ? "." : s.site, fault);
-        if (!costs) return run.file_error(fault.path, fault.reason);
-    }
+    if (s.cost && !(costs = read_costs(run, s.site, status))) return status;
     auto walk = start_walk(run, s.period, s.output, status, dates);
     if (!walk) return status;
     bool missed = false;
@@ -170,14 +166,9 @@ Command add_availability_command(CLI::App& app) {
     availability->add_flag(
         "--business-hours", s->business_hours,
         "availability within the peak business hours and days of VIGILOR.CFG only");
-    availability->add_flag("--cost", s->cost,
-                           "the downtime cost of the counted ABENDs per server and in total, "
-                           "priced with VIGILOR.CFG and VIGILOR.CST as report prices it");
-    availability
-        ->add_option("--site", s->site,
-                     "the directory of VIGILOR.CFG and VIGILOR.CST (default: the current one)")
-        ->type_name("DIR")
-        ->capture_default_str();
+    add_cost_options(*availability, s->cost, s->site,
+                     "the downtime cost of the counted ABENDs per server and in total, priced "
+                     "with VIGILOR.CFG and VIGILOR.CST as report prices it");
     add_output(*availability, s->output);
     return Command{availability, false, [s, availability](Run& run) {
                        s->slo_given = availability->count("--slo") > 0;

@@ -5,6 +5,7 @@
 #include "cli/command.h"
 #include "cli/groups.h"
 #include "cli/list_query.h"
+#include "cli/site_costs.h"
 
 namespace vigilor::cli {
 
@@ -16,14 +17,21 @@ struct GroupsSettings {
     bool reverse = false;
     std::int64_t lines = -1;  // -1: every group
     RowOptions rows;
+    bool cost = false;
+    std::string site = ".";  // where VIGILOR.CFG and VIGILOR.CST are read for the cost
 };
 
 int run_groups(Run& run, const GroupsSettings& s) {
+    if (s.sort == "cost" && !s.cost) return run.usage("--sort cost needs --cost");
     int status = exit_success;
+    // The cost is never made of a missing or damaged site file.
+    std::optional<SiteCosts> costs;
+    if (s.cost && !(costs = read_costs(run, s.site, status))) return status;
     auto walk = start_walk(run, s.selection.period, s.rows.output, status);
     if (!walk) return status;
     const ListMatcher matcher(query_of(s.selection, walk->dates));
     GroupTally tally(walk->dates.now);
+    if (costs) tally.price(*costs);
     walk->texts = matcher.texts() | history::server_name_text | history::signature_texts;
     int read_error = walk->each([&](std::size_t, const HistoryEntry& e) {
         tally.add(e, matcher.matches(e));
@@ -32,6 +40,7 @@ int run_groups(Run& run, const GroupsSettings& s) {
     if (!read_error) {
         const GroupOrder order = s.sort == "last"    ? GroupOrder::last
                                  : s.sort == "first" ? GroupOrder::first
+                                 : s.sort == "cost"  ? GroupOrder::cost
                                                      : GroupOrder::count;
         std::optional<std::int64_t> lines;
         if (s.lines >= 0) lines = s.lines;
@@ -41,7 +50,7 @@ int run_groups(Run& run, const GroupsSettings& s) {
             out << groups.size() << "\n";
         else
             write_groups(out, groups, tally.server_names(), format_of(s.rows.format),
-                         GroupLayout{!s.rows.no_legend});
+                         GroupLayout{!s.rows.no_legend, costs ? &tally.totals() : nullptr});
     }
     return finish_walk(run, *walk, read_error);
 }
@@ -58,14 +67,17 @@ Command add_groups_command(CLI::App& app) {
     groups
         ->add_option("--sort", s->sort,
                      "count: most entries first; last: latest last seen first; first: latest "
-                     "first seen first")
-        ->check(CLI::IsMember({"count", "last", "first"}))
+                     "first seen first; cost: highest actual cost first (with --cost)")
+        ->check(CLI::IsMember({"count", "last", "first", "cost"}))
         ->capture_default_str();
     groups->add_flag("-r,--reverse", s->reverse, "the chosen order reversed");
     groups->add_option("-n,--lines", s->lines, "only the first N groups in the chosen order")
         ->type_name("N")
         ->check(CLI::NonNegativeNumber);
     add_row_options(*groups, s->rows, "only the number of groups");
+    add_cost_options(*groups, s->cost, s->site,
+                     "per group the peak and non-peak entries and the downtime cost (actual, "
+                     "estimated without Vigilor, savings) as report prices it, and the totals");
     return Command{groups, false, [s](Run& run) { return run_groups(run, *s); }};
 }
 

@@ -1,6 +1,7 @@
 #include "cli/groups.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <ostream>
 #include <tuple>
@@ -51,6 +52,7 @@ void GroupTally::add(const HistoryEntry& entry, bool selected) {
     g.first_selected = g.count == 0 ? at : std::min(g.first_selected, at);
     ++g.count;
     g.downtime += std::max<std::int64_t>(history::downtime(r), 0);
+    if (costs_) reports::add_to_report_totals(g.priced, r, costs_->site);
     const std::uint32_t server = server_of(r.server_name);
     auto place = std::lower_bound(g.servers.begin(), g.servers.end(), server);
     if (place == g.servers.end() || *place != server) g.servers.insert(place, server);
@@ -59,11 +61,20 @@ void GroupTally::add(const HistoryEntry& entry, bool selected) {
 std::vector<FaultGroup> GroupTally::finish(GroupOrder order, bool reverse,
                                            std::optional<std::int64_t> lines) {
     std::vector<FaultGroup> out;
+    totals_ = {};
+    reports::ReportTotals all;
     for (auto& g : groups_) {
         if (g.count == 0) continue;
         g.is_new = g.first_seen > now_ - trend_window_seconds;
+        ++totals_.groups;
+        totals_.count += g.count;
+        if (costs_) {
+            g.cost = reports::downtime_cost(g.priced, costs_->site, costs_->categories);
+            reports::add_report_totals(all, g.priced);
+        }
         out.push_back(std::move(g));
     }
+    if (costs_) totals_.cost = reports::downtime_cost(all, costs_->site, costs_->categories);
     groups_.clear();
     index_.clear();
     // Ties end at the id, so the order never depends on the file's.
@@ -74,11 +85,15 @@ std::vector<FaultGroup> GroupTally::finish(GroupOrder order, bool reverse,
             case GroupOrder::first:
                 return std::make_tuple(g.first_seen, g.count, g.last_seen);
             case GroupOrder::count:
+            case GroupOrder::cost:
                 break;
         }
         return std::make_tuple(g.count, g.last_seen, g.first_seen);
     };
+    const auto actual = [](const FaultGroup& g) { return g.cost ? g.cost->actual() : 0.0; };
     std::sort(out.begin(), out.end(), [&](const FaultGroup& a, const FaultGroup& b) {
+        // The costs are finite (the site's costs are), so the order is a strict one.
+        if (order == GroupOrder::cost && actual(a) != actual(b)) return actual(a) > actual(b);
         const auto ka = key(a), kb = key(b);
         if (ka != kb) return ka > kb;
         return a.id < b.id;
@@ -135,6 +150,27 @@ void text_row(std::string& line, const FaultGroup& g) {
     line += '\n';
 }
 
+// Priced, in 80 columns: "%-12s %5s %4s %5s %11s %11s %11s " then the reason (14 when no
+// amount is wider than its column; a wider one takes the reason's columns).
+void cost_row(std::string& line, std::string_view id, std::int64_t count,
+              const reports::DowntimeCost& cost, std::string_view reason, bool cp437) {
+    char head[256];
+    int n = std::snprintf(
+        head, sizeof head, "%-12.*s %5lld %4ld %5ld %11s %11s %11s ", static_cast<int>(id.size()),
+        id.data(), static_cast<long long>(count), static_cast<long>(cost.peak.count),
+        static_cast<long>(cost.nonpeak.count), reports::money_text(cost.actual()).c_str(),
+        reports::money_text(cost.estimated()).c_str(), reports::money_text(cost.savings()).c_str());
+    const auto head_size = std::min(static_cast<std::size_t>(std::max(n, 0)), sizeof head - 1);
+    line.append(head, head_size);
+    const std::size_t columns = text_columns - std::min(head_size, text_columns - 1);
+    if (cp437)
+        append_cut_reason(line, reason, columns);
+    else
+        line.append(reason.substr(0, columns));
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    line += '\n';
+}
+
 // The names of the group's servers as UTF-8, sorted.
 std::vector<std::string> server_list(const FaultGroup& g, const std::vector<std::string>& names) {
     std::vector<std::string> list;
@@ -155,6 +191,18 @@ std::string servers_text(const FaultGroup& g, const std::vector<std::string>& na
         out += s;
     }
     return out;
+}
+
+void append_amount(std::string& line, double amount) {
+    line += std::isfinite(amount) ? reports::plain_amount(amount) : std::string("null");
+}
+
+void cost_members(JsonMembers& m, const reports::DowntimeCost& cost) {
+    m.number("peak_count", cost.peak.count);
+    m.number("nonpeak_count", cost.nonpeak.count);
+    append_amount(m.name("cost_actual"), cost.actual());
+    append_amount(m.name("cost_estimated"), cost.estimated());
+    append_amount(m.name("cost_savings"), cost.savings());
 }
 
 void csv_row(std::string& line, const FaultGroup& g, const std::vector<std::string>& names) {
@@ -188,6 +236,17 @@ void csv_row(std::string& line, const FaultGroup& g, const std::vector<std::stri
     text.clear();
     append_utf8_of(text, g.process);
     append_csv_field(line, text);
+    if (g.cost) {
+        const reports::DowntimeCost& c = *g.cost;
+        for (std::int64_t n : {std::int64_t{c.peak.count}, std::int64_t{c.nonpeak.count}}) {
+            line += ',';
+            append_number(line, n);
+        }
+        for (double amount : {c.actual(), c.estimated(), c.savings()}) {
+            line += ',';
+            if (std::isfinite(amount)) line += reports::plain_amount(amount);
+        }
+    }
     line += "\r\n";
 }
 
@@ -226,6 +285,14 @@ void json_row(std::string& line, const FaultGroup& g, const std::vector<std::str
     text.clear();
     append_utf8_of(text, g.process);
     m.text("process", text);
+    if (g.cost) cost_members(m, *g.cost);
+}
+
+// The totals' members: the groups, their entries and what they cost.
+void totals_members(JsonMembers& m, const GroupTotals& totals) {
+    m.number("groups", totals.groups);
+    m.number("count", totals.count);
+    if (totals.cost) cost_members(m, *totals.cost);
 }
 
 }  // namespace
@@ -234,19 +301,38 @@ void write_groups(std::ostream& out, const std::vector<FaultGroup>& groups,
                   const std::vector<std::string>& server_names, OutputFormat format,
                   GroupLayout layout) {
     std::string line;
+    const bool priced = layout.totals && layout.totals->cost;
     if (layout.legend && format == OutputFormat::text) {
         char head[128];
-        std::snprintf(head, sizeof head, "%-12s %5s %3s %-10s %8s %-9s %-3s REASON\n", "SIGNATURE",
-                      "COUNT", "SRV", "LAST SEEN", "DOWNTIME", "TREND", "NEW");
+        if (priced)
+            std::snprintf(head, sizeof head, "%-12s %5s %4s %5s %11s %11s %11s REASON\n",
+                          "SIGNATURE", "COUNT", "PEAK", "OTHER", "ACTUAL", "ESTIMATED", "SAVINGS");
+        else
+            std::snprintf(head, sizeof head, "%-12s %5s %3s %-10s %8s %-9s %-3s REASON\n",
+                          "SIGNATURE", "COUNT", "SRV", "LAST SEEN", "DOWNTIME", "TREND", "NEW");
         out << head;
     }
-    if (layout.legend && format == OutputFormat::csv) out << csv_heading;
+    if (layout.legend && format == OutputFormat::csv) {
+        std::string_view heading = csv_heading;
+        if (priced) {
+            heading.remove_suffix(2);
+            out << heading
+                << ",peak_count,nonpeak_count,cost_actual,cost_estimated,cost_savings\r\n";
+        } else {
+            out << heading;
+        }
+    }
+    if (priced && format == OutputFormat::json) out << "{\n  \"groups\": ";
     bool any = false;
     for (const auto& g : groups) {
         line.clear();
         switch (format) {
             case OutputFormat::text:
-                text_row(line, g);
+                if (priced && g.cost)
+                    cost_row(line, history::format_signature_id(g.id), g.count, *g.cost, g.reason,
+                             true);
+                else
+                    text_row(line, g);
                 break;
             case OutputFormat::csv:
                 csv_row(line, g, server_names);
@@ -265,7 +351,36 @@ void write_groups(std::ostream& out, const std::vector<FaultGroup>& groups,
         any = true;
         out.write(line.data(), static_cast<std::streamsize>(line.size()));
     }
-    if (format == OutputFormat::json) out << (any ? "\n]\n" : "[]\n");
+    if (!priced) {
+        if (format == OutputFormat::json) out << (any ? "\n]\n" : "[]\n");
+        return;
+    }
+    const GroupTotals& totals = *layout.totals;
+    line.clear();
+    switch (format) {
+        case OutputFormat::text:
+            cost_row(line, "total", totals.count, *totals.cost,
+                     std::to_string(totals.groups) + (totals.groups == 1 ? " group" : " groups"),
+                     false);
+            break;
+        case OutputFormat::csv:
+            break;
+        case OutputFormat::json: {
+            line += any ? "\n  ],\n  \"totals\": {\n" : "[],\n  \"totals\": {\n";
+            JsonMembers m{line, ",\n", "    ", ": "};
+            totals_members(m, totals);
+            line += "\n  }\n}\n";
+            break;
+        }
+        case OutputFormat::jsonl: {
+            line += "{\"totals\":{";
+            JsonMembers m{line, ",", "", ":"};
+            totals_members(m, totals);
+            line += "}}\n";
+            break;
+        }
+    }
+    out.write(line.data(), static_cast<std::streamsize>(line.size()));
 }
 
 }  // namespace vigilor::cli

@@ -16,7 +16,9 @@
 
 #include "cli/history_scan.h"
 #include "cli/list_output.h"
+#include "cli/site_costs.h"
 #include "history/fault_signature.h"
+#include "reports/cost_analysis.h"
 
 namespace vigilor::cli {
 
@@ -35,26 +37,45 @@ struct FaultGroup {
     // The latest selected entry's texts as recorded (CP437).
     std::string reason, process;
     std::int32_t exception_number = 0;
+    // Priced: the report totals of the selected entries, and what they cost.
+    reports::ReportTotals priced;
+    std::optional<reports::DowntimeCost> cost;
     // Mean time between consecutive selected entries; none for one entry.
     std::optional<std::int64_t> mean_interval() const;
 };
 
-enum class GroupOrder { count, last, first };
+enum class GroupOrder { count, last, first, cost };
+
+// Over every group the query selected (before -n): the groups, their entries and, priced, the
+// cost of all their entries together (the report's over the same entries).
+struct GroupTotals {
+    std::int64_t groups = 0;
+    std::int64_t count = 0;
+    std::optional<reports::DowntimeCost> cost;
+};
 
 class GroupTally {
   public:
     explicit GroupTally(std::int64_t now) : now_(now) {}
+    // Prices the selected entries of every group with `costs` (kept by reference).
+    void price(const SiteCosts& costs) { costs_ = &costs; }
     // Every entry of the history, selected or not.
     void add(const HistoryEntry& entry, bool selected);
     // The groups with a selected entry: most entries first, then the latest last seen (by
-    // last seen or first seen first with `order`), reversed with `reverse`, the first `lines`.
+    // last seen or first seen first with `order`; the highest actual cost first with
+    // GroupOrder::cost, which needs the tally priced), reversed with `reverse`, the first
+    // `lines`.
     std::vector<FaultGroup> finish(GroupOrder order, bool reverse,
                                    std::optional<std::int64_t> lines);
     const std::vector<std::string>& server_names() const { return server_names_; }
+    // Of the last finish().
+    const GroupTotals& totals() const { return totals_; }
 
   private:
     std::uint32_t server_of(const std::string& name);
     std::int64_t now_;
+    const SiteCosts* costs_ = nullptr;
+    GroupTotals totals_;
     std::unordered_map<history::SignatureId, std::uint32_t> index_;
     std::vector<FaultGroup> groups_;
     std::unordered_map<std::string, std::uint32_t> server_index_;
@@ -63,6 +84,9 @@ class GroupTally {
 
 struct GroupLayout {
     bool legend = true;  // the heading line of text and CSV
+    // The cost columns, and the totals: the last text row, a `totals` object in JSON (the
+    // groups then an array beside it), a last JSON line.
+    const GroupTotals* totals = nullptr;
 };
 
 // The rows in `format`: text fits 80 columns (the reason cut with "…"); CSV and JSON hold every

@@ -48,7 +48,7 @@ expect "both cost technical" vigilor-report report --option ""
 expect "day month week" vigilor-report availability --by ""
 expect "lf" vigilor-report report --eol l
 expect "groups" vigilor-report g
-expect "count first last" vigilor-report groups --sort ""
+expect "cost count first last" vigilor-report groups --sort ""
 expect "--group" vigilor-report list --gro
 # The ids come from the groups of the history named on the line.
 [ "$(complete_line vigilor-report --history "$work/ABEND.HST" list --group "" | wc -w)" -eq \

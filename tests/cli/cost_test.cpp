@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "costs/cost_file.h"
+#include "history/fault_signature.h"
 #include "reports/cost_analysis.h"
 #include "tests/cli/cli_fixture.h"
 #include "tests/platform/temp_dir.h"
@@ -273,6 +275,92 @@ TEST_F(CostOfEntriesTest, MetricsCountsTheCostOfEveryRecordedAbendWithTheSiteFil
     EXPECT_NE(damaged.err.find("damaged: 10 bytes after the last whole 38-byte record"),
               std::string::npos)
         << damaged.err;
+}
+
+// Every group of `groups --cost` costs what the report over its entries prints, class by class;
+// the totals are the report's over all of them; --sort cost puts the costliest first.
+TEST_F(CostOfEntriesTest, GroupsCostWhatTheReportOverTheirEntriesPrints) {
+    const std::vector<std::string> base = {"--history",  history.string(), "--now",
+                                           "1994-12-28", "groups",         "--cost",
+                                           "--site",     site_dir.string()};
+    auto with = [&](std::vector<std::string> extra) {
+        auto args = base;
+        args.insert(args.end(), extra.begin(), extra.end());
+        return testing::run_cli(args);
+    };
+    auto r = with({"--format", "json", "--sort", "cost"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto j = nlohmann::json::parse(r.out);
+    ASSERT_EQ(j["groups"].size(), 3u);
+    double previous = 1e300;
+    for (const auto& g : j["groups"]) {
+        std::vector<std::int64_t> indexes;
+        for (std::size_t i = 0; i < records.size(); ++i)
+            if (history::format_signature_id(history::signature_id(records[i])) ==
+                g["signature"].get<std::string>())
+                indexes.push_back(static_cast<std::int64_t>(i));
+        ASSERT_EQ(g["count"], indexes.size());
+        const reports::DowntimeCost cost = cost_of(indexes);
+        const std::string report = cost_report(indexes);
+        EXPECT_EQ(g["peak_count"], cost.peak.count);
+        EXPECT_EQ(g["nonpeak_count"], cost.nonpeak.count);
+        // The group's classes are the report's sections over its entries.
+        if (cost.peak.count) {
+            EXPECT_EQ(printed_amount(report, "Actual Cost Of Peak Downtime"),
+                      reports::plain_amount(cost.peak.actual));
+        }
+        if (cost.nonpeak.count) {
+            EXPECT_EQ(printed_amount(report, "Estimated Non-Peak Downtime Savings"),
+                      reports::plain_amount(cost.nonpeak.savings()));
+        }
+        EXPECT_EQ(g["cost_actual"], std::stod(reports::plain_amount(cost.actual())));
+        EXPECT_EQ(g["cost_estimated"], std::stod(reports::plain_amount(cost.estimated())));
+        EXPECT_EQ(g["cost_savings"], std::stod(reports::plain_amount(cost.savings())));
+        EXPECT_LE(g["cost_actual"].get<double>(), previous);
+        previous = g["cost_actual"].get<double>();
+    }
+    // The cache faults cost most (worked out by hand above).
+    EXPECT_EQ(j["groups"][0]["cost_actual"], 1136.47);
+    const reports::DowntimeCost all = cost_of({0, 1, 2, 3, 4, 5});
+    EXPECT_EQ(j["totals"]["groups"], 3);
+    EXPECT_EQ(j["totals"]["count"], 6);
+    EXPECT_EQ(j["totals"]["cost_actual"], std::stod(reports::plain_amount(all.actual())));
+    EXPECT_EQ(j["totals"]["cost_savings"], std::stod(reports::plain_amount(all.savings())));
+
+    // Text: money as the reports write it, the totals last, every row within 80 columns.
+    auto text = with({"--sort", "cost"});
+    ASSERT_EQ(text.status, 0) << text.err;
+    std::istringstream lines(text.out);
+    std::vector<std::string> rows;
+    for (std::string line; std::getline(lines, line);) {
+        std::size_t columns = 0;  // UTF-8 characters
+        for (char c : line) columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        EXPECT_LE(columns, 80u) << line;
+        rows.push_back(line);
+    }
+    ASSERT_EQ(rows.size(), 5u) << text.out;
+    EXPECT_EQ(rows[0].substr(0, 53), "SIGNATURE    COUNT PEAK OTHER      ACTUAL   ESTIMATED");
+    EXPECT_NE(rows[1].find("    2    1     1    $1136.47     $633.24    $-503.23 Cache Fault"),
+              std::string::npos)
+        << rows[1];
+    EXPECT_EQ(rows[4].substr(0, 24), "total            6    3 ");
+    EXPECT_NE(rows[4].find(reports::money_text(all.actual())), std::string::npos) << rows[4];
+    EXPECT_EQ(rows[4].substr(rows[4].size() - 9), " 3 groups");
+
+    // CSV ends each row with the counts and amounts; JSON lines with a totals line.
+    auto csv = with({"--format", "csv", "--sort", "cost"});
+    EXPECT_NE(csv.out.find(",peak_count,nonpeak_count,cost_actual,cost_estimated,cost_savings\r\n"),
+              std::string::npos);
+    EXPECT_NE(csv.out.find(",1,1,1136.47,633.24,-503.23\r\n"), std::string::npos) << csv.out;
+    auto jsonl = with({"--format", "jsonl"});
+    const std::string last = jsonl.out.substr(jsonl.out.rfind('\n', jsonl.out.size() - 2) + 1);
+    EXPECT_EQ(nlohmann::json::parse(last)["totals"]["count"], 6) << last;
+
+    // Without the site files no cost, and no cost order without --cost.
+    fs::remove(site_dir / "VIGILOR.CFG");
+    EXPECT_EQ(with({}).status, 1);
+    EXPECT_EQ(testing::run_cli({"--history", history.string(), "groups", "--sort", "cost"}).status,
+              2);
 }
 
 TEST(AddReportTotals, TwoSetsTogetherCostWhatTheirEntriesDo) {
