@@ -272,6 +272,110 @@ static const uint8_t* next_record(struct walker* w, int64_t* screens) {
     return r;
 }
 
+/* ---- the fault signature (rule sig1) of CSV and JSON rows ---- */
+
+static uint8_t fold[256];
+
+static void build_fold(void) {
+    static const uint8_t pairs[][2] = {{0x8E, 0x84}, {0x90, 0x82}, {0x80, 0x87}, {0x9A, 0x81},
+                                       {0x99, 0x94}, {0x8F, 0x86}, {0x92, 0x91}, {0xA5, 0xA4}};
+    for (int c = 0; c < 256; ++c) fold[c] = (uint8_t)(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    for (size_t i = 0; i < sizeof pairs / sizeof pairs[0]; ++i) fold[pairs[i][0]] = pairs[i][1];
+}
+
+static int is_dec(uint8_t c) {
+    return c >= '0' && c <= '9';
+}
+static int is_hexd(uint8_t c) {
+    return is_dec(c) || (c >= 'a' && c <= 'f');
+}
+static int is_wordc(uint8_t c) {
+    return is_dec(c) || (c >= 'a' && c <= 'z') || c == '_' || (c >= 0x80 && c <= 0x9A) ||
+           (c >= 0xA0 && c <= 0xA5) || c == 0xE1;
+}
+
+static uint64_t fnv_add(uint64_t h, uint8_t c) {
+    return (h ^ c) * 0x100000001B3ull;
+}
+
+/* The normalized text (digits, hex words and 0x numbers as "#", blanks collapsed and trimmed)
+ * of a field up to its NUL, into the hash. */
+static uint64_t fnv_normalized(uint64_t h, const uint8_t* field, size_t width) {
+    size_t n = 0;
+    uint8_t t[258];
+    while (n < width && field[n]) t[n] = fold[field[n]], ++n;
+    int any = 0, space = 0;
+#define EMIT(c)                                   \
+    do {                                          \
+        if (space && any) h = fnv_add(h, ' ');    \
+        space = 0;                                \
+        any = 1;                                  \
+        h = fnv_add(h, (uint8_t)(c));             \
+    } while (0)
+    size_t i = 0;
+    while (i < n) {
+        uint8_t c = t[i];
+        if (c == '0' && i + 2 < n && t[i + 1] == 'x' && is_hexd(t[i + 2])) {
+            i += 2;
+            while (i < n && is_hexd(t[i])) ++i;
+            EMIT('#');
+            continue;
+        }
+        if (is_wordc(c) && (i == 0 || !is_wordc(t[i - 1]))) {
+            size_t end = i;
+            int all_hex = 1, digit = 0;
+            for (; end < n && is_wordc(t[end]); ++end) {
+                all_hex = all_hex && is_hexd(t[end]);
+                digit = digit || is_dec(t[end]);
+            }
+            if (all_hex && digit && end - i >= 4) {
+                i = end;
+                EMIT('#');
+                continue;
+            }
+        }
+        if (is_dec(c)) {
+            while (i < n && is_dec(t[i])) ++i;
+            EMIT('#');
+            continue;
+        }
+        if (c == ' ')
+            space = 1;
+        else
+            EMIT(c);
+        ++i;
+    }
+#undef EMIT
+    return h;
+}
+
+/* The 12 hexadecimal digits of the record's signature id. */
+static void put_signature(const uint8_t* r, int32_t number) {
+    uint64_t h = 0xCBF29CE484222325ull;
+    if (number < 32) {
+        char digits[12];
+        int n = 0;
+        uint32_t u = number < 0 ? 0u - (uint32_t)number : (uint32_t)number;
+        do {
+            digits[n++] = (char)('0' + u % 10);
+            u /= 10;
+        } while (u);
+        if (number < 0) h = fnv_add(h, '-');
+        while (n) h = fnv_add(h, (uint8_t)digits[--n]);
+    } else {
+        for (const char* c = "software"; *c; ++c) h = fnv_add(h, (uint8_t)*c);
+    }
+    h = fnv_add(h, 0);
+    h = fnv_normalized(h, r + 56, 80);
+    h = fnv_add(h, 0);
+    h = fnv_normalized(h, r + 346, 258);
+    uint64_t id = h >> 16;
+    static const char hex[] = "0123456789abcdef";
+    char* p = out + used;
+    for (int i = 11; i >= 0; --i, id >>= 4) p[i] = hex[id & 15];
+    used += 12;
+}
+
 /* ---- the rows ---- */
 
 enum format { text, csv, json, jsonl };
@@ -421,6 +525,8 @@ static void list_row(enum format f, int64_t index, const uint8_t* r, int64_t scr
             put_int(error, 0, ' ');
             put_char(',');
             put_int(screens, 0, ' ');
+            put_char(',');
+            put_signature(r, number);
             PUT("\r\n");
             break;
         case json:
@@ -454,7 +560,9 @@ static void list_row(enum format f, int64_t index, const uint8_t* r, int64_t scr
             put_int(error, 0, ' ');
             PUT(",\n    \"screens\": ");
             put_int(screens, 0, ' ');
-            PUT("\n  }");
+            PUT(",\n    \"signature\": \"");
+            put_signature(r, number);
+            PUT("\"\n  }");
             break;
         case jsonl:
             put_char('{');
@@ -484,7 +592,9 @@ static void list_row(enum format f, int64_t index, const uint8_t* r, int64_t scr
             put_int(error, 0, ' ');
             PUT(",\"screens\":");
             put_int(screens, 0, ' ');
-            PUT("}\n");
+            PUT(",\"signature\":\"");
+            put_signature(r, number);
+            PUT("\"}\n");
             break;
     }
     ++rows_out;
@@ -497,6 +607,7 @@ static enum format begin(const char* format) {
                     : !strcmp(format, "jsonl") ? jsonl
                                                : text;
     build_utf8();
+    build_fold();
     if (row_file && f == text) {
         PUT("FILE");
         for (size_t n = 4; n < file_width; ++n) put_char(' ');
@@ -510,7 +621,7 @@ static enum format begin(const char* format) {
     else if (f == csv)
         PUT("index,server,abend_time,abend_time_seconds,restore_time,restore_time_seconds,"
             "downtime_seconds,reason,processor_exception,exception_number,error_code,"
-            "screens\r\n");
+            "screens,signature\r\n");
     return f;
 }
 
