@@ -445,7 +445,9 @@ static void file_column(enum format f) {
         case text:
             for (size_t i = 0; i < n; ++i) {
                 unsigned char c = (unsigned char)row_file[i];
-                put_char(c < 0x20 || c == 0x7f ? '?' : (char)c);
+                char shown = row_file[i];
+                if (c < 0x20 || c == 0x7f) shown = '?';
+                put_char(shown);
             }
             for (; n < file_width; ++n) put_char(' ');
             PUT("  ");
