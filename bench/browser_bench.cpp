@@ -145,7 +145,8 @@ void BM_newest_first_scrambled(benchmark::State& state) {
     for (std::size_t i = 0; i < l.texts.size(); ++i) {
         x = x * 1103515245u + 12345u;
         scrambled.add(static_cast<std::int32_t>(x >> 2), l.texts.server_name(i),
-                      l.texts.abend_reason(i));
+                      l.texts.abend_reason(i), l.texts.running_process(i),
+                      l.texts.exception_number(i));
     }
     for (auto _ : state) {
         auto view = history::shown_entries(scrambled, l.rows, history::EntryFilter{}, true);

@@ -50,8 +50,8 @@ void add_server_option(CLI::App& command, EntrySelection& selection) {
 void add_grep_option(CLI::App& command, EntrySelection& selection) {
     command
         .add_option("-g,--grep", selection.grep,
-                    "only the entries whose server name, reason or process holds TEXT "
-                    "(letter case ignored)")
+                    "only the entries whose server name, reason or process (as the console "
+                    "shows it: \"NAME Process\") holds TEXT (letter case ignored)")
         ->type_name("TEXT");
 }
 

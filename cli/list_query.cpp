@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "history/entry_search.h"
 #include "history/history_file.h"
 #include "platform/cp437.h"
 
@@ -20,15 +21,12 @@ bool ListMatcher::matches(const HistoryEntry& e) const {
             return history::screen_name_matches(r.server_name, name);
         }))
         return false;
-    return needle_.empty() || needle_.found_in(r.server_name) || needle_.found_in(r.abend_reason) ||
-           needle_.found_in(r.running_process);
+    return needle_.empty() || history::search_parts(r, room_).hold(needle_);
 }
 
 unsigned ListMatcher::texts() const {
     unsigned texts = servers_.empty() ? history::no_texts : history::server_name_text;
-    if (!needle_.empty())
-        texts |=
-            history::server_name_text | history::abend_reason_text | history::running_process_text;
+    if (!needle_.empty()) texts |= history::search_texts;
     return texts;
 }
 

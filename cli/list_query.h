@@ -17,7 +17,7 @@ struct ListQuery {
     std::optional<std::int64_t> since, until;
     // Typed on the command line, so UTF-8: matched against the file's CP437 texts.
     std::vector<std::string> servers;  // any of them, whole names, letter case a-z ignored
-    std::string grep;                  // in the server name, reason or process; empty: any
+    std::string grep;                  // in an entry's search parts; empty: any
     bool reverse = false;
     std::optional<std::int64_t> lines;
 };
@@ -34,6 +34,7 @@ class ListMatcher {
     std::optional<std::int64_t> since_, until_;
     std::vector<std::string> servers_;  // CP437
     platform::FoldedNeedle needle_;
+    mutable std::string room_;  // the shown process of the entry being matched
 };
 
 struct ListedEntry {

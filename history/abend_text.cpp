@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "history/entry_search.h"
 #include "platform/local_time.h"
 
 namespace vigilor::history {
@@ -80,7 +81,9 @@ std::string format_abend_message(const AbendRecord& r) {
     out += "(Error code " + format_register_value(r.error_code) + ")\n";
     out +=
         "       OS Version: " + r.os_version_1 + " " + r.os_version_2 + " " + r.os_version_3 + "\n";
-    out += "       Running Process: " + r.running_process + " Process\n";
+    out += "       Running Process: ";
+    append_shown_process(out, r.running_process);
+    out += "\n";
     append_stack(out, r.stack_bytes);
     out += "\nPress \"Y\" to copy diagnostic image to diskette.  Otherwise\n";
     out += "Power off and back on to restart.\n";

@@ -27,15 +27,16 @@ void EntryTexts::add(std::int32_t abend_time, std::string_view server_name,
                      std::int32_t exception_number) {
     server_name = at_most_255(server_name);
     abend_reason = at_most_255(abend_reason);
-    running_process =
-        running_process.substr(0, std::min<std::size_t>(running_process.size(), 65535));
-    items_.push_back(Item{
-        static_cast<std::uint32_t>(texts_.size()), static_cast<std::uint8_t>(server_name.size()),
-        static_cast<std::uint8_t>(abend_reason.size()),
-        static_cast<std::uint16_t>(running_process.size()), abend_time, exception_number});
+    running_process = running_process.substr(
+        0, std::min<std::size_t>(running_process.size(), 65535 - process_word.size()));
+    items_.push_back(Item{static_cast<std::uint32_t>(texts_.size()),
+                          static_cast<std::uint8_t>(server_name.size()),
+                          static_cast<std::uint8_t>(abend_reason.size()),
+                          static_cast<std::uint16_t>(running_process.size() + process_word.size()),
+                          abend_time, exception_number});
     texts_.append(server_name);
     texts_.append(abend_reason);
-    texts_.append(running_process);
+    append_shown_process(texts_, running_process);
 }
 
 void EntryTexts::clear() {
@@ -53,10 +54,19 @@ std::string_view EntryTexts::abend_reason(std::size_t i) const {
     return std::string_view(texts_).substr(item.offset + item.server_length, item.reason_length);
 }
 
-std::string_view EntryTexts::running_process(std::size_t i) const {
+std::string_view EntryTexts::shown_process(std::size_t i) const {
     const Item& item = items_[i];
     return std::string_view(texts_).substr(item.offset + item.server_length + item.reason_length,
                                            item.process_length);
+}
+
+std::string_view EntryTexts::running_process(std::size_t i) const {
+    const std::string_view shown = shown_process(i);
+    return shown.substr(0, shown.size() - process_word.size());
+}
+
+SearchParts EntryTexts::search_parts(std::size_t i) const {
+    return SearchParts{server_name(i), abend_reason(i), shown_process(i)};
 }
 
 std::size_t EntryTexts::bytes_held() const {
@@ -65,8 +75,7 @@ std::size_t EntryTexts::bytes_held() const {
 
 bool entry_holds(const EntryTexts& texts, std::size_t i, std::string_view row_text,
                  const platform::FoldedNeedle& needle) {
-    return needle.found_in(texts.abend_reason(i)) || needle.found_in(texts.server_name(i)) ||
-           needle.found_in(row_text);
+    return texts.search_parts(i).hold(needle) || needle.found_in(row_text);
 }
 
 std::vector<int> shown_entries(const EntryTexts& texts, const ui::List& rows,

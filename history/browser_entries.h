@@ -1,7 +1,8 @@
 // What the history browser keeps of each listed entry beyond its row (the server name, the
-// whole reason and the time), and the finding, filtering and ordering it does with them. The
-// rows themselves stay in the kit's list, in file order; a filter or an order is a view of that
-// list (ui/list.h), so every entry keeps its mark whether it is shown or not.
+// whole reason, the running process as the views show it, the exception number and the time), and
+// the finding, filtering and ordering it does with them. The rows themselves stay in the kit's
+// list, in file order; a filter or an order is a view of that list (ui/list.h), so every entry
+// keeps its mark whether it is shown or not.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "history/entry_search.h"
 #include "platform/cp437_fold.h"
 #include "ui/list.h"
 
@@ -28,12 +30,17 @@ class EntryTexts {
     // What the entry's fault signature is made of beside the reason (the ABEND Groups, F9).
     std::string_view running_process(std::size_t i) const;
     std::int32_t exception_number(std::size_t i) const { return items_[i].exception_number; }
+    // The process as the views show it ("Remirror Process"), which is what is kept.
+    std::string_view shown_process(std::size_t i) const;
+    // What a find or the filter's text looks in (history/entry_search.h).
+    SearchParts search_parts(std::size_t i) const;
     // Heap bytes held (the bench's memory figure).
     std::size_t bytes_held() const;
 
   private:
     // The texts stand one after the other in one buffer: sixteen bytes and the texts per entry.
-    // The process is kept whole (its field holds up to 258 bytes), as its signature reads it.
+    // The process is kept whole (its field holds up to 258 bytes), as its signature reads it,
+    // with the word the views add after it, as a find reads it.
     struct Item {
         std::uint32_t offset;
         std::uint8_t server_length;
@@ -49,12 +56,12 @@ class EntryTexts {
 // What the filter form asks for; an empty text and a missing time ask nothing.
 struct EntryFilter {
     std::string server;                       // the whole server name, ignoring case
-    std::string text;                         // in the server name, the reason or the row
+    std::string text;                         // in the entry's search parts or the row
     std::optional<std::int64_t> from, until;  // inclusive calendar times
     bool active() const { return !server.empty() || !text.empty() || from || until; }
 };
 
-// Whether entry `i` (with its row text) holds the needle in its server name, whole reason or row.
+// Whether entry `i` (with its row text) holds the needle in one of its search parts or its row.
 bool entry_holds(const EntryTexts& texts, std::size_t i, std::string_view row_text,
                  const platform::FoldedNeedle& needle);
 

@@ -53,6 +53,10 @@ TEST(BrowserEntries, TextsKeptWholeBesideEachOther) {
     EXPECT_EQ(texts.running_process(2), std::string(258, 'p'));
     EXPECT_EQ(texts.exception_number(2), -3);
     EXPECT_EQ(texts.running_process(0), "");
+    // A find reads the process as the views show it.
+    EXPECT_EQ(texts.shown_process(2), std::string(258, 'p') + " Process");
+    EXPECT_EQ(texts.shown_process(0), " Process");
+    EXPECT_EQ(texts.search_parts(2).shown_process, texts.shown_process(2));
 }
 
 }  // namespace
