@@ -10,6 +10,7 @@
 #include "cli/calendar.h"
 #include "cli/csv.h"
 #include "platform/cp437.h"
+#include "platform/shown_text.h"
 
 namespace vigilor::cli {
 namespace {
@@ -248,8 +249,7 @@ std::string to_text(const AvailabilityReport& report, const AvailabilityStyle& s
         if (!f.file.empty()) {
             // A directory's name may hold any byte: none of them may steer the terminal.
             name += "  (";
-            for (char c : f.file)
-                name += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c;
+            platform::append_shown(name, f.file);
             name += ")";
         }
         out += text_row(report, f, name, style);

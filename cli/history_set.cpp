@@ -4,21 +4,12 @@
 #include <optional>
 #include <system_error>
 
+#include "platform/ascii_case.h"
+
 namespace vigilor::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool same_name_ignoring_case(const std::string& a, const char* b) {
-    std::size_t i = 0;
-    for (; i < a.size() && b[i]; ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-        if (x != y) return false;
-    }
-    return i == a.size() && !b[i];
-}
 
 // The entry of `dir` named `name` in any letter case: the exact name first, then the first in
 // name order, so the choice does not depend on the order of the directory. A directory that
@@ -34,7 +25,7 @@ std::optional<fs::path> entry_named(const fs::path& dir, const char* name) {
         return ec == std::errc::no_such_file_or_directory ? std::nullopt
                                                           : std::optional<fs::path>(dir / name);
     for (fs::directory_iterator end; !ec && it != end; it.increment(ec))
-        if (same_name_ignoring_case(it->path().filename().string(), name))
+        if (platform::equal_ignoring_ascii_case(it->path().filename().string(), name))
             found.push_back(it->path());
     if (found.empty()) return std::nullopt;
     return *std::min_element(found.begin(), found.end());

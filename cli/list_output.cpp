@@ -12,6 +12,7 @@
 #include "history/abend_text.h"
 #include "history/fault_signature.h"
 #include "platform/cp437.h"
+#include "platform/shown_text.h"
 
 namespace vigilor::cli {
 namespace {
@@ -146,7 +147,7 @@ void text_row(std::string& line, const ListLayout& layout, const RowValues& v) {
     const auto& r = v.entry.record;
     if (layout.with_file) {
         // A directory's name may hold any byte: none of them may steer the terminal.
-        for (char c : v.file) line += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c;
+        platform::append_shown(line, v.file);
         std::size_t width = std::max<std::size_t>(layout.file_width, 4);
         line.append(width - std::min(v.file.size(), width), ' ');
         line += "  ";

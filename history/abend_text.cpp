@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "history/entry_search.h"
+#include "platform/ascii_case.h"
 #include "platform/local_time.h"
 
 namespace vigilor::history {
@@ -14,7 +15,7 @@ std::string halt_time_text(std::int32_t abend_time) {
     std::string t = platform::format_local_time(abend_time, "%A  %B %d, %Y  %I:%M:%S %p");
     if (t.size() >= 11 && t[t.size() - 11] == '0') t[t.size() - 11] = ' ';
     for (std::size_t i = t.size() >= 2 ? t.size() - 2 : 0; i < t.size(); ++i)
-        if (t[i] >= 'A' && t[i] <= 'Z') t[i] = static_cast<char>(t[i] - 'A' + 'a');
+        t[i] = platform::ascii_lower(t[i]);
     return t;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/ascii_case.h"
 #include "platform/bytes.h"
 
 namespace vigilor::history {
@@ -172,13 +173,7 @@ std::int32_t downtime(const AbendRecord& record) {
 }
 
 bool screen_name_matches(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    auto fold = [](char c) {
-        return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-    };
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (fold(a[i]) != fold(b[i])) return false;
-    return true;
+    return platform::equal_ignoring_ascii_case(a, b);
 }
 
 }  // namespace vigilor::history

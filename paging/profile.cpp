@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <system_error>
 
+#include "platform/ascii_case.h"
 #include "platform/file_io.h"
 #include "platform/save_file.h"
 
@@ -11,25 +12,13 @@ namespace vigilor::paging {
 
 namespace {
 
-char fold(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 std::uint64_t folded_hash(std::string_view s) {
     std::uint64_t h = 14695981039346656037ull;  // FNV-1a
     for (char c : s) {
-        h ^= static_cast<unsigned char>(fold(c));
+        h ^= static_cast<unsigned char>(platform::ascii_lower(c));
         h *= 1099511628211ull;
     }
     return h;
-}
-
-bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (fold(text[i]) != fold(prefix[i])) return false;
-    }
-    return true;
 }
 
 // A line's text as the paging module sees it: up to a NUL (its lines are C strings).
@@ -39,12 +28,13 @@ std::string_view up_to_nul(std::string_view line) {
 }
 
 bool is_header_for(std::string_view line, std::string_view name) {
-    return !line.empty() && line[0] == '[' && starts_with_ignoring_case(line.substr(1), name) &&
+    return !line.empty() && line[0] == '[' &&
+           platform::starts_with_ignoring_ascii_case(line.substr(1), name) &&
            line.size() > name.size() + 1 && line[name.size() + 1] == ']';
 }
 
 bool is_key_line_for(std::string_view line, std::string_view key) {
-    return starts_with_ignoring_case(line, key) && line.size() > key.size() &&
+    return platform::starts_with_ignoring_ascii_case(line, key) && line.size() > key.size() &&
            line[key.size()] == '=';
 }
 
@@ -265,7 +255,7 @@ std::string ProfileSection::read_text(std::string_view key, std::string_view def
 }
 
 bool equal_ignoring_case(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && starts_with_ignoring_case(a, b);
+    return platform::equal_ignoring_ascii_case(a, b);
 }
 
 std::int16_t parse_profile_int(std::string_view text) {

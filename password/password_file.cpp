@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/ascii_case.h"
 #include "platform/file_io.h"
 #include "platform/save_file.h"
 #include "platform/typed_character.h"
@@ -44,10 +45,6 @@ std::optional<unsigned> parse_number(std::string_view s) {
         value = value * static_cast<unsigned>(base) + digit;
     }
     return value;
-}
-
-std::uint8_t to_upper_ascii(std::uint8_t c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 'a' + 'A') : c;
 }
 
 }  // namespace
@@ -151,20 +148,7 @@ platform::Status write_password_file(const std::filesystem::path& path, std::str
 }
 
 bool passwords_match(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (to_upper_ascii(static_cast<std::uint8_t>(a[i])) !=
-            to_upper_ascii(static_cast<std::uint8_t>(b[i])))
-            return false;
-    }
-    return true;
-}
-
-void wipe(std::string& buffer) {
-    buffer.resize(buffer.capacity());
-    volatile char* p = buffer.data();
-    for (std::size_t i = 0; i < buffer.size(); ++i) p[i] = 0;
-    buffer.clear();
+    return platform::equal_ignoring_ascii_case(a, b);
 }
 
 }  // namespace vigilor::password

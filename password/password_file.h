@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/result.h"
+#include "platform/wipe.h"
 #include "platform/write_guard.h"
 
 namespace vigilor::password {
@@ -63,7 +64,7 @@ platform::Status write_password_file(const std::filesystem::path& path, std::str
 // The two texts are equal once the letters a-z are turned into A-Z.
 bool passwords_match(std::string_view a, std::string_view b);
 
-// Overwrites a buffer's characters (also its spare capacity) so no password stays in memory.
-void wipe(std::string& buffer);
+// A password's buffers are wiped with platform::wipe.
+using platform::wipe;
 
 }  // namespace vigilor::password

@@ -7,20 +7,12 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/ascii_case.h"
+
 namespace vigilor::platform {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
 
 // The entry of `dir` that is `name` ignoring case; the first in name order when several are.
 std::optional<std::string> match_ignoring_case(const fs::path& dir, const std::string& name) {
@@ -28,7 +20,7 @@ std::optional<std::string> match_ignoring_case(const fs::path& dir, const std::s
     std::vector<std::string> hits;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         std::string entry = it->path().filename().string();
-        if (equal_ignoring_case(entry, name)) hits.push_back(entry);
+        if (equal_ignoring_ascii_case(entry, name)) hits.push_back(entry);
     }
     if (hits.empty()) return std::nullopt;
     return *std::min_element(hits.begin(), hits.end());
@@ -56,7 +48,7 @@ bool starts_with_volume(std::string_view path) {
 
 std::string volume_variable(std::string_view volume) {
     std::string name = "VIGILOR_VOLUME_";
-    for (char c : volume) name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char c : volume) name += ascii_upper(c);
     return name;
 }
 

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/ascii_case.h"
 #include "platform/fd.h"
 #include "platform/signals.h"
 
@@ -165,7 +166,7 @@ Status print_to_spooler(std::span<const std::uint8_t> bytes, const PrinterWait& 
 }  // namespace
 
 bool is_printer_name(std::string_view name) {
-    return name.size() == 4 && ::strncasecmp(name.data(), "lpt1", 4) == 0;
+    return equal_ignoring_ascii_case(name, "lpt1");
 }
 
 std::string describe_refusal(const SpoolerRefusal& refusal) {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "platform/ascii_case.h"
 #include "platform/dos_path.h"
 
 namespace vigilor::platform {
@@ -113,7 +114,7 @@ int check_destination(const WritePath& where, std::span<const fs::path> guarded,
         struct stat parent;
         const fs::path parent_path = path.has_parent_path() ? path.parent_path() : fs::path(".");
         if (::stat(parent_path.c_str(), &parent) == 0 && same_file(parent, dir) &&
-            ::strcasecmp(path.filename().c_str(), where.name.c_str()) == 0)
+            equal_ignoring_ascii_case(path.filename().native(), where.name))
             return EPERM;
     }
     return 0;

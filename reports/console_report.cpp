@@ -14,6 +14,7 @@
 #include "platform/dos_path.h"
 #include "platform/file_io.h"
 #include "platform/printer.h"
+#include "platform/shown_text.h"
 #include "platform/write_guard.h"
 #include "reports/help_topics.h"
 #include "reports/report_destination.h"
@@ -284,10 +285,7 @@ bool print_report(ui::Kit& kit, const StringSink& printed) {
     std::string text = printer_message;
     if (refusal.refused) {
         text += '\n';
-        for (char ch : platform::utf8_to_cp437(platform::describe_refusal(refusal))) {
-            const auto c = static_cast<unsigned char>(ch);
-            text += c < 0x20 || c == 0x7f ? '?' : ch;
-        }
+        platform::append_shown(text, platform::utf8_to_cp437(platform::describe_refusal(refusal)));
     }
     ui::show_message(kit, text);
     return false;

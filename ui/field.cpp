@@ -1,14 +1,13 @@
 #include "ui/field.h"
 
+#include "platform/ascii_case.h"
 #include "ui/field_date.h"
 #include "ui/field_number.h"
 
 namespace vigilor::ui {
 namespace {
 
-char upper(char ch) {
-    return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
-}
+using platform::ascii_upper;
 
 // Time fields take up to "12:59 PM" whatever the width the form gives them.
 constexpr int time_max_chars = 8;
@@ -79,7 +78,7 @@ std::optional<std::uint8_t> line_accept(const Field& field, const LineEdit& line
                 line.cursor() == 0 || text[static_cast<std::size_t>(line.cursor() - 1)] == ' ';
             if (field.spec.text_case == TextCase::upper ||
                 (field.spec.text_case == TextCase::capitalize && word_start))
-                ch = upper(ch);
+                ch = ascii_upper(ch);
             return static_cast<std::uint8_t>(ch);
         }
         case FieldType::integer:
@@ -91,7 +90,7 @@ std::optional<std::uint8_t> line_accept(const Field& field, const LineEdit& line
                 return std::nullopt;
             return static_cast<std::uint8_t>(ch);
         case FieldType::time:
-            ch = upper(ch);
+            ch = ascii_upper(ch);
             if (!time_char_allowed(ch, clock)) return std::nullopt;
             return static_cast<std::uint8_t>(ch);
         case FieldType::date:

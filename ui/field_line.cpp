@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/wipe.h"
+
 namespace vigilor::ui {
 
 void LineEdit::start(std::string text, int max_chars) {
@@ -29,9 +31,7 @@ void LineEdit::clear() {
 }
 
 void LineEdit::wipe() {
-    buffer_.resize(buffer_.capacity());
-    volatile char* p = buffer_.data();
-    for (std::size_t i = 0; i < buffer_.size(); ++i) p[i] = 0;
+    platform::wipe(buffer_);
     clear();
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/ascii_case.h"
 #include "platform/typed_character.h"
 #include "ui/field_line.h"
 #include "ui/frame.h"
@@ -18,8 +19,7 @@ std::uint8_t as_typed(int key, bool upper_case) {
     auto c = static_cast<std::uint8_t>(key);
     if (!upper_case) return c;
     if (c == ' ') return '_';
-    if (c >= 'a' && c <= 'z') return static_cast<std::uint8_t>(c - 'a' + 'A');
-    return c;
+    return static_cast<std::uint8_t>(platform::ascii_upper(static_cast<char>(c)));
 }
 
 // Hidden input (a password) is wiped on every way out, Alt+F10 included.

@@ -2,24 +2,11 @@
 
 #include <algorithm>
 
+#include "platform/ascii_case.h"
+
 namespace vigilor::ui {
-namespace {
-
-int lower(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c;
-}
-
-}  // namespace
-
 int compare_ignoring_case(const ListEntry& a, const ListEntry& b) {
-    const std::size_t n = std::min(a.text.size(), b.text.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const int d = lower(static_cast<unsigned char>(a.text[i])) -
-                      lower(static_cast<unsigned char>(b.text[i]));
-        if (d != 0) return d;
-    }
-    if (a.text.size() == b.text.size()) return 0;
-    return a.text.size() < b.text.size() ? -1 : 1;
+    return platform::compare_ignoring_ascii_case(a.text, b.text);
 }
 
 void List::set_order(Order order, ListCompare compare) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/ascii_case.h"
 #include "platform/typed_character.h"
 #include "ui/frame.h"
 #include "ui/kit.h"
@@ -31,22 +32,9 @@ Geometry layout(const Kit& kit, const PickListSpec& spec, const List& list) {
     return Geometry{kit.place(spec.centre_row, spec.centre_col, rows + 4, width + 6), rows, width};
 }
 
-int lower(unsigned char c) {
-    return std::tolower(c);
-}
-
-bool starts_with_ignoring_case(const std::string& text, const std::string& prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (lower(static_cast<unsigned char>(text[i])) !=
-            lower(static_cast<unsigned char>(prefix[i])))
-            return false;
-    return true;
-}
-
 int find_prefix(const List& list, const std::string& prefix) {
     for (int i = 0; i < list.count(); ++i)
-        if (starts_with_ignoring_case(list.at(i).text, prefix)) return i;
+        if (platform::starts_with_ignoring_ascii_case(list.at(i).text, prefix)) return i;
     return -1;
 }
 

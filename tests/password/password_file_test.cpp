@@ -201,15 +201,5 @@ INSTANTIATE_TEST_SUITE_P(Failures, PasswordWriteFailure,
                          ::testing::ValuesIn(testing::all_save_failures()),
                          testing::save_failure_name);
 
-TEST(Wipe, ClearsTheWholeCapacity) {
-    std::string s;
-    s.reserve(128);
-    s = "SECRET";
-    const char* data = s.data();
-    wipe(s);
-    EXPECT_TRUE(s.empty());
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(data[i], '\0');
-}
-
 }  // namespace
 }  // namespace vigilor::password
