@@ -14,7 +14,7 @@
 
 #include "cli/command.h"
 #include "tests/cli/cli_fixture.h"
-#include "tests/platform/as_nobody.h"
+#include "tests/platform/drop_root.h"
 #include "tests/platform/temp_dir.h"
 
 namespace vigilor::cli {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/file_io.h"
+#include "tests/platform/drop_root.h"
 #include "tests/siteconfig/file_fixture.h"
 #include "tests/siteconfig/screen_fixture.h"
 
@@ -248,7 +249,7 @@ TEST_F(CostManager, FormThatCannotBeCreatedLeavesTheListUnchanged) {
 }
 
 TEST_F(CostManager, OpeningAndLeavingNeverWritesThroughALinkPlantedByAnotherUser) {
-    if (::geteuid() != 0) GTEST_SKIP() << "needs root to own the link as another user";
+    VIGILOR_SKIP_UNLESS_ROOT();
     // Another user who may write the site folder points VIGILOR.CST at a file of root's.
     const auto target = dir / "precious";
     const std::vector<std::uint8_t> precious(100, 'p');

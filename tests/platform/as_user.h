@@ -1,6 +1,5 @@
-// Acting as an unprivileged user from a test that runs as root: a child process that gives up
-// root for `nobody` (with the supplementary groups asked for), acts and reports through its exit
-// status. Also the binary form of POSIX ACLs, so that tests set them through setxattr.
+// Acting as an unprivileged user from a test that runs as root (tests/platform/drop_root.h), and
+// the binary form of POSIX ACLs, so that tests set them through setxattr.
 #pragma once
 
 #include <grp.h>
@@ -14,27 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/platform/drop_root.h"
+
 namespace vigilor::testing {
-
-constexpr uid_t nobody_uid = 65534;
-constexpr gid_t nobody_gid = 65534;
-
-// The exit status of `act` run as nobody; 200 when the identity could not be taken, 201 when
-// the child did not exit normally.
-inline int run_as_nobody(const std::function<int()>& act, const std::vector<gid_t>& groups = {}) {
-    pid_t child = ::fork();
-    if (child == 0) {
-        if (::setgroups(groups.size(), groups.data()) != 0 ||
-            ::setresgid(nobody_gid, nobody_gid, nobody_gid) != 0 ||
-            ::setresuid(nobody_uid, nobody_uid, nobody_uid) != 0)
-            ::_exit(200);
-        ::_exit(act() & 0xff);
-    }
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0) {
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 201;
-}
 
 // POSIX ACL entries as the kernel stores them in system.posix_acl_access.
 struct AclEntry {

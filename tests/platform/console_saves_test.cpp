@@ -171,9 +171,7 @@ int save_in_child(const ConsoleFile& file, const Condition& c, const fs::path& p
 
 class ConsoleSaves : public ::testing::Test {
   protected:
-    void SetUp() override {
-        if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as other users";
-    }
+    void SetUp() override { VIGILOR_SKIP_UNLESS_ROOT(); }
 };
 
 TEST_F(ConsoleSaves, KeepEverythingTheFileHadOrFailWithTheOldBytes) {

@@ -18,6 +18,7 @@
 #include <sstream>
 
 #include "platform/save_file.h"
+#include "tests/platform/drop_root.h"
 #include "tests/platform/file_text.h"
 #include "tests/platform/temp_dir.h"
 
@@ -108,21 +109,14 @@ TEST_F(ReplaceFile, FileSizeLimitFailsTheWrite) {
 }
 
 TEST_F(ReplaceFile, AFileTheUserMayNotWriteIsNotReplacedThroughItsDirectory) {
-    if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a file of another owner";
+    VIGILOR_SKIP_UNLESS_ROOT();
     // A root-owned file with write bits, in a directory anyone may write: an unprivileged user
     // could rename over it, but may not write it, so it must not be replaced.
     std::ofstream(dir / "VIGILOR.BIN") << "old";
     ::chmod((dir / "VIGILOR.BIN").c_str(), 0644);
     ::chmod(dir.path().c_str(), 0777);
-    pid_t child = ::fork();
-    if (child == 0) {
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
-        auto st = save_file(dir / "VIGILOR.BIN", std::string_view("new"));
-        ::_exit(st.error == EACCES ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(testing::as_nobody(
+        [&] { return save_file(dir / "VIGILOR.BIN", std::string_view("new")).error == EACCES; }));
     EXPECT_EQ(slurp(dir / "VIGILOR.BIN"), "old");
 }
 

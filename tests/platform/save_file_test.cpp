@@ -54,7 +54,7 @@ std::vector<std::string> sorted(std::vector<std::string> v) {
 class SaveFile : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as other users";
+        VIGILOR_SKIP_UNLESS_ROOT();
         // nobody must reach the files; who may write the directory is up to each case.
         ::chmod(dir.path().c_str(), 0755);
     }

@@ -13,7 +13,7 @@
 #include "history/history_file.h"
 #include "platform/file_io.h"
 #include "reports/console_report.h"
-#include "tests/platform/as_nobody.h"
+#include "tests/platform/drop_root.h"
 #include "tests/platform/stalled_fifo.h"
 #include "tests/platform/stand_in_spooler.h"
 #include "tests/reports/report_fixture.h"
@@ -524,9 +524,8 @@ TEST_F(ReportCommand, AWriteOnlyDestinationIsViewedFromWhatWasWritten) {
     write_file(out, "");
     // The site is nobody's: the report opens VIGILOR.CFG as the business hours form would.
     for (const fs::path& file : {dir.path(), history, env.files.site_config, out})
-        ASSERT_EQ(
-            ::chown(file.c_str(), vigilor::testing::nobody_uid(), vigilor::testing::nobody_gid()),
-            0);
+        ASSERT_EQ(::chown(file.c_str(), vigilor::testing::nobody_uid, vigilor::testing::nobody_gid),
+                  0);
     ASSERT_EQ(::chmod(out.c_str(), 0200), 0);
     // The whole script runs in the child, which drops root's rights first.
     EXPECT_TRUE(vigilor::testing::as_nobody([&] {

@@ -13,8 +13,8 @@
 #include <sstream>
 
 #include "reports/console_report.h"
-#include "tests/platform/as_nobody.h"
 #include "tests/platform/destination_table.h"
+#include "tests/platform/drop_root.h"
 
 namespace vigilor::reports {
 namespace {
@@ -96,7 +96,7 @@ TEST_F(ReportDestinationTest, AWriteOnlyFileTheUserOwnsIsWritten) {
     const fs::path out = tree.site / "old.txt";
     ASSERT_EQ(::chmod(tree.dir.path().c_str(), 0755), 0);
     ASSERT_EQ(::chmod(tree.site.c_str(), 0755), 0);
-    ASSERT_EQ(::chown(out.c_str(), testing::nobody_uid(), testing::nobody_gid()), 0);
+    ASSERT_EQ(::chown(out.c_str(), testing::nobody_uid, testing::nobody_gid), 0);
     ASSERT_EQ(::chmod(out.c_str(), 0200), 0);
     const std::vector<fs::path> g = guarded;
     EXPECT_TRUE(testing::as_nobody([&] {
