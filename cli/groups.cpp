@@ -20,22 +20,41 @@ std::optional<std::int64_t> FaultGroup::mean_interval() const {
 }
 
 std::uint32_t GroupTally::server_of(const std::string& name) {
+    if (!server_names_.empty() && name == last_server_) return last_server_index_;
+    last_server_ = name;
     auto [it, added] =
         server_index_.try_emplace(name, static_cast<std::uint32_t>(server_names_.size()));
     if (added) server_names_.push_back(name);
+    last_server_index_ = it->second;
     return it->second;
+}
+
+FaultGroup& GroupTally::group_of(history::SignatureId id, std::int32_t abend_time) {
+    if (2 * (groups_.size() + 1) > slots_.size()) {
+        // Half full at most: grow and place every group again.
+        std::vector<std::uint32_t> grown(std::max<std::size_t>(1024, 2 * slots_.size()), 0);
+        const std::size_t mask = grown.size() - 1;
+        for (std::size_t g = 0; g < groups_.size(); ++g) {
+            std::size_t at = groups_[g].id & mask;
+            while (grown[at] != 0) at = (at + 1) & mask;
+            grown[at] = static_cast<std::uint32_t>(g + 1);
+        }
+        slots_ = std::move(grown);
+    }
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t at = id & mask;
+    for (; slots_[at] != 0; at = (at + 1) & mask)
+        if (groups_[slots_[at] - 1].id == id) return groups_[slots_[at] - 1];
+    slots_[at] = static_cast<std::uint32_t>(groups_.size() + 1);
+    FaultGroup& g = groups_.emplace_back();
+    g.id = id;
+    g.first_seen = abend_time;
+    return g;
 }
 
 void GroupTally::add(const HistoryEntry& entry, bool selected) {
     const auto& r = entry.record;
-    const history::SignatureId id = history::signature_id(r);
-    auto [it, added] = index_.try_emplace(id, static_cast<std::uint32_t>(groups_.size()));
-    if (added) {
-        groups_.emplace_back();
-        groups_.back().id = id;
-        groups_.back().first_seen = r.abend_time;
-    }
-    FaultGroup& g = groups_[it->second];
+    FaultGroup& g = group_of(history::signature_id(r), r.abend_time);
     const std::int64_t at = r.abend_time;
     g.first_seen = std::min(g.first_seen, at);
     if (at <= now_ && at > now_ - trend_window_seconds)
@@ -76,7 +95,7 @@ std::vector<FaultGroup> GroupTally::finish(GroupOrder order, bool reverse,
     }
     if (costs_) totals_.cost = reports::downtime_cost(all, costs_->site, costs_->categories);
     groups_.clear();
-    index_.clear();
+    slots_.clear();
     // Ties end at the id, so the order never depends on the file's.
     auto key = [order](const FaultGroup& g) {
         switch (order) {

@@ -73,11 +73,17 @@ class GroupTally {
 
   private:
     std::uint32_t server_of(const std::string& name);
+    // The group of an id, made when it is new: an open-addressed table of group numbers + 1
+    // (0: free) at the id's low bits, which the hash has mixed already.
+    FaultGroup& group_of(history::SignatureId id, std::int32_t abend_time);
     std::int64_t now_;
     const SiteCosts* costs_ = nullptr;
     GroupTotals totals_;
-    std::unordered_map<history::SignatureId, std::uint32_t> index_;
+    std::vector<std::uint32_t> slots_;
     std::vector<FaultGroup> groups_;
+    // The last entry's server, which the next one most often shares.
+    std::string last_server_;
+    std::uint32_t last_server_index_ = 0;
     std::unordered_map<std::string, std::uint32_t> server_index_;
     std::vector<std::string> server_names_;
 };

@@ -1,5 +1,6 @@
 #include "history/fault_signature.h"
 
+#include <array>
 #include <charconv>
 
 #include "platform/cp437_fold.h"
@@ -11,17 +12,29 @@ namespace {
 constexpr std::uint64_t fnv_offset = 0xCBF29CE484222325ull;
 constexpr std::uint64_t fnv_prime = 0x100000001B3ull;
 
-bool is_digit(std::uint8_t c) {
+constexpr bool is_digit(std::uint8_t c) {
     return c >= '0' && c <= '9';
 }
 // On folded bytes: capitals are already small letters.
-bool is_hex(std::uint8_t c) {
+constexpr bool is_hex(std::uint8_t c) {
     return is_digit(c) || (c >= 'a' && c <= 'f');
 }
 // Letters are a-z and the letters of code page 437 (0x80-0x9A, 0xA0-0xA5 and sharp s).
-bool is_word(std::uint8_t c) {
+constexpr bool is_word(std::uint8_t c) {
     return is_digit(c) || (c >= 'a' && c <= 'z') || c == '_' || (c >= 0x80 && c <= 0x9A) ||
            (c >= 0xA0 && c <= 0xA5) || c == 0xE1;
+}
+
+// Each code folded as the browser's find folds it, in a table the scan reads inline (a history
+// of a million entries passes some fifty million bytes through it).
+const std::array<std::uint8_t, 256>& fold_table() {
+    static const std::array<std::uint8_t, 256> table = [] {
+        std::array<std::uint8_t, 256> t{};
+        for (std::size_t c = 0; c < t.size(); ++c)
+            t[c] = platform::fold_cp437(static_cast<std::uint8_t>(c));
+        return t;
+    }();
+    return table;
 }
 
 // Walks the folded text once and hands each byte of the normalized text to `emit`; spaces are
@@ -29,9 +42,8 @@ bool is_word(std::uint8_t c) {
 template <typename Emit>
 void normalize(std::string_view text, Emit&& emit) {
     const std::size_t n = text.size();
-    auto at = [&](std::size_t i) {
-        return platform::fold_cp437(static_cast<std::uint8_t>(text[i]));
-    };
+    const auto& fold = fold_table();
+    auto at = [&](std::size_t i) { return fold[static_cast<std::uint8_t>(text[i])]; };
     bool any = false, space = false;
     auto put = [&](std::uint8_t c) {
         if (space && any) emit(static_cast<std::uint8_t>(' '));
