@@ -4,6 +4,8 @@
 # signature and keeps one small record per signature. 1,000,000 entries of 10,000 signatures
 # without saved screens (740 MB), and 100,000 of 1,000 for the exponent. Prints the ratio of the
 # times and the peak RSS of both (wait4 of the child).
+# And list --group against list over 1,000,000 entries: the first walk that resolves the id, and
+# the signature of every entry in both walks.
 # Needs about 0.8 GB of disk beside the build tree; everything is removed at the end.
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -48,3 +50,19 @@ run_case "groups text 1M entries, 10k signatures" 1000000 10000 text
 awk -v a="$small" -v b="$time_groups" \
   'BEGIN { printf "%-40s exponent %.2f (time x%.1f for 10x the entries)\n", "groups text", log(b / a) / log(10), b / a }'
 run_case "groups json 1M entries, 10k signatures" 1000000 10000 json
+
+# list --group ID: a first walk resolves the id over the selected entries, the second lists.
+"$mkhistory" --bench 1000000 0 h.hst 10000
+id=$("$tool" --history h.hst groups --format csv --no-legend -n 1 | cut -d, -f1)
+rm -f list.times group.times
+for _ in $(seq "$runs"); do
+  "$floor" measure list.out -- "$tool" --history h.hst list --format csv >>list.times
+  "$floor" measure group.out -- "$tool" --history h.hst list --format csv --group "$id" >>group.times
+done
+tl=$(cut -d' ' -f1 list.times | median)
+tg=$(cut -d' ' -f1 group.times | median)
+rg=$(cut -d' ' -f2 group.times | sort -n | tail -1)
+awk -v tl="$tl" -v tg="$tg" -v rg="$rg" -v n="$(($(wc -l <group.out) - 1))" \
+  'BEGIN { printf "%-40s %6.3f s  list csv %6.3f s  %5.2fx   RSS %6.1f MB   %d rows\n",
+           "list --group (1M entries, 10k signatures)", tg, tl, tg / tl, rg / 1024, n }'
+rm -f h.hst list.out group.out
