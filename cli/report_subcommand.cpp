@@ -60,7 +60,7 @@ int entries_beyond_status(const ReportContext& c,
 // A typed path to the device that VIGILOR_LPT1 names is the printer, the one device a report
 // may go to (anything else that is not a regular file is refused where the output is opened).
 bool names_printer_device(const std::string& output) {
-    if (output == "-") return false;
+    if (names_standard_output(output)) return false;
     auto host = platform::resolve_dos_path(output);
     if (!host) return false;
     auto where = platform::resolve_for_write(*host);
@@ -150,7 +150,8 @@ void build(ReportJob& job, const ReportOptions& request, const ReportContext& c)
     writer.history_path = c.history;
     auto now = static_cast<std::int32_t>(c.now);
     writer.clock = [now] { return now; };
-    const bool to_terminal = request.output == "-" && c.out_is_terminal;
+    // Either name of standard output is the terminal when standard output is one.
+    const bool to_terminal = names_standard_output(request.output) && c.out_is_terminal;
     job.form.utf8 = request.encoding.empty() ? to_terminal : request.encoding == "utf8";
     job.form.lf = request.eol.empty() ? to_terminal : request.eol == "lf";
 }
