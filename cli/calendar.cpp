@@ -92,8 +92,7 @@ std::optional<std::int64_t> parse_date_option(std::string_view text, DayEdge edg
     if (text.size() == 7) {
         auto year = digits(text, 0, 4);
         auto month = digits(text, 5, 2);
-        if (!year || !month || text[4] != '-' || *year < 1900 || *month < 1 || *month > 12)
-            return std::nullopt;
+        if (!year || !month || text[4] != '-' || *month < 1 || *month > 12) return std::nullopt;
         if (edge == DayEdge::start) return computed(local_time(*year, *month, 1, 0, 0, 0), fault);
         return computed(day_edge(*year, *month, days_in_month(*year, *month), edge), fault);
     }
@@ -113,8 +112,9 @@ std::optional<std::int64_t> parse_local_date(std::string_view text, DayEdge edge
     auto month = digits(text, 5, 2);
     auto day = digits(text, 8, 2);
     if (!year || !month || !day || text[4] != '-' || text[7] != '-') return std::nullopt;
-    if (*year < 1900 || *month < 1 || *month > 12 || *day < 1 ||
-        *day > days_in_month(*year, *month))
+    // Any four-digit year is a date: one before the first an ABEND time can hold is taken as
+    // that first time where the options are read.
+    if (*month < 1 || *month > 12 || *day < 1 || *day > days_in_month(*year, *month))
         return std::nullopt;
 
     int hour = 0, minute = 0, second = 0;

@@ -132,6 +132,12 @@ TEST(ParseDateOption, AnUncomputableValueIsOutOfRangeAndAFarOneIsGiven) {
         {"-99999999999x", DateFault::not_a_date, std::nullopt},
         {"-10000000d", DateFault::none, clock_now - 10000000LL * 86400},
         {"1900-01-01", DateFault::none, -2208988800},
+        // Years before 1900 are dates too, taken as the first ABEND time where the options are
+        // read.
+        {"1899-12-31", DateFault::none, -2209075200},
+        {"1800-01", DateFault::none, -5364662400},
+        {"0001-01-01T00:00", DateFault::none, -62135596800},
+        {"1899-02-29", DateFault::not_a_date, std::nullopt},
         {"9999-12-31", DateFault::none, 253402214400},
         {"9999-13-31", DateFault::not_a_date, std::nullopt},
     };
@@ -142,6 +148,7 @@ TEST(ParseDateOption, AnUncomputableValueIsOutOfRangeAndAFarOneIsGiven) {
         EXPECT_EQ(fault, c.fault) << c.text;
     }
     EXPECT_EQ(clamp_to_abend_times(-2208988800), INT32_MIN);
+    EXPECT_EQ(clamp_to_abend_times(-62135596800), INT32_MIN);
     EXPECT_EQ(clamp_to_abend_times(253402214400), INT32_MAX);
     EXPECT_EQ(clamp_to_abend_times(clock_now), clock_now);
 }

@@ -114,6 +114,10 @@ TEST_F(UsageTest, AnUncomputableDateIsOutOfRangeAndAFarOneIsTheRangesEnd) {
                         "9999-12-31", "--count"});
     EXPECT_EQ(far.status, 0) << far.err;
     EXPECT_EQ(far.out, "1\n");
+    auto early = run_cli({"--history", history.string(), "list", "--since", "1800-01-01", "--until",
+                          "2100-01", "--count"});
+    EXPECT_EQ(early.status, 0) << early.err;
+    EXPECT_EQ(early.out, "1\n");
 }
 
 TEST_F(UsageTest, AUsageErrorWinsOverAMissingFile) {
