@@ -16,7 +16,7 @@ const char* const usage_text =
     "usage: vigilor-report [--history PATH]... [--histories DIR [--skip-unreadable]] [--now DATE]\n"
     "                      COMMAND [OPTIONS]\n"
     "  vigilor-report list [--since DATE] [--until DATE] [--server NAME]... [-g TEXT]\n"
-    "                      [-r] [-n N] [--no-legend] [--count]\n"
+    "                      [-r] [-n [N]] [--no-legend] [--count]\n"
     "                      [--format text|csv|json|jsonl] [--output FILE|-] [--group ID]...\n"
     "  vigilor-report groups [--since DATE] [--until DATE] [--server NAME]... [-g TEXT]\n"
     "                      [--sort count|last|first] [-r] [-n N] [--no-legend] [--count]\n"

@@ -2,9 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <map>
 #include <ostream>
 #include <utility>
@@ -25,9 +27,10 @@ int Run::file_error(const std::string& name, const std::string& reason) const {
 }
 
 void add_dates(CLI::App& command, DateOptions& period) {
-    command.add_option("--since", period.since, "first day or second of the period (local time)")
+    command
+        .add_option("-S,--since", period.since, "first day or second of the period (local time)")
         ->type_name("DATE");
-    command.add_option("--until", period.until, "last day or second of the period (local time)")
+    command.add_option("-U,--until", period.until, "last day or second of the period (local time)")
         ->type_name("DATE");
 }
 
@@ -51,7 +54,8 @@ void add_grep_option(CLI::App& command, EntrySelection& selection) {
     command
         .add_option("-g,--grep", selection.grep,
                     "only the entries whose server name, reason or process (as the console "
-                    "shows it: \"NAME Process\") holds TEXT (letter case ignored)")
+                    "shows it: \"NAME Process\") holds TEXT (letter case ignored; at most one "
+                    "-g)")
         ->type_name("TEXT");
 }
 
@@ -75,7 +79,7 @@ void add_row_options(CLI::App& command, RowOptions& rows, const char* count_help
     command.add_flag("--no-legend", rows.no_legend, "text and CSV without the heading line");
     command.add_flag("--count", rows.count, count_help);
     command.add_option("--format", rows.format, "output format")
-        ->check(CLI::IsMember({"text", "csv", "json", "jsonl"}))
+        ->check(CLI::IsMember(row_formats))
         ->capture_default_str();
     add_output(command, rows.output);
 }
@@ -218,6 +222,25 @@ void add_source(const Run& run, Walk& walk, std::map<std::pair<dev_t, ino_t>, st
 }
 
 }  // namespace
+
+bool refuse_format_word(const Run& run, const std::string& output,
+                        const std::vector<std::string>& formats, int& status) {
+    if (std::find(formats.begin(), formats.end(), output) == formats.end()) return false;
+    std::error_code error;
+    if (std::filesystem::symlink_status(output, error).type() !=
+        std::filesystem::file_type::not_found)
+        return false;
+    status = run.usage("--output names the file; did you mean --format " + output + "?");
+    return true;
+}
+
+void add_lines_option(CLI::App& command, std::int64_t& lines, const char* help) {
+    command.add_option("-n,--lines", lines, help)
+        ->type_name("N")
+        ->expected(0, 1)
+        ->default_str("10")
+        ->check(CLI::NonNegativeNumber);
+}
 
 std::optional<Walk> start_walk(const Run& run, const DateOptions& period, const std::string& output,
                                int& status, std::optional<Dates> dates) {

@@ -68,6 +68,18 @@ struct DateOptions {
     std::string since, until;
 };
 void add_dates(CLI::App& command, DateOptions& period);
+
+// The formats of list and groups.
+inline const std::vector<std::string> row_formats = {"text", "csv", "json", "jsonl"};
+
+// A bare --output word that is one of the command's `formats`, with no file of that name: the
+// format was meant ("--output json"), so the run is refused before anything is written; true
+// then, with `status` set. "./json" names the file.
+bool refuse_format_word(const Run& run, const std::string& output,
+                        const std::vector<std::string>& formats, int& status);
+
+// -n N, --lines N: the N first or newest; -n alone is 10, as journalctl's.
+void add_lines_option(CLI::App& command, std::int64_t& lines, const char* help);
 // --output FILE|-, bound to `output` (whose value is the default shown).
 void add_output(CLI::App& command, std::string& output);
 // Which entries list and groups take: the period, --server NAME (repeatable) and -g TEXT.

@@ -15,6 +15,8 @@ namespace vigilor::cli {
 
 namespace {
 
+const std::vector<std::string> availability_formats = {"text", "csv", "json"};
+
 struct AvailabilitySettings {
     DateOptions period;
     std::string by;   // month, week or day: availability per period
@@ -114,6 +116,7 @@ int run_availability(Run& run, const AvailabilitySettings& s) {
         return run.usage(
             "--cost prices the whole period: it cannot be used with --by or "
             "--business-hours");
+    if (refuse_format_word(run, s.output, availability_formats, status)) return status;
     // Usage errors first: a date in none of the forms wins over a missing site file.
     auto dates = read_dates(run, s.period, status);
     if (!dates) return status;
@@ -151,7 +154,7 @@ Command add_availability_command(CLI::App& app) {
         app.add_subcommand("availability", "availability, MTTR and MTBF per server and in total");
     add_dates(*availability, s->period);
     availability->add_option("--format", s->format, "output format")
-        ->check(CLI::IsMember({"text", "csv", "json"}))
+        ->check(CLI::IsMember(availability_formats))
         ->capture_default_str();
     availability
         ->add_option("--by", s->by,

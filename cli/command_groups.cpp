@@ -24,6 +24,7 @@ struct GroupsSettings {
 int run_groups(Run& run, const GroupsSettings& s) {
     if (s.sort == "cost" && !s.cost) return run.usage("--sort cost needs --cost");
     int status = exit_success;
+    if (refuse_format_word(run, s.rows.output, row_formats, status)) return status;
     // The cost is never made of a missing or damaged site file.
     std::optional<SiteCosts> costs;
     if (s.cost && !(costs = read_costs(run, s.site, status))) return status;
@@ -71,9 +72,8 @@ Command add_groups_command(CLI::App& app) {
         ->check(CLI::IsMember({"count", "last", "first", "cost"}))
         ->capture_default_str();
     groups->add_flag("-r,--reverse", s->reverse, "the chosen order reversed");
-    groups->add_option("-n,--lines", s->lines, "only the first N groups in the chosen order")
-        ->type_name("N")
-        ->check(CLI::NonNegativeNumber);
+    add_lines_option(*groups, s->lines,
+                     "only the first N groups in the chosen order (10 if N is left out)");
     add_row_options(*groups, s->rows, "only the number of groups");
     add_cost_options(*groups, s->cost, s->site,
                      "per group the peak and non-peak entries and the downtime cost (actual, "

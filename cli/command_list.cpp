@@ -78,6 +78,7 @@ std::optional<std::vector<history::SignatureId>> resolve_groups(const Run& run,
 
 int run_list(Run& run, const ListSettings& s) {
     int status = exit_success;
+    if (refuse_format_word(run, s.rows.output, row_formats, status)) return status;
     auto walk = start_walk(run, s.selection.period, s.rows.output, status);
     if (!walk) return status;
     ListQuery query = query_of(s.selection, walk->dates);
@@ -145,10 +146,9 @@ Command add_list_command(CLI::App& app) {
     add_dates(*list, s->selection.period);
     add_server_option(*list, s->selection);
     list->add_flag("-r,--reverse", s->reverse, "newest first");
-    list->add_option("-n,--lines", s->lines,
-                     "only the N newest matching entries, shown in the chosen order")
-        ->type_name("N")
-        ->check(CLI::NonNegativeNumber);
+    add_lines_option(*list, s->lines,
+                     "only the N newest matching entries (10 if N is left out), shown in the "
+                     "chosen order");
     add_grep_option(*list, s->selection);
     list->add_option("--group", s->groups,
                      "only the entries of this fault signature: its id or its first 6 or more "

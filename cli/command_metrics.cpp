@@ -51,7 +51,7 @@ Command add_metrics_command(CLI::App& app) {
     auto* metrics = app.add_subcommand(
         "metrics", "Prometheus text format for node_exporter's textfile collector or a scraper");
     metrics
-        ->add_option("--since", s->period.since,
+        ->add_option("-S,--since", s->period.since,
                      "start of the window of the availability, MTTR and MTBF gauges (default -30d)")
         ->type_name("DATE");
     metrics

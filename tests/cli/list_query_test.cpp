@@ -83,6 +83,7 @@ TEST_F(ListQueryTest, OrderNewestAndFindingInOneFile) {
         {{"-g", "clib"}, "3"},     // the process
         {{"--grep", "fs2"}, "1"},  // the server name
         {{"-g", "server 01"}, "0 1 2"},
+        {{"-g", "server 01 process"}, "0 1 2"},  // the process as the console shows it
         {{"-g", ""}, "0 1 2 3"},
         {{"--since", "2026-12-23 04:30", "-r"}, "1 3 2"},
         {{"--since", "2026-12-23 04:30", "-g", "fault"}, ""},
@@ -92,6 +93,18 @@ TEST_F(ListQueryTest, OrderNewestAndFindingInOneFile) {
         args.insert(args.end(), c.args.begin(), c.args.end());
         EXPECT_EQ(rows(args), c.expected) << ::testing::PrintToString(c.args);
     }
+}
+
+// -n without a number is the 10 newest, wherever it stands.
+TEST_F(ListQueryTest, NAloneIsTheTenNewest) {
+    std::vector<Entry> twelve;
+    for (int i = 0; i < 12; ++i) twelve.push_back(entry("FS1", t0 + i, "Page Fault"));
+    write_file(a, history_bytes(twelve));
+    const std::string newest_ten = "2 3 4 5 6 7 8 9 10 11";
+    EXPECT_EQ(rows({"--history", a.string(), "-n"}), newest_ten);
+    EXPECT_EQ(rows({"--history", a.string(), "--lines"}), newest_ten);
+    EXPECT_EQ(rows({"--history", a.string(), "-n", "-r"}), "11 10 9 8 7 6 5 4 3 2");
+    EXPECT_EQ(rows({"--history", a.string(), "-n", "3"}), "9 10 11");
 }
 
 // Spans and words count from the run's clock: here 05:00 UTC on 23 December.
@@ -110,6 +123,8 @@ TEST_F(ListQueryTest, RelativeDatesCountFromTheRunsClock) {
         {{"--since", "2026-12"}, "0 1 2 3"},
         {{"--until", "2026-11"}, ""},
         {{"--since", "2026-12-23 04:40", "-r"}, "1 3"},
+        {{"-S", "-20min", "-U", "now"}, "1 3"},  // journalctl's short names
+        {{"-U", "-10min"}, "0 2"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = {"--history", a.string(), "--now", "2026-12-23T05:00"};

@@ -171,6 +171,51 @@ TEST_F(OutputTest, OnlyReportPrintsAndStandardOutputHasTwoNames) {
     fs::current_path(old);
 }
 
+// A bare format name as --output with no file of that name meant --format: refused before
+// anything is written. ./json, or a file that is there, is a file.
+TEST_F(OutputTest, AFormatNameAsOutputIsRefused) {
+    const fs::path old = fs::current_path();
+    fs::current_path(dir.path());
+    const struct {
+        std::vector<std::string> command;
+        const char* word;
+    } cases[] = {
+        {{"list"}, "json"},         {{"list"}, "jsonl"},        {{"groups"}, "csv"},
+        {{"availability"}, "text"}, {{"availability"}, "json"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--history", history.string(), "--now", "2026-12-24"};
+        args.insert(args.end(), c.command.begin(), c.command.end());
+        auto to = [&](const std::string& output) {
+            auto with = args;
+            with.insert(with.end(), {"--output", output});
+            return run_cli(with);
+        };
+        const std::string what = c.command[0] + " --output " + c.word;
+        auto refused = to(c.word);
+        EXPECT_EQ(refused.status, 2) << what;
+        EXPECT_EQ(refused.err.rfind("vigilor-report: --output names the file; did you mean "
+                                    "--format " +
+                                        std::string(c.word) + "?\n",
+                                    0),
+                  0u)
+            << refused.err;
+        EXPECT_FALSE(fs::exists(dir / c.word)) << what;
+        auto written = to(std::string("./") + c.word);
+        EXPECT_EQ(written.status, 0) << what << ": " << written.err;
+        EXPECT_TRUE(fs::exists(dir / c.word)) << what;
+        auto again = to(c.word);  // now a file of that name is there
+        EXPECT_EQ(again.status, 0) << what << ": " << again.err;
+        fs::remove(dir / c.word);
+    }
+    // availability has no jsonl format, so the word names a file.
+    auto file = run_cli({"--history", history.string(), "--now", "2026-12-24", "availability",
+                         "--output", "jsonl"});
+    EXPECT_EQ(file.status, 0) << file.err;
+    EXPECT_TRUE(fs::exists(dir / "jsonl"));
+    fs::current_path(old);
+}
+
 // The table of typed destinations that the console's report destination and the paging path run
 // too, here through every command that takes --output. The run's files are the tree's history
 // and site files; the help file is looked for where the kit looks, the current directory first.
