@@ -13,12 +13,15 @@ namespace vigilor::history {
 namespace {
 
 constexpr int result_latest_first = 256;
+// Not the pick list's own F3 result: that would mark the highlighted group row.
+constexpr int result_report = 512;
 constexpr std::size_t group_row_width = 72;
 
-inline constexpr std::array<ui::PickKey, 3> group_keys = {{
+inline constexpr std::array<ui::PickKey, 4> group_keys = {{
     {ui::key_enter, ui::PickAction::give_result, ui::result_enter, "Enter"},
     {ui::key_escape, ui::PickAction::give_result, ui::result_escape, "Esc"},
     {ui::key_f6, ui::PickAction::give_result, result_latest_first, "F6"},
+    {ui::key_f3, ui::PickAction::give_result, result_report, "F3"},
 }};
 
 void fill_rows(ui::List& list, const std::vector<EntryGroup>& groups, const EntryTexts& texts) {
@@ -60,6 +63,12 @@ GroupChoice run_group_list(ui::Kit& kit, const EntryTexts& texts,
             case ui::result_enter:
                 if (const auto* id = row ? std::any_cast<SignatureId>(&row->data) : nullptr) {
                     choice = {true, *id};
+                    return 0;
+                }
+                return ui::keep_open;
+            case result_report:
+                if (const auto* id = row ? std::any_cast<SignatureId>(&row->data) : nullptr) {
+                    choice = {false, *id, true};
                     return 0;
                 }
                 return ui::keep_open;

@@ -13,13 +13,16 @@
 
 namespace vigilor::history {
 
-// The group list's keys beside the pick list's moving, as the pick list takes them.
+// The group list's keys beside the pick list's moving, as the pick list takes them. F3 there
+// asks for the report of the highlighted group's entries.
 std::span<const ui::PickKey> group_list_keys();
 
-// The group chosen with Enter, or nothing for Esc.
+// The group chosen with Enter, or nothing for Esc; with `report`, the group whose entries F3
+// asked the report of (the list is closed for it and opened again after).
 struct GroupChoice {
     bool chosen = false;
     SignatureId id = 0;
+    bool report = false;
 };
 
 // `shown` are the stored positions of the entries the groups are made of; `current`, the group

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <filesystem>
+#include <span>
 #include <system_error>
 
 #include "history/abend_text.h"
@@ -126,14 +127,38 @@ int newest_first(Browser& b, ui::ListEntry*) {
     return ui::keep_open;
 }
 
-// F9: the groups of what the filter lets through; Enter there shows one group, Esc every entry.
+// F3 in the group list: the report of the group's entries among `base`, as if they were the
+// marked ones; the user's marks are put back after it.
+void report_group(Browser& b, std::span<const int> base, SignatureId id) {
+    std::vector<ui::ListEntry>& entries = b.kit.list().entries();
+    std::vector<bool> marks;
+    marks.reserve(entries.size());
+    for (auto& e : entries) {
+        marks.push_back(e.mark);
+        e.mark = false;
+    }
+    for (int i : base)
+        if (b.state.signatures[static_cast<std::size_t>(i)] == id)
+            entries[static_cast<std::size_t>(i)].mark = true;
+    if (b.session.run_report) b.session.run_report(b.kit);
+    std::vector<ui::ListEntry>& after = b.kit.list().entries();
+    for (std::size_t i = 0; i < after.size() && i < marks.size(); ++i) after[i].mark = marks[i];
+}
+
+// F9: the groups of what the filter lets through; Enter there shows one group, Esc every entry,
+// F3 reports the highlighted group and opens the list again on it.
 int groups(Browser& b, ui::ListEntry*) {
     ListState& state = b.state;
     if (state.signatures.size() != state.texts.size())
         state.signatures = entry_signatures(state.texts);
     const auto base = shown_entries(state.texts, b.kit.list(), entry_filter(state.filter), false);
-    const GroupChoice choice =
-        run_group_list(b.kit, state.texts, state.signatures, base, state.group);
+    std::optional<SignatureId> highlighted = state.group;
+    GroupChoice choice;
+    while (
+        (choice = run_group_list(b.kit, state.texts, state.signatures, base, highlighted)).report) {
+        report_group(b, base, choice.id);
+        highlighted = choice.id;
+    }
     state.group = choice.chosen ? std::optional(choice.id) : std::nullopt;
     show_entries(b.kit, state);
     return ui::keep_open;

@@ -411,5 +411,37 @@ TEST_F(BrowserKeys, F9GroupsTheShownEntriesAndEnterShowsOneGroup) {
     EXPECT_EQ(seen[1].marked, (std::vector<std::int64_t>{2, 3}));
 }
 
+// F3 in the group list hands the report what marking the group's entries and F3 would: every
+// entry of the highlighted group in file order; the user's marks are as they were after it.
+TEST_F(BrowserKeys, F3InTheGroupListReportsTheGroupAsIfItWereMarked) {
+    const char* const reasons[] = {"Page Fault at 0x0012AB40", "General Protection",
+                                   "Page Fault at 0x00409C10", "Stack Exception",
+                                   "Page Fault at 0x0012ab40"};
+    HistoryBytes file;
+    std::int32_t time = 821197927;
+    for (const char* reason : reasons) {
+        AbendRecord r = make_record(reason, 0, time);
+        r.running_process = "Server 01";
+        file.entry(r);
+        time += 86400;
+    }
+    file.write(dir / "ABEND.HST");
+    // The user's own mark on the stack exception; F9, F3 on the page faults (the first row).
+    backend.keys(
+        {k::key_enter, k::key_down, k::key_down, k::key_down, k::key_f5, k::key_f9, k::key_f3});
+    // Back in the group list, on the same group; Esc, then F3 in the history list.
+    expect_status("3 groups, 5 entries");
+    backend.keys({k::key_escape, k::key_f3});
+    // The same group marked by hand: F7 clears, F5 on entries 0, 2 and 4 from the first, F3.
+    backend.keys({k::key_f7, k::key_ctrl_pgup, k::key_f5, k::key_down, k::key_down, k::key_f5,
+                  k::key_down, k::key_down, k::key_f5, k::key_f3, k::key_escape});
+    ASSERT_EQ(run_history_browser(kit(), session), 0);
+    EXPECT_EQ(backend.keys_left(), 0u);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].marked, (std::vector<std::int64_t>{0, 2, 4}));
+    EXPECT_EQ(seen[1].marked, (std::vector<std::int64_t>{3}));  // the marks as they were
+    EXPECT_EQ(seen[2].marked, seen[0].marked);
+}
+
 }  // namespace
 }  // namespace vigilor::history
