@@ -1,10 +1,13 @@
 // vigilor-report list: one row per ABEND.
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <ostream>
+#include <string>
 
 #include "cli/command.h"
 #include "cli/entry_list.h"
+#include "cli/list_follow.h"
 #include "cli/list_query.h"
 #include "history/fault_signature.h"
 
@@ -18,6 +21,7 @@ struct ListSettings {
     std::int64_t lines = -1;          // -1: every matching entry
     std::vector<std::string> groups;  // --group: signature ids or their first digits
     RowOptions rows;
+    bool follow = false;
 };
 
 // The signatures --group names, resolved over the entries the query selects by a walk of its
@@ -76,7 +80,45 @@ std::optional<std::vector<history::SignatureId>> resolve_groups(const Run& run,
     return ids;
 }
 
+// What --follow cannot go with: an order or a count that needs the end, one JSON array, an
+// output file that is replaced only when the run ends.
+std::optional<std::string> follow_conflict(const ListSettings& s) {
+    if (s.reverse) return "-r/--reverse cannot be used with --follow";
+    if (s.rows.count) return "--count cannot be used with --follow";
+    if (s.rows.format == "json") return "--format json cannot be used with --follow (use jsonl)";
+    if (s.rows.output != "-")
+        return "--output cannot be used with --follow (it writes to standard output)";
+    return std::nullopt;
+}
+
+int run_follow(Run& run, const ListSettings& s) {
+    if (auto conflict = follow_conflict(s)) return run.usage(*conflict);
+    int status = exit_success;
+    auto walk = start_walk(run, s.selection.period, s.rows.output, status);
+    if (!walk) return status;
+    if (walk->dates.until && *walk->dates.until < walk->dates.now)
+        return run.usage("--until lies in the past: --follow would print nothing new");
+    FollowOptions options;
+    options.query = query_of(s.selection, walk->dates);
+    options.query.lines = s.lines >= 0 ? s.lines : 10;
+    if (!s.groups.empty()) {
+        auto groups = resolve_groups(run, s, *walk, ListMatcher(options.query), status);
+        if (!groups) return status;
+        options.texts = history::signature_texts;
+        options.selects = [ids = std::move(*groups)](const HistoryEntry& e) {
+            return std::find(ids.begin(), ids.end(), history::signature_id(e.record)) != ids.end();
+        };
+    }
+    options.format = format_of(s.rows.format);
+    options.layout.legend = !s.rows.no_legend;
+    options.layout.with_file = walk->sources.size() > 1 || !run.common.histories_dir.empty();
+    for (const auto& source : walk->sources)
+        options.layout.file_width = std::max(options.layout.file_width, source.name.size());
+    return follow_list(run, *walk, options);
+}
+
 int run_list(Run& run, const ListSettings& s) {
+    if (s.follow) return run_follow(run, s);
     int status = exit_success;
     if (refuse_format_word(run, s.rows.output, row_formats, status)) return status;
     auto walk = start_walk(run, s.selection.period, s.rows.output, status);
@@ -156,6 +198,9 @@ Command add_list_command(CLI::App& app) {
         ->type_name("ID")
         ->allow_extra_args(false);
     add_row_options(*list, s->rows, "only the number of matching entries");
+    list->add_flag("-f,--follow", s->follow,
+                   "the last 10 matching entries (or -n N), then each new one as it is "
+                   "appended, until interrupted");
     return Command{list, false, [s](Run& run) { return run_list(run, *s); }};
 }
 

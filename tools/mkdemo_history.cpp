@@ -6,16 +6,33 @@
 //   mkdemo_history --repeats OUT_FILE                   the second demo history
 //   mkdemo_history --bench N M OUT_FILE [SIGNATURES]    N entries of M screens each, for the
 //                                                       benchmarks, of 12 or SIGNATURES faults
-//   mkdemo_history --append SERVER TIME OUT_FILE   one more ABEND of SERVER at TIME (calendar
-//                                                  seconds) at the end of OUT_FILE
+//   mkdemo_history --append [--split N] [--pause MS] [--only N] [--from N] SERVER TIME OUT_FILE
+//       one more ABEND of SERVER at TIME (calendar seconds) written at the end of OUT_FILE in
+//       place, as the server module appends it (the file is made when there is none): the first
+//       N bytes of the entry (740 unless told: its record), a pause of MS milliseconds, then the
+//       rest (its screens); with --only N the first N bytes and nothing more (a fragment, or a
+//       record whose screens never come), with --from N the entry's bytes from N on (the rest
+//       of such an entry)
+//   mkdemo_history --truncate K OUT_FILE    cuts OUT_FILE after its first K entries, in place
+//   mkdemo_history --replace OUT_FILE       the demo history put in place of OUT_FILE by a
+//                                           rename (another file at the same path)
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "history/history_file.h"
 #include "history/history_record.h"
 #include "platform/file_io.h"
 #include "platform/save_file.h"
@@ -263,22 +280,67 @@ int write_repeats(const char* out_path) {
     return save(out_path, out);
 }
 
-// One more ABEND at the end of a history, as the server module appends it: the first demo
-// ABEND's fault, of the named server (a demo server's versions and screens when the name is
-// one of theirs, the first one's otherwise) at the given calendar time.
-int append_entry(const char* server_name, std::int32_t abend_time, const char* out_path) {
-    std::ifstream in(out_path, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "mkdemo_history: cannot read %s\n", out_path);
-        return 1;
+// How --append writes its entry.
+struct AppendSteps {
+    long split = static_cast<long>(history::record_size);  // bytes of the first write
+    long pause_ms = 0;                                     // between the two writes
+    long only = -1;  // when not negative: this many bytes of the entry and no more
+    long from = 0;   // the bytes of the entry before this were written already
+};
+
+bool write_all(int fd, const char* bytes, std::size_t n) {
+    while (n > 0) {
+        ssize_t w = ::write(fd, bytes, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        bytes += w;
+        n -= static_cast<std::size_t>(w);
     }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return true;
+}
+
+// One more ABEND at the end of a history, as the server module appends it, in place: the first
+// demo ABEND's fault, of the named server (a demo server's versions and screens when the name
+// is one of theirs, the first one's otherwise) at the given calendar time.
+int append_entry(const char* server_name, std::int32_t abend_time, const char* out_path,
+                 const AppendSteps& steps) {
     tools::DemoServer server = servers[0];
     for (const auto& s : servers)
         if (s.name == server_name) server = s;
     server.name = server_name;
-    bytes += demo_entry(server, abends[0], abend_time, 0);
-    return save(out_path, bytes);
+    std::string entry = demo_entry(server, abends[0], abend_time, 0);
+    if (steps.only >= 0) entry.resize(std::min(entry.size(), static_cast<std::size_t>(steps.only)));
+    entry.erase(0, std::min(entry.size(), static_cast<std::size_t>(steps.from)));
+    const std::size_t first = std::min(entry.size(), static_cast<std::size_t>(steps.split));
+    int fd = ::open(out_path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    bool ok = fd >= 0 && write_all(fd, entry.data(), first);
+    if (ok && first < entry.size()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(steps.pause_ms));
+        ok = write_all(fd, entry.data() + first, entry.size() - first);
+    }
+    if (fd >= 0 && ::close(fd) != 0) ok = false;
+    if (!ok) {
+        std::fprintf(stderr, "mkdemo_history: cannot append to %s: %s\n", out_path,
+                     std::strerror(errno));
+        return 1;
+    }
+    return 0;
+}
+
+// Cuts a history after its first `keep` entries (a file shorter than that stays as it is).
+int truncate_entries(long keep, const char* out_path) {
+    auto reader = history::HistoryReader::open_file(out_path);
+    if (!reader) {
+        std::fprintf(stderr, "mkdemo_history: cannot read %s\n", out_path);
+        return 1;
+    }
+    if (!reader.value.walk_to(keep)) return 0;
+    if (::truncate(out_path, static_cast<off_t>(reader.value.record_offset())) != 0) {
+        std::fprintf(stderr, "mkdemo_history: cannot truncate %s: %s\n", out_path,
+                     std::strerror(errno));
+        return 1;
+    }
+    return 0;
 }
 
 // Large files are streamed: one entry at a time, the same screens for every entry.
@@ -336,8 +398,37 @@ int usage() {
                  "usage: mkdemo_history OUT_FILE\n"
                  "       mkdemo_history --repeats OUT_FILE\n"
                  "       mkdemo_history --bench ENTRIES SCREENS_EACH OUT_FILE [SIGNATURES]\n"
-                 "       mkdemo_history --append SERVER TIME OUT_FILE\n");
+                 "       mkdemo_history --append [--split N] [--pause MS] [--only N] [--from N] "
+                 "SERVER TIME OUT_FILE\n"
+                 "       mkdemo_history --truncate ENTRIES OUT_FILE\n"
+                 "       mkdemo_history --replace OUT_FILE\n");
     return 2;
+}
+
+bool number(const char* text, long& value) {
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtol(text, &end, 10);
+    return *text && !*end && errno == 0 && value >= 0;
+}
+
+int append_command(int argc, char** argv) {
+    AppendSteps steps;
+    int i = 2;
+    for (; i + 1 < argc - 3; i += 2) {
+        std::string flag = argv[i];
+        long* value = flag == "--split"   ? &steps.split
+                      : flag == "--pause" ? &steps.pause_ms
+                      : flag == "--only"  ? &steps.only
+                      : flag == "--from"  ? &steps.from
+                                          : nullptr;
+        if (!value || !number(argv[i + 1], *value)) return usage();
+    }
+    if (i != argc - 3) return usage();
+    char* end = nullptr;
+    long long at = std::strtoll(argv[argc - 2], &end, 10);
+    if (*end || at < 0 || at > INT32_MAX || !*argv[argc - 3]) return usage();
+    return append_entry(argv[argc - 3], static_cast<std::int32_t>(at), argv[argc - 1], steps);
 }
 
 }  // namespace
@@ -358,11 +449,12 @@ int main(int argc, char** argv) {
         }
         return write_bench(n, m, argv[4], k);
     }
-    if (argc == 5 && std::string(argv[1]) == "--append") {
-        char* end = nullptr;
-        long long at = std::strtoll(argv[3], &end, 10);
-        if (*end || at < 0 || at > INT32_MAX || !*argv[2]) return usage();
-        return append_entry(argv[2], static_cast<std::int32_t>(at), argv[4]);
+    if (argc >= 5 && std::string(argv[1]) == "--append") return append_command(argc, argv);
+    if (argc == 4 && std::string(argv[1]) == "--truncate") {
+        long keep = 0;
+        if (!number(argv[2], keep)) return usage();
+        return truncate_entries(keep, argv[3]);
     }
+    if (argc == 3 && std::string(argv[1]) == "--replace") return write_demo(argv[2]);
     return usage();
 }
