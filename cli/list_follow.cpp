@@ -346,6 +346,14 @@ void Follower::search_fleet() {
     bool added = false;
     for (const auto& path : found.value) {
         if (known_.count(path)) continue;
+        // A file followed already by another name (a --history that is also a fleet member).
+        const PathState s = state_of(path, false);
+        if (!s.error && std::any_of(files_.begin(), files_.end(), [&](const Followed& f) {
+                return f.present && f.identity == s.identity;
+            })) {
+            known_.insert(path);
+            continue;
+        }
         add(walk_.sources.size(), path.string(), path);
         Followed& f = files_.back();
         // A new server's history: every entry in it is news.
@@ -413,7 +421,9 @@ int Follower::start() {
         if (error) return error;
         writer_.row(e, walk_.sources[key.file].name);
     }
-    walk_.reread.reset();
+    // No descriptor stays open while it follows.
+    for (auto& scan : walk_.rereads) scan.reset();
+    walk_.reread_open.clear();
     out_.flush();
     if (!out_) write_failed_ = true;
     return 0;
