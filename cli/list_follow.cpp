@@ -306,10 +306,8 @@ int Follower::check(Followed& f, Clock::time_point now) {
         return 0;
     }
     if (s.error) return s.error;
-    if (!f.present && f.announced) {
-        notice(f, "history file replaced; reading it from the start");
-        f.restart();
-    } else if (f.present && s.identity != f.identity) {
+    // Made again after a removal, or another file renamed over the path.
+    if ((!f.present && f.announced) || (f.present && s.identity != f.identity)) {
         notice(f, "history file replaced; reading it from the start");
         f.restart();
     } else if (f.present && s.size < f.seen) {
