@@ -8,7 +8,7 @@
 
 namespace vigilor::ui {
 
-// The sets in the order of the colours_* names of ui/kit.h.
-std::vector<ColourSet> colour_sets(bool monochrome);
+// The sets in the order of ColourSet (ui/kit.h).
+std::vector<RoleColours> colour_sets(bool monochrome);
 
 }  // namespace vigilor::ui

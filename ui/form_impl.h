@@ -12,7 +12,7 @@
 namespace vigilor::ui {
 
 // Forms draw in the kit's colour set for forms.
-constexpr int form_colour_set = colours_form;
+constexpr ColourSet form_colour_set = ColourSet::form;
 
 struct FormState {
     explicit FormState(Kit& k) : kit(k) {}

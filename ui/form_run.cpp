@@ -194,8 +194,8 @@ class Runner {
             return std::nullopt;
         if (f_.line_start == line.text()) return finish(key);
         if (const auto refusal = line_commit(current(), line.text(), f_.clock)) {
-            message_box(f_.kit, f_.kit.identity().message_title, *refusal + "\n", colours_message,
-                        true);
+            message_box(f_.kit, f_.kit.identity().message_title, *refusal + "\n",
+                        ColourSet::message, true);
             return std::nullopt;
         }
         return finish(key);

@@ -12,7 +12,7 @@ namespace vigilor::ui {
 namespace {
 
 constexpr std::size_t max_help_topics = 25;
-constexpr int help_colours = colours_default;
+constexpr ColourSet help_colours = ColourSet::standard;
 // Shown in a notice, which wraps words and so squeezes runs of blanks: each line says its key
 // with a colon rather than lining the keys up in a column.
 constexpr std::string_view help_keys_text =
@@ -43,7 +43,7 @@ void Kit::push_help(int topic) {
         if (help_)
             message_box(*this, identity_.message_title,
                         "Help topic " + std::to_string(topic) + " is not in the help file\n",
-                        colours_message, true);
+                        ColourSet::message, true);
         topic = -1;
     }
     help_stack_.push_back(topic);

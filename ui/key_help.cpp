@@ -29,7 +29,7 @@ std::string key_help_text(KeyHelp variant) {
 void Kit::show_key_help(KeyHelp variant) {
     key_help_ = variant;
     const int row = screen_rows - 1;
-    screen_.fill(Rect{row, 0, 1, screen_cols}, ' ', attr(colours_key_help, Role::key_help));
+    screen_.fill(Rect{row, 0, 1, screen_cols}, ' ', attr(ColourSet::key_help, Role::key_help));
     const std::string text = key_help_text(variant);
     screen_.put_text_keep_attr(row, 39 - static_cast<int>(text.size() / 2), text);
 }

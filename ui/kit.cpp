@@ -74,19 +74,20 @@ std::int64_t Backend::monotonic_ms() {
 
 void Kit::draw_desktop() {
     screen_.fill(Rect{header_rows, 0, screen_rows - header_rows, screen_cols}, ' ',
-                 attr(colours_default, Role::desktop));
+                 attr(ColourSet::standard, Role::desktop));
     for (int i = 0; i < 2; ++i) {
         const std::string& line = i == 0 ? identity_.banner_1 : identity_.banner_2;
         const std::string shown = line.substr(0, screen_cols);
         screen_.put_text(banner_row + i, (screen_cols - static_cast<int>(shown.size())) / 2, shown,
-                         attr(colours_default, Role::desktop));
+                         attr(ColourSet::standard, Role::desktop));
     }
-    screen_.fill(Rect{0, 0, header_rows, screen_cols}, ' ', attr(colours_default, Role::header));
-    draw_frame(screen_, Rect{0, 0, header_rows, screen_cols}, attr(colours_default, Role::header),
-               {}, 0);
+    screen_.fill(Rect{0, 0, header_rows, screen_cols}, ' ',
+                 attr(ColourSet::standard, Role::header));
+    draw_frame(screen_, Rect{0, 0, header_rows, screen_cols},
+               attr(ColourSet::standard, Role::header), {}, 0);
     std::string title = identity_.program_title + "  " + identity_.program_version;
     if (title.size() > max_header_title) title.resize(max_header_title);
-    screen_.put_text(1, 2, title, attr(colours_default, Role::header));
+    screen_.put_text(1, 2, title, attr(ColourSet::standard, Role::header));
     draw_header();
 }
 
@@ -96,7 +97,7 @@ void Kit::draw_header() {
     const std::string clock =
         platform::format_local_time(static_cast<std::int32_t>(backend_.now()), header_clock_format);
     screen_.put_text(clock_row, screen_cols - 2 - static_cast<int>(clock.size()), clock,
-                     attr(colours_default, Role::header));
+                     attr(ColourSet::standard, Role::header));
 }
 
 void Kit::refresh() {
@@ -141,16 +142,15 @@ void Kit::exit_question() {
     if (answer == 1) throw ExitRequest{};
 }
 
-void Kit::select_colour_set(int set) {
-    if (set >= 0 && set < static_cast<int>(colour_sets_.size())) colour_set_ = set;
+void Kit::select_colour_set(ColourSet set) {
+    colour_set_ = set;
 }
 
 std::uint8_t Kit::attr(Role role) const {
     return attr(colour_set_, role);
 }
 
-std::uint8_t Kit::attr(int set, Role role) const {
-    if (set < 0 || set >= static_cast<int>(colour_sets_.size())) set = 0;
+std::uint8_t Kit::attr(ColourSet set, Role role) const {
     return colour_sets_[static_cast<std::size_t>(set)][static_cast<std::size_t>(role)];
 }
 
@@ -161,7 +161,7 @@ Rect Kit::place(int centre_row, int centre_col, int rows, int cols) const {
                 place_axis(centre_col, cols, screen_cols), rows, cols};
 }
 
-Window Kit::open_window(const Rect& rect, std::string_view title, int colour_set) {
+Window Kit::open_window(const Rect& rect, std::string_view title, ColourSet colour_set) {
     hide_busy();
     Window w{rect, screen_.save(rect), colour_set};
     w.over_clock = rect.row <= clock_row && rect.row + rect.rows > clock_row &&
@@ -192,10 +192,10 @@ void Kit::show_busy() {
 void Kit::draw_busy(std::string_view text) {
     if (busy_) close_window(*busy_);
     const Rect r = place(place_centre, place_centre, 3, static_cast<int>(text.size()) + 4);
-    Window w{r, screen_.save(r), colours_default};
-    screen_.fill(r, ' ', attr(colours_default, Role::normal));
-    draw_frame(screen_, r, attr(colours_default, Role::frame), {}, 0);
-    screen_.put_text(r.row + 1, r.col + 2, text, attr(colours_default, Role::title));
+    Window w{r, screen_.save(r), ColourSet::standard};
+    screen_.fill(r, ' ', attr(ColourSet::standard, Role::normal));
+    draw_frame(screen_, r, attr(ColourSet::standard, Role::frame), {}, 0);
+    screen_.put_text(r.row + 1, r.col + 2, text, attr(ColourSet::standard, Role::title));
     busy_ = std::move(w);
 }
 

@@ -55,25 +55,22 @@ enum class Role {
     marked,     // marked row
     marked_highlight,
     header,    // the three-row screen header
-    key_help,  // the key-help line (attribute 1 of colour set 1)
+    key_help,  // the key-help line (its attribute in ColourSet::key_help)
     input,     // input field
     desktop,   // background below the header
 };
 constexpr int role_count = 10;
-using ColourSet = std::array<std::uint8_t, role_count>;
+// A colour set: an attribute per role.
+using RoleColours = std::array<std::uint8_t, role_count>;
 
 // The colour sets, by what they draw (ui/colours.cpp holds their attributes).
-constexpr int colours_default = 0;
-constexpr int colours_key_help = 1;
-constexpr int colours_message = 2;
-constexpr int colours_pick_list = 3;
-constexpr int colours_form = 4;
+enum class ColourSet { standard, key_help, message, pick_list, form };
 
 // An open window: a frame with a title, drawn over the screen with its save-under.
 struct Window {
     Rect rect;
     std::vector<Cell> saved;
-    int colour_set = colours_default;
+    ColourSet colour_set = ColourSet::standard;
     bool over_clock = false;  // covers the header's clock, which then waits for it to close
 };
 
@@ -99,14 +96,14 @@ class Kit {
     // F1 and Alt+F10 are consumed; the returned key is any other key.
     int get_key();
 
-    // Colour sets (the colours_* names above).
-    int colour_set() const { return colour_set_; }
-    void select_colour_set(int set);
+    // Colour sets.
+    ColourSet colour_set() const { return colour_set_; }
+    void select_colour_set(ColourSet set);
     std::uint8_t attr(Role role) const;
-    std::uint8_t attr(int set, Role role) const;
+    std::uint8_t attr(ColourSet set, Role role) const;
 
     // Windows with save-under; close restores what the window covered.
-    Window open_window(const Rect& rect, std::string_view title, int colour_set);
+    Window open_window(const Rect& rect, std::string_view title, ColourSet colour_set);
     void close_window(Window& window);
     // The rectangle of a window of the given outer size under the placement convention.
     Rect place(int centre_row, int centre_col, int rows, int cols) const;
@@ -165,9 +162,9 @@ class Kit {
     Backend& backend_;
     Identity identity_;
     Screen screen_;
-    int colour_set_ = colours_default;
+    ColourSet colour_set_ = ColourSet::standard;
     KeyHelp key_help_ = KeyHelp::plain;
-    std::vector<ColourSet> colour_sets_;
+    std::vector<RoleColours> colour_sets_;
     std::vector<int> help_stack_;
     std::unique_ptr<HelpFile> help_;
     std::vector<std::unique_ptr<List>> list_stack_;

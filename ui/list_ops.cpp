@@ -13,7 +13,7 @@ int list_add(Kit& kit, const RowFunction& make_row) {
     if (make_row(text, data) != 0) return -1;
     if (kit.take_alloc_failure(Kit::Alloc::row)) {
         message_box(kit, kit.identity().message_title, "Not Enough Memory For A New List Entry\n",
-                    colours_message, true);
+                    ColourSet::message, true);
         return -1;
     }
     List& l = kit.list();

@@ -12,7 +12,7 @@ constexpr std::string_view acknowledge_line = "Press ESC To Continue";
 
 }  // namespace
 
-int message_box(Kit& kit, std::string_view title, std::string_view text, int colour_set,
+int message_box(Kit& kit, std::string_view title, std::string_view text, ColourSet colour_set,
                 bool wait) {
     close_message(kit);
     auto lines = word_wrap(text, box_text_width);

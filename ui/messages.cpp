@@ -14,8 +14,8 @@ constexpr std::size_t max_message_length = 2047;
 int show_message(ui::Kit& kit, std::string_view text, bool wait) {
     if (text.size() > max_message_length) text = text.substr(0, max_message_length);
     close_message(kit);
-    return message_box(kit, kit.identity().message_title, std::string(text) + "\n", colours_message,
-                       wait);
+    return message_box(kit, kit.identity().message_title, std::string(text) + "\n",
+                       ColourSet::message, wait);
 }
 
 int run_new_form(ui::Kit& kit, const std::function<std::unique_ptr<Form>()>& build,

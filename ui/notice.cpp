@@ -13,10 +13,11 @@ void Kit::notice(std::string_view text) {
         lines.resize(static_cast<std::size_t>(screen_rows - 2));
     const int inner = text_width(lines);
     const int rows = static_cast<int>(lines.size()) + 2;
-    Window w = open_window(place(place_centre, place_centre, rows, inner + 4), {}, colours_message);
+    Window w =
+        open_window(place(place_centre, place_centre, rows, inner + 4), {}, ColourSet::message);
     for (std::size_t i = 0; i < lines.size(); ++i)
         screen_.put_text(w.rect.row + 1 + static_cast<int>(i), w.rect.col + 2, lines[i],
-                         attr(colours_message, Role::normal));
+                         attr(ColourSet::message, Role::normal));
     screen_.cursor_row = -1;
     // Any key closes the notice, F1 too: a notice never calls up help or another notice.
     {

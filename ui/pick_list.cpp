@@ -14,7 +14,7 @@
 namespace vigilor::ui {
 namespace {
 
-constexpr int pick_list_colours = colours_pick_list;
+constexpr ColourSet pick_list_colours = ColourSet::pick_list;
 // A marked row also carries a check in its margin, so that marks show without colours.
 
 struct Geometry {
@@ -40,7 +40,7 @@ int find_prefix(const List& list, const std::string& prefix) {
 
 void draw_rows(Kit& kit, const Geometry& g, const List& list, const PickListSpec& spec) {
     Screen& s = kit.screen();
-    const int set = pick_list_colours;
+    const ColourSet set = pick_list_colours;
     for (int i = 0; i < g.rows; ++i) {
         const int index = list.top + i;
         const int row = g.window.row + 2 + i;

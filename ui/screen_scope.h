@@ -14,7 +14,7 @@ struct ScreenSetup {
     bool fresh_list = false;               // a new, empty current list; the one before comes back
     List* own_list = nullptr;              // or a list the screen keeps, current while it is open
     std::optional<KeyHelp> key_help = {};  // drawn now; the line before is drawn again after
-    std::optional<int> colour_set = {};    // current colour set
+    std::optional<ColourSet> colour_set = {};  // current colour set
 };
 
 class ScreenScope {
@@ -35,7 +35,7 @@ class ScreenScope {
     bool list_ = false;
     List* own_list_ = nullptr;
     std::optional<KeyHelp> key_help_before_;
-    std::optional<int> colour_set_before_;
+    std::optional<ColourSet> colour_set_before_;
 };
 
 }  // namespace vigilor::ui

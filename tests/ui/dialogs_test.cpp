@@ -65,7 +65,7 @@ TEST_F(KitTest, OverlongTextsStayInsideTheirWindows) {
     backend.keys({key_escape, key_escape});
     ui::ask_yes_no(kit(), text);
     EXPECT_EQ(kit().screen().image(), before);
-    ui::message_box(kit(), std::string(200, 'T'), text, 2, true);
+    ui::message_box(kit(), std::string(200, 'T'), text, ColourSet::message, true);
     EXPECT_EQ(kit().screen().image(), before);
     InputSpec spec;
     spec.label = std::string(200, 'L');
@@ -117,7 +117,9 @@ TEST_F(KitTest, MessageBoxWaitsForEscapeRingsAndCloses) {
         EXPECT_TRUE(screen_shows(s, "Press ESC To Continue"));
     });
     backend.keys({key_enter, 'x', key_escape});
-    EXPECT_EQ(ui::message_box(kit(), "<<< INFORM >>>", "Cannot Open File\n", 2, true), -1);
+    EXPECT_EQ(
+        ui::message_box(kit(), "<<< INFORM >>>", "Cannot Open File\n", ColourSet::message, true),
+        -1);
     EXPECT_EQ(backend.bells(), 1);
     EXPECT_EQ(backend.keys_left(), 0u);
     EXPECT_EQ(kit().screen().image(), before);
@@ -130,18 +132,18 @@ TEST_F(KitTest, MessageBoxIsAcknowledgedByAClick) {
     EXPECT_FALSE(backend.mouse_reporting());
     backend.check([this](const Screen&) { EXPECT_TRUE(backend.mouse_reporting()); });
     backend.key(key_mouse_click);
-    EXPECT_EQ(ui::message_box(kit(), "T", "text", 2, true), -1);
+    EXPECT_EQ(ui::message_box(kit(), "T", "text", ColourSet::message, true), -1);
     EXPECT_FALSE(backend.mouse_reporting());
 }
 
 TEST_F(KitTest, MessageBoxWithoutWaitStaysUntilTheNextOne) {
     const auto before = kit().screen().image();
-    EXPECT_NE(ui::message_box(kit(), "T", "first box", 2, false), -1);
+    EXPECT_NE(ui::message_box(kit(), "T", "first box", ColourSet::message, false), -1);
     EXPECT_TRUE(ui::message_open(kit()));
     EXPECT_TRUE(screen_shows(kit().screen(), "first box"));
     EXPECT_EQ(backend.bells(), 0);
     backend.key(key_escape);
-    ui::message_box(kit(), "T", "second box", 2, true);
+    ui::message_box(kit(), "T", "second box", ColourSet::message, true);
     EXPECT_FALSE(screen_shows(kit().screen(), "first box"));
     EXPECT_EQ(kit().screen().image(), before);
 }
@@ -157,7 +159,7 @@ TEST_F(KitTest, MessageBoxWrapsLongTextAtWords) {
             EXPECT_EQ(s.row_text(r).find("wri tten"), std::string::npos);
     });
     backend.key(key_escape);
-    ui::message_box(kit(), "T", text, 2, true);
+    ui::message_box(kit(), "T", text, ColourSet::message, true);
 }
 
 struct WrapCase {
@@ -458,7 +460,7 @@ TEST_F(KitTest, ClockLeavesAWindowOverItAlone) {
 TEST_F(KitTest, MonochromeBackendGetsPlainColours) {
     backend.set_monochrome(true);
     for (Role r : {Role::normal, Role::highlight, Role::marked, Role::key_help}) {
-        const std::uint8_t a = kit().attr(0, r);
+        const std::uint8_t a = kit().attr(ColourSet::standard, r);
         EXPECT_TRUE(a == 0x07 || a == 0x0F || a == 0x70 || a == 0x7F) << static_cast<int>(a);
     }
 }

@@ -34,10 +34,11 @@ TEST_F(Messages, KeyHelpLinesCoverTheWholeBottomRow) {
         for (auto [word, col] : c.words) EXPECT_EQ(row.find(word), std::size_t(col)) << word;
         auto attrs = kit().screen().row_attrs(24);
         for (int col = 0; col < 80; ++col)
-            EXPECT_EQ(attrs[static_cast<std::size_t>(col)], kit().attr(1, ui::Role::key_help))
+            EXPECT_EQ(attrs[static_cast<std::size_t>(col)],
+                      kit().attr(ui::ColourSet::key_help, ui::Role::key_help))
                 << col;
     }
-    EXPECT_EQ(kit().colour_set(), 0);
+    EXPECT_EQ(kit().colour_set(), ui::ColourSet::standard);
 }
 
 TEST_F(Messages, MessageBoxWaitsForEscapeAndRingsTheBell) {

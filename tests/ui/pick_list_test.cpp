@@ -222,15 +222,15 @@ TEST_F(PickListMarking, MarkedRowsUseTheirColours) {
     backend.check([this](const Screen& s) {
         const int r = row_of(s, "a0");
         const int c = static_cast<int>(s.row_text(r).find("a0"));
-        EXPECT_EQ(s.at(r, c).attr, kit().attr(3, Role::marked));
+        EXPECT_EQ(s.at(r, c).attr, kit().attr(ColourSet::pick_list, Role::marked));
         const int r1 = row_of(s, "a1");
-        EXPECT_EQ(s.at(r1, c).attr, kit().attr(3, Role::highlight));
+        EXPECT_EQ(s.at(r1, c).attr, kit().attr(ColourSet::pick_list, Role::highlight));
     });
     backend.keys({key_up});
     backend.check([this](const Screen& s) {
         const int r = row_of(s, "a0");
         const int c = static_cast<int>(s.row_text(r).find("a0"));
-        EXPECT_EQ(s.at(r, c).attr, kit().attr(3, Role::marked_highlight));
+        EXPECT_EQ(s.at(r, c).attr, kit().attr(ColourSet::pick_list, Role::marked_highlight));
     });
     backend.key(key_escape);
     ui::run_pick_list(kit(), spec());

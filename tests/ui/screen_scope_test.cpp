@@ -21,14 +21,14 @@ TEST_F(KitTest, ScreenScopeGivesEverythingBackOnEveryWayOut) {
             ScreenScope scope(kit(), {.help = 3,
                                       .fresh_list = true,
                                       .key_help = KeyHelp::report,
-                                      .colour_set = colours_message});
+                                      .colour_set = ColourSet::message});
             EXPECT_TRUE(kit().list().empty());
             kit().list().append("inner");
             EXPECT_EQ(kit().help_stack().size(), help_before.size() + 1);
             scope.set_help(4);  // a new topic in place of the old, not on top of it
             EXPECT_EQ(kit().help_stack().size(), help_before.size() + 1);
             EXPECT_EQ(kit().screen().row_text(24).find("F3-Report"), 30u);
-            EXPECT_EQ(kit().colour_set(), colours_message);
+            EXPECT_EQ(kit().colour_set(), ColourSet::message);
             if (exit_request) {
                 backend.keys({key_alt_f10, 'y'});
                 ui::ask_yes_no(kit(), "Q ?");
@@ -44,7 +44,7 @@ TEST_F(KitTest, ScreenScopeGivesEverythingBackOnEveryWayOut) {
         EXPECT_EQ(kit().key_help(), KeyHelp::plain);
         EXPECT_EQ(kit().screen().row_text(24).find("F3-Report"), std::string::npos);
         EXPECT_EQ(kit().screen().row_text(24).find("ESC-Exit"), 68u);
-        EXPECT_EQ(kit().colour_set(), colours_default);
+        EXPECT_EQ(kit().colour_set(), ColourSet::standard);
     }
 }
 
