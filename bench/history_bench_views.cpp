@@ -20,7 +20,7 @@
 #include "history/history_browser.h"
 #include "history/history_file.h"
 #include "ui/kit.h"
-#include "ui/scripted_backend.h"
+#include "ui/term/scripted_backend.h"
 
 namespace {
 

@@ -9,17 +9,19 @@ root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 
 # layer     may include
 #   platform  what the C library and the old system gave: code page, DOS paths, files, time
-#   ui        the interface kit
+#   term      the terminal side of the interface kit (ui/term/): screen, backends, key decoder
+#   ui        the interface kit over it: windows, dialogs, forms
 #   core      a subsystem's file module: the .cpp files of its *_core library and their headers
 #   screens   a subsystem's screens; "own-screens" is its own folder's screens only
 #   shell     the main menu, the console state and main()
 #   cli/tools vigilor-report and the build tools: the file modules, never a screen
 read -r -d '' allowed <<'EOF' || true
 platform  platform
-ui        platform ui
+term      platform term
+ui        platform term ui
 core      platform core
-screens   platform ui core own-screens
-shell     platform ui core screens shell
+screens   platform term ui core own-screens
+shell     platform term ui core screens shell
 cli       platform core cli
 tools     platform core tools
 EOF
@@ -64,7 +66,9 @@ find_layer() {
     layer=${layer_cache[$file]}
     return
   fi
-  if ! is_subsystem "$folder"; then
+  if [ "${file#ui/term/}" != "$file" ]; then
+    layer=term
+  elif ! is_subsystem "$folder"; then
     layer=$folder
   elif [ -n "${core_file[$stem]:-}" ]; then
     layer=core

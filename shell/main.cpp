@@ -8,7 +8,7 @@
 
 #include "shell/arguments.h"
 #include "shell/console.h"
-#include "ui/ncurses_backend.h"
+#include "ui/term/ncurses_backend.h"
 
 int main(int argc, char** argv) {
     // Answered before the terminal is touched, so they work in a pipe or over a dumb line.

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "ui/screen.h"
+#include "ui/term/screen.h"
 
 namespace vigilor::ui {
 

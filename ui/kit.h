@@ -17,24 +17,16 @@
 #include <utility>
 #include <vector>
 
-#include "ui/backend.h"
 #include "ui/key_help.h"
 #include "ui/key_tables.h"
 #include "ui/keys.h"
 #include "ui/list.h"
-#include "ui/screen.h"
+#include "ui/term/backend.h"
+#include "ui/term/screen.h"
 
 namespace vigilor::ui {
 
 class HelpFile;
-
-// Thrown on Yes to the Alt+F10 exit question; main() catches it and ends with status 0.
-struct ExitRequest {};
-// Thrown when the terminal can no longer be read (a read error such as EIO, or the end of its
-// input): it unwinds as ExitRequest does, saving nothing, but the user did not leave, so main()
-// ends as a hangup ends the console, with status 129 (terminal_lost_status).
-struct TerminalLost : ExitRequest {};
-constexpr int terminal_lost_status = 129;
 
 // Identity texts handed to the kit at start (numbered as the shell numbers them).
 struct Identity {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "ui/word_wrap.h"
+#include "ui/term/word_wrap.h"
 
 namespace vigilor::ui {
 namespace {

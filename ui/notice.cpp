@@ -4,7 +4,7 @@
 #include "ui/frame.h"
 #include "ui/kit.h"
 #include "ui/scoped_value.h"
-#include "ui/word_wrap.h"
+#include "ui/term/word_wrap.h"
 
 namespace vigilor::ui {
 void Kit::notice(std::string_view text) {

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "ui/key_tables.h"
-#include "ui/word_wrap.h"
+#include "ui/term/word_wrap.h"
 
 namespace vigilor::ui {
 namespace {

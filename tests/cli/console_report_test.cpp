@@ -12,7 +12,7 @@
 #include "tests/reports/report_fixture.h"
 #include "ui/keys.h"
 #include "ui/kit.h"
-#include "ui/scripted_backend.h"
+#include "ui/term/scripted_backend.h"
 
 namespace vigilor::cli {
 namespace {

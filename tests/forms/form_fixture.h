@@ -17,7 +17,7 @@
 
 #include "ui/form.h"
 #include "ui/kit.h"
-#include "ui/scripted_backend.h"
+#include "ui/term/scripted_backend.h"
 
 namespace vigilor::ui::testing {
 

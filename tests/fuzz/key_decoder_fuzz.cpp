@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "ui/key_decoder.h"
 #include "ui/keys.h"
+#include "ui/term/key_decoder.h"
 
 namespace {
 

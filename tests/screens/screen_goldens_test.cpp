@@ -27,7 +27,7 @@
 #include "tests/platform/temp_dir.h"
 #include "tools/demo_site.h"
 #include "ui/kit.h"
-#include "ui/scripted_backend.h"
+#include "ui/term/scripted_backend.h"
 
 namespace vigilor::shell {
 namespace {

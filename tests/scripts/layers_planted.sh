@@ -18,6 +18,10 @@ fresh_copy() {
 cases=(
   "platform/planted.h|ui/kit.h|fail"
   "ui/planted.h|shell/console.h|fail"
+  "ui/term/planted.h|ui/kit.h|fail"
+  "ui/term/planted.h|ui/keys.h|fail"
+  "ui/term/planted.h|ui/term/screen.h|pass"
+  "ui/planted.h|ui/term/screen.h|pass"
   "ui/planted.h|history/history_file.h|fail"
   "history/history_file.cpp|ui/keys.h|fail"
   "history/history_file.cpp|history/history_browser.h|fail"

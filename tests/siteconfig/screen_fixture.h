@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "ui/kit.h"
-#include "ui/scripted_backend.h"
+#include "ui/term/scripted_backend.h"
 
 namespace vigilor::testing {
 

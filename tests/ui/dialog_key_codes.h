@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ui/keys.h"
-#include "ui/screen.h"
+#include "ui/term/screen.h"
 
 namespace vigilor::ui::testing {
 

@@ -5,8 +5,8 @@
 #include "tests/ui/kit_fixture.h"
 #include "ui/input_line.h"
 #include "ui/message_box.h"
+#include "ui/term/word_wrap.h"
 #include "ui/text_viewer.h"
-#include "ui/word_wrap.h"
 #include "ui/yes_no.h"
 
 namespace vigilor::ui::testing {

@@ -1,4 +1,4 @@
-#include "ui/key_decoder.h"
+#include "ui/term/key_decoder.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "ui/kit.h"
-#include "ui/scripted_backend.h"
+#include "ui/term/scripted_backend.h"
 
 namespace vigilor::ui::testing {
 

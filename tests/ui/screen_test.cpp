@@ -1,4 +1,4 @@
-#include "ui/screen.h"
+#include "ui/term/screen.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/scripted_backend.h"
+#include "ui/term/scripted_backend.h"
 
 #include <gtest/gtest.h>
 

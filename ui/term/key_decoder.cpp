@@ -1,9 +1,9 @@
-#include "ui/key_decoder.h"
+#include "ui/term/key_decoder.h"
 
 #include <vector>
 
 #include "platform/cp437.h"
-#include "ui/keys.h"
+#include "ui/term/key_codes.h"
 
 namespace vigilor::ui {
 namespace {

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "ui/backend.h"
-#include "ui/key_decoder.h"
+#include "ui/term/backend.h"
+#include "ui/term/key_decoder.h"
 
 namespace vigilor::ui {
 

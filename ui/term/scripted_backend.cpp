@@ -1,9 +1,9 @@
-#include "ui/scripted_backend.h"
+#include "ui/term/scripted_backend.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "ui/keys.h"
+#include "ui/term/key_codes.h"
 
 namespace vigilor::ui {
 

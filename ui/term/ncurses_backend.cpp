@@ -1,11 +1,10 @@
-#include "ui/ncurses_backend.h"
+#include "ui/term/ncurses_backend.h"
 // The kit's headers come before curses.h, whose macros (clear, erase, move...) would spoil them.
 #include "platform/cp437.h"
 #include "platform/fd.h"
 #include "platform/signals.h"
-#include "ui/keys.h"
-#include "ui/kit.h"
-#include "ui/word_wrap.h"
+#include "ui/term/key_codes.h"
+#include "ui/term/word_wrap.h"
 
 #ifndef _XOPEN_SOURCE_EXTENDED
 #define _XOPEN_SOURCE_EXTENDED 1

@@ -1,4 +1,4 @@
-#include "ui/word_wrap.h"
+#include "ui/term/word_wrap.h"
 
 #include <algorithm>
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "ui/backend.h"
-#include "ui/keys.h"
+#include "ui/term/backend.h"
+#include "ui/term/key_codes.h"
 
 namespace vigilor::ui {
 
