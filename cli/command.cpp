@@ -54,9 +54,11 @@ void add_grep_option(CLI::App& command, EntrySelection& selection) {
     command
         .add_option("-g,--grep", selection.grep,
                     "only the entries whose server name, reason or process (as the console "
-                    "shows it: \"NAME Process\") holds TEXT (letter case ignored; at most one "
-                    "-g)")
-        ->type_name("TEXT");
+                    "shows it: \"NAME Process\") the PCRE2 regular expression PATTERN matches, "
+                    "each on its own (letter case ignored; at most one -g)")
+        ->type_name("PATTERN");
+    command.add_flag("--case-sensitive", selection.case_sensitive,
+                     "-g matches letter case as it is typed");
 }
 
 void add_cost_options(CLI::App& command, bool& cost, std::string& site, const char* cost_help) {
@@ -223,6 +225,16 @@ void add_source(const Run& run, Walk& walk, std::map<std::pair<dev_t, ino_t>, st
 
 }  // namespace
 
+bool compile_grep(const Run& run, const EntrySelection& selection, int& status) {
+    if (selection.grep.empty()) return true;
+    std::string error;
+    if (GrepPattern::compile(selection.grep, selection.case_sensitive, error)) return true;
+    run.err << "vigilor-report: -g: \"" << selection.grep
+            << "\" is no regular expression: " << error << "\n";
+    status = exit_usage_error;
+    return false;
+}
+
 bool refuse_format_word(const Run& run, const std::string& output,
                         const std::vector<std::string>& formats, int& status) {
     if (std::find(formats.begin(), formats.end(), output) == formats.end()) return false;
@@ -316,6 +328,7 @@ ListQuery query_of(const EntrySelection& selection, const Dates& dates) {
     query.until = dates.until;
     query.servers = selection.servers;
     query.grep = selection.grep;
+    query.case_sensitive = selection.case_sensitive;
     return query;
 }
 

@@ -87,9 +87,13 @@ struct EntrySelection {
     DateOptions period;
     std::vector<std::string> servers;
     std::string grep;
+    bool case_sensitive = false;
 };
 void add_server_option(CLI::App& command, EntrySelection& selection);
 void add_grep_option(CLI::App& command, EntrySelection& selection);
+// Compiles -g before anything is read or written: a pattern that does not compile is one line
+// naming the option and PCRE2's message, exit status 2 (then false).
+bool compile_grep(const Run& run, const EntrySelection& selection, int& status);
 // --no-legend, --count, --format text|csv|json|jsonl and --output of list and groups.
 struct RowOptions {
     bool no_legend = false;

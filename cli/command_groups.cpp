@@ -25,6 +25,7 @@ int run_groups(Run& run, const GroupsSettings& s) {
     if (s.sort == "cost" && !s.cost) return run.usage("--sort cost needs --cost");
     int status = exit_success;
     if (refuse_format_word(run, s.rows.output, row_formats, status)) return status;
+    if (!compile_grep(run, s.selection, status)) return status;
     // The cost is never made of a missing or damaged site file.
     std::optional<SiteCosts> costs;
     if (s.cost && !(costs = read_costs(run, s.site, status))) return status;

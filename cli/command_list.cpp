@@ -121,6 +121,7 @@ int run_list(Run& run, const ListSettings& s) {
     if (s.follow) return run_follow(run, s);
     int status = exit_success;
     if (refuse_format_word(run, s.rows.output, row_formats, status)) return status;
+    if (!compile_grep(run, s.selection, status)) return status;
     auto walk = start_walk(run, s.selection.period, s.rows.output, status);
     if (!walk) return status;
     ListQuery query = query_of(s.selection, walk->dates);

@@ -8,9 +8,13 @@
 
 namespace vigilor::cli {
 
-ListMatcher::ListMatcher(const ListQuery& query)
-    : since_(query.since), until_(query.until), needle_(platform::utf8_to_cp437(query.grep)) {
+ListMatcher::ListMatcher(const ListQuery& query) : since_(query.since), until_(query.until) {
     for (const auto& s : query.servers) servers_.push_back(platform::utf8_to_cp437(s));
+    std::string error;
+    // One that does not compile matches nothing (the commands refuse it before they walk).
+    if (!query.grep.empty())
+        pattern_ = GrepPattern::compile(query.grep, query.case_sensitive, error);
+    never_ = !pattern_ && !query.grep.empty();
 }
 
 bool ListMatcher::matches(const HistoryEntry& e) const {
@@ -21,12 +25,13 @@ bool ListMatcher::matches(const HistoryEntry& e) const {
             return history::screen_name_matches(r.server_name, name);
         }))
         return false;
-    return needle_.empty() || history::search_parts(r, room_).hold(needle_);
+    if (never_) return false;
+    return !pattern_ || pattern_->matches(history::search_parts(r, room_));
 }
 
 unsigned ListMatcher::texts() const {
     unsigned texts = servers_.empty() ? history::no_texts : history::server_name_text;
-    if (!needle_.empty()) texts |= history::search_texts;
+    if (pattern_) texts |= history::search_texts;
     return texts;
 }
 

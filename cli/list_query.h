@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "cli/grep_pattern.h"
 #include "cli/history_scan.h"
 #include "platform/cp437_fold.h"
 
@@ -17,7 +19,8 @@ struct ListQuery {
     std::optional<std::int64_t> since, until;
     // Typed on the command line, so UTF-8: matched against the file's CP437 texts.
     std::vector<std::string> servers;  // any of them, whole names, letter case a-z ignored
-    std::string grep;                  // in an entry's search parts; empty: any
+    std::string grep;                  // a PCRE2 pattern over an entry's search parts; empty: any
+    bool case_sensitive = false;
     bool reverse = false;
     std::optional<std::int64_t> lines;
 };
@@ -32,9 +35,10 @@ class ListMatcher {
 
   private:
     std::optional<std::int64_t> since_, until_;
-    std::vector<std::string> servers_;  // CP437
-    platform::FoldedNeedle needle_;
-    mutable std::string room_;  // the shown process of the entry being matched
+    std::vector<std::string> servers_;            // CP437
+    std::shared_ptr<const GrepPattern> pattern_;  // none: every entry
+    bool never_ = false;                          // a grep that did not compile
+    mutable std::string room_;                    // the shown process of the entry being matched
 };
 
 struct ListedEntry {

@@ -13,7 +13,8 @@
 # --list prints the packages of the targets, one a line, and checks nothing.
 set -euo pipefail
 
-group_build=(g++ cmake ninja-build make pkg-config libncurses-dev nlohmann-json3-dev libcli11-dev)
+group_build=(g++ cmake ninja-build make pkg-config libncurses-dev nlohmann-json3-dev libcli11-dev
+  libpcre2-dev)
 group_deb=(dpkg-dev debhelper)
 group_tests=(libgtest-dev libgmock-dev googletest tmux procps strace man-db groff-base dialog)
 group_test=("${group_tests[@]}" clang libclang-rt-14-dev clang-format "${group_deb[@]}" lintian

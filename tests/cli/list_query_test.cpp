@@ -2,6 +2,7 @@
 // find, several servers, several history files merged by ABEND time, a count, no legend.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "cli/history_set.h"
@@ -92,6 +93,37 @@ TEST_F(ListQueryTest, OrderNewestAndFindingInOneFile) {
         std::vector<std::string> args = {"--history", a.string()};
         args.insert(args.end(), c.args.begin(), c.args.end());
         EXPECT_EQ(rows(args), c.expected) << ::testing::PrintToString(c.args);
+    }
+}
+
+// -g is a regular expression over each part on its own; one that does not compile is one line
+// naming the option and PCRE2's message, exit status 2, before anything is written.
+TEST_F(ListQueryTest, GrepIsARegularExpression) {
+    const struct {
+        std::vector<std::string> args;
+        const char* expected;
+    } cases[] = {
+        {{"-g", "^page"}, "0"},  // the start of the reason
+        {{"-g", "fault$"}, "0"},
+        {{"-g", "opcode|parity"}, "1 3"},
+        {{"-g", "^clib\\.nlm process$"}, "3"},
+        {{"--case-sensitive", "-g", "page"}, ""},
+        {{"--case-sensitive", "-g", "Page"}, "0"},
+        {{"-g", "^fs"}, "0 1 2 3"},  // the server name
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--history", a.string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        EXPECT_EQ(rows(args), c.expected) << ::testing::PrintToString(c.args);
+    }
+    for (const char* command : {"list", "groups"}) {
+        auto r = run_cli({"--history", a.string(), command, "-g", "[page"});
+        EXPECT_EQ(r.status, 2) << command;
+        EXPECT_EQ(r.out, "") << command;
+        EXPECT_EQ(r.err.rfind("vigilor-report: -g: \"[page\" is no regular expression: ", 0), 0u)
+            << r.err;
+        EXPECT_NE(r.err.find("missing terminating ]"), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
 }
 

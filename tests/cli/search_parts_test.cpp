@@ -1,5 +1,6 @@
 // One search rule for the console's find and filter and for vigilor-report list -g: a table of
-// texts and the entries each reaches, checked against all three.
+// texts (CP437, as the console takes them; UTF-8 for -g, and plain, a regular expression that
+// means the same) and the entries each reaches, checked against all three.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -10,6 +11,7 @@
 #include "history/abend_text.h"
 #include "history/browser_entries.h"
 #include "history/entry_search.h"
+#include "platform/cp437.h"
 
 namespace vigilor {
 namespace {
@@ -51,7 +53,7 @@ Fixture fixture() {
 
 std::set<int> by_list_grep(const Fixture& f, const std::string& text) {
     cli::ListQuery query;
-    query.grep = text;
+    query.grep = platform::cp437_to_utf8(text);  // typed on a command line
     const cli::ListMatcher matcher(query);
     std::set<int> out;
     for (const auto& e : f.entries)
