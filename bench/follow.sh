@@ -22,9 +22,14 @@ trap cleanup EXIT
 export TZ=UTC LC_ALL=C
 echo "cores $(nproc), load $(cut -d' ' -f1-3 /proc/loadavg)"
 
-# Processor seconds (user + system) a process has used.
+# Processor seconds a process has used, to the nanosecond where the scheduler's statistics are
+# there (user + system ticks otherwise, 10 ms each).
 cpu_seconds() {
-  awk -v hz="$(getconf CLK_TCK)" '{ printf "%.3f", ($14 + $15) / hz }' "/proc/$1/stat"
+  if [ -r "/proc/$1/schedstat" ]; then
+    awk '{ printf "%.4f", $1 / 1e9 }' "/proc/$1/schedstat"
+  else
+    awk -v hz="$(getconf CLK_TCK)" '{ printf "%.3f", ($14 + $15) / hz }' "/proc/$1/stat"
+  fi
 }
 now_ns() { date +%s%N; }
 
