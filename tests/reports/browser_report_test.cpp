@@ -1,5 +1,6 @@
 // F3 in the history list, newest first and filtered: the report covers every marked entry,
-// the hidden one included, in file order, byte for byte the report of the same marked set.
+// the hidden one included, in file order, byte for byte the report of the same marked set;
+// within a fault group (F9) as well.
 #include <gtest/gtest.h>
 
 #include "history/history_browser.h"
@@ -68,6 +69,46 @@ TEST_F(BrowserReport, MarkedEntriesInFileOrderWhateverIsShownAndHow) {
     ASSERT_EQ(history::run_history_browser(kit(), session), 0);
     EXPECT_EQ(backend.keys_left(), 0u);
     testing::expect_golden("technical_only", testing::read_file(out));
+}
+
+// F3 while the list shows one fault group: the report is byte for byte the one of the same
+// marked set marked in the whole list, the mark outside the group included, in file order.
+TEST_F(BrowserReport, WithinAGroupTheReportIsTheFileOrderReportOfTheMarkedSet) {
+    auto page_fault = make_entry(saturday + 3 * 3600, 0, {}, "ENG_FS2");
+    page_fault.record.abend_reason = "Page Fault at 0x0012AB40";
+    page_fault.record.running_process = "Server 07";
+    page_fault.record.exception_number = 14;
+    write_file(dir / "ABEND.HST",
+               testing::history_bytes({make_entry(wednesday + 10 * 3600, 3725, {"A", "B", "C"}),
+                                       page_fault, make_entry(saturday + 5 * 3600, 9),
+                                       make_entry(saturday + 7 * 3600, 60)}));
+    const auto grouped = dir / "grouped.txt";
+    const auto whole = dir / "whole.txt";
+    const auto report_to = [this](const std::filesystem::path& out) {
+        backend.keys({ui::key_f3, ui::key_enter, ui::key_enter});
+        backend.type(out.string()).keys({ui::key_enter, 'N', ui::key_escape});
+    };
+    // The page fault marked in the whole list; F9, Enter on the General Protection group (three
+    // entries, the first row), then its first and last entry marked.
+    backend.keys({ui::key_enter, ui::key_down, ui::key_f5, ui::key_f9, ui::key_enter, ui::key_home,
+                  ui::key_f5, ui::key_end, ui::key_f5});
+    backend.check([](const ui::Screen& s) {
+        EXPECT_TRUE(screen_shows(s, " 3 of 4 entries, 3 marked (1 hidden), group "));
+    });
+    report_to(grouped);
+    ASSERT_EQ(history::run_history_browser(kit(), session), 0);
+    EXPECT_EQ(backend.keys_left(), 0u);
+    // The same three marked in the whole list, no group.
+    backend.keys({ui::key_enter, ui::key_home, ui::key_f5, ui::key_down, ui::key_f5, ui::key_end,
+                  ui::key_f5});
+    backend.check(
+        [](const ui::Screen& s) { EXPECT_TRUE(screen_shows(s, " 4 entries, 3 marked ")); });
+    report_to(whole);
+    ASSERT_EQ(history::run_history_browser(kit(), session), 0);
+    EXPECT_EQ(backend.keys_left(), 0u);
+    const std::string bytes = testing::read_file(grouped);
+    EXPECT_NE(bytes.find("Page Fault at 0x0012AB40"), std::string::npos);
+    EXPECT_EQ(bytes, testing::read_file(whole));
 }
 
 // A terminal whose clock runs fast: every reading is a fifth of a second later. It counts the
