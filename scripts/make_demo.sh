@@ -28,8 +28,15 @@ run_tool mkdemo_paging "$demo/sys/VIGILOR/VGPAGE.INI" "$demo/sys/VIGILOR/VGPAGE.
 cd "$demo/site"
 export VIGILOR_VOLUME_SYS="$demo/sys"
 export VIGILOR_LPT1="${VIGILOR_LPT1:-$demo/printer.out}"
+printer_line="demo: a report to \"Printer\" is written to $VIGILOR_LPT1 (VIGILOR_LPT1)"
 if [ ! -t 0 ] || [ ! -t 1 ]; then
   echo "demo: laid out in $demo; run it on a terminal: make demo" >&2
+  echo "$printer_line" >&2
   exit 0
 fi
-exec "$build/vigilor"
+# Said again when the console ends, since its screen covers what was written before it.
+echo "$printer_line" >&2
+status=0
+"$build/vigilor" || status=$?
+echo "$printer_line" >&2
+exit "$status"
