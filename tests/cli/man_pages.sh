@@ -12,6 +12,14 @@ for page in "$source_dir"/man/*.1; do
   fi
 done
 # The sections a reader of a Debian tool looks for.
+# mandoc's checker: nothing above STYLE (a date it cannot parse, a macro out of place ...).
+for page in "$source_dir"/man/*.1; do
+  lint=$(mandoc -Tlint -W warning "$page" 2>&1)
+  if [ -n "$lint" ]; then
+    echo "FAIL: $(basename "$page"): $lint" >&2
+    failures=$((failures + 1))
+  fi
+done
 for section in NAME SYNOPSIS DESCRIPTION KEYS FILES ENVIRONMENT "EXIT STATUS"; do
   grep -q "^\.SH \"\?$section\"\?$" "$source_dir/man/vigilor.1" ||
     { echo "FAIL: vigilor.1 has no $section section" >&2; failures=$((failures + 1)); }
