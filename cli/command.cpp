@@ -311,9 +311,14 @@ int finish_walk(const Run& run, Walk& walk, int read_error) {
     if (output.commit(reason))
         return output.to_file() ? run.file_error(walk.output_name, reason) : exit_file_error;
     for (const auto& [name, tail] : walk.damaged)
-        run.file_error(name, "the walk stopped at byte " + std::to_string(tail.offset) +
-                                 ", at a record that does not read as a history's; " +
-                                 std::to_string(tail.unread) + " bytes after it were left unread");
+        run.file_error(
+            name, tail.stopped
+                      ? "the walk stopped at byte " + std::to_string(tail.offset) +
+                            ", at a record that does not read as a history's; " +
+                            std::to_string(tail.after) + " bytes after it were left unread"
+                      : "the record at byte " + std::to_string(tail.offset) +
+                            " does not read as one the server module wrote; the " +
+                            std::to_string(tail.after) + " bytes after it were read as they stand");
     const bool skipped = walk.skipped > 0 && !walk.skip_unreadable;
     return walk.damaged.empty() && !skipped ? exit_success : exit_file_error;
 }

@@ -144,8 +144,8 @@ struct Walk {
     std::string failed;       // the file whose read failed
     // The texts of each record the command reads (history::RecordTexts): only they are decoded.
     unsigned texts = history::all_texts;
-    // The files whose walk stopped at a damaged record short of their end: the run is
-    // incomplete (what was read is written, and the status is 1).
+    // The files whose walk met a damaged record short of their end (HistoryScan::DamagedTail):
+    // the run is incomplete (what was read is written, and the status is 1).
     std::vector<std::pair<std::string, HistoryScan::DamagedTail>> damaged;
     std::size_t skipped = 0;  // fleet members that could not be read
     bool skip_unreadable = false;

@@ -53,6 +53,7 @@ int HistoryScan::each(const Visitor& visit, unsigned texts) {
     long long n = 0;
     damaged_tail_.reset();
     std::uint64_t offset = 0, length = 0;  // of the last record read
+    std::optional<DamagedTail> read_on;    // the first implausible record the walk read past
     for (;;) {
         const std::uint64_t at = reader_.position();
         if ((n = reader_.read_record()) <= 0) break;
@@ -60,10 +61,22 @@ int HistoryScan::each(const Visitor& visit, unsigned texts) {
         fill(entry, texts);
         if (!visit(entry)) return 0;
         reader_.skip_screens();
+        note_read_on(offset, length, read_on);
     }
     if (n < 0) return static_cast<int>(-n);
-    note_damaged_tail(offset, length);
+    if (read_on)
+        damaged_tail_ = read_on;
+    else
+        note_damaged_tail(offset, length);
     return 0;
+}
+
+void HistoryScan::note_read_on(std::uint64_t offset, std::uint64_t length,
+                               std::optional<DamagedTail>& first) const {
+    if (first || reader_.record_bytes().screen_count() < 0 || reader_.position() >= size_) return;
+    const auto record = reader_.record_bytes().bytes().first(static_cast<std::size_t>(length));
+    if (!history::is_plausible_record(record))
+        first = DamagedTail{offset, size_ - (offset + length), false};
 }
 
 void HistoryScan::note_damaged_tail(std::uint64_t offset, std::uint64_t length) {

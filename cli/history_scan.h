@@ -58,19 +58,26 @@ class HistoryScan {
     int entry_at(std::uint64_t offset, std::int64_t index, HistoryEntry& entry,
                  unsigned texts = history::all_texts);
 
-    // Where a walk that ran to its end stopped short of the end of the file: at a record the
-    // history's plausibility rule rejects whose screen count ended the walk (a negative one, or
-    // one past the rule's limit that took the rest of the file for its screens), with bytes
-    // after the record. A file overwritten in place reads so; a last entry whose record or
+    // Where a walk that ran to its end met damage short of the end of the file: the first record
+    // the history's plausibility rule rejects that has bytes after its entry. Either the walk read
+    // on past it (its screen count is plausible, as in a region overwritten with NUL bytes: the
+    // entries after it are given as they read), or its screen count ended the walk (a negative
+    // one, or one past the rule's limit that took the rest of the file for its screens) with
+    // bytes after the record. A file overwritten in place reads so; a last entry whose record or
     // screens are still being written does not (its count is plausible, or nothing follows).
     struct DamagedTail {
         std::uint64_t offset = 0;  // of the record
-        std::uint64_t unread = 0;  // the bytes after it that the walk did not read as entries
+        std::uint64_t after = 0;   // the bytes after the record
+        bool stopped = true;       // the walk stopped there, leaving `after` unread
     };
     const std::optional<DamagedTail>& damaged_tail() const { return damaged_tail_; }
 
   private:
     void note_damaged_tail(std::uint64_t offset, std::uint64_t length);
+    // Keeps in `first`, when it is empty, the record just read and skipped if the rule rejects it
+    // and the walk goes on with bytes after its entry.
+    void note_read_on(std::uint64_t offset, std::uint64_t length,
+                      std::optional<DamagedTail>& first) const;
     // The entry of the record the reader holds.
     void fill(HistoryEntry& entry, unsigned texts) const;
     history::HistoryReader reader_;

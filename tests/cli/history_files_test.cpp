@@ -62,8 +62,8 @@ TEST_F(HistoryFilesTest, TheDefaultPathGoesThroughTheVolumeMapping) {
 }
 
 // Damaged files are read as the console reads them; a walk that a damaged record stopped short
-// of the end of the file (a file overwritten in place) is an incomplete run: what was read is
-// written, and standard error says where the walk stopped and how much it left unread.
+// of the end of the file, or that read on past one with bytes after it (a file overwritten in
+// place), is an incomplete run: what was read is written, and standard error says where.
 TEST_F(HistoryFilesTest, DamagedFilesReadAsTheConsoleReadsThem) {
     Entry a, b, c;
     a.abend_time = 1000, b.abend_time = 2000, c.abend_time = 3000;
@@ -83,6 +83,13 @@ TEST_F(HistoryFilesTest, DamagedFilesReadAsTheConsoleReadsThem) {
     // A count past the rule's limit takes the rest of the file for its screens.
     Entry huge = a;
     huge.screen_count = 0x7FFFFFFF;
+    // Overwritten in place with NUL bytes from b's record on: each zero record has no name but
+    // a count of 0, so the walk reads on through them.
+    auto zeroed = history_bytes({a, b, c});
+    std::fill(zeroed.begin() + 4820, zeroed.end(), std::uint8_t{0});
+    // One zero record with nothing after it: a last record still being written.
+    auto zeroed_last = history_bytes({a});
+    zeroed_last.resize(zeroed_last.size() + 740, 0);
 
     struct Case {
         const char* name;
@@ -101,6 +108,10 @@ TEST_F(HistoryFilesTest, DamagedFilesReadAsTheConsoleReadsThem) {
         {"huge", history_bytes({huge, c}), 1,
          "the walk stopped at byte 0, at a record that does not read as a history's; 4820 bytes "
          "after it were left unread\n"},
+        {"zeroed", zeroed, 3,
+         "the record at byte 4820 does not read as one the server module wrote; the 740 bytes "
+         "after it were read as they stand\n"},
+        {"zeroed_last", zeroed_last, 2, nullptr},
     };
     for (const auto& row : cases) {
         const auto path = dir / row.name;

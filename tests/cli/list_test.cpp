@@ -38,15 +38,22 @@ TEST_F(ListTest, EveryFormatMatchesItsGoldenFile) {
 
 TEST_F(ListTest, HostileTextsMatchTheirGoldenFiles) {
     write_file(history, hostile_fixture_bytes());
+    // Its first record's name of control bytes is not one the server module writes: every entry
+    // is still read as the console reads it, and the run says so and is incomplete.
+    const std::string damage = "vigilor-report: " + history.string() +
+                               ": the record at byte 0 does not read as one the server module "
+                               "wrote; the 2220 bytes after it were read as they stand\n";
     for (const char* format : {"text", "csv", "json", "jsonl"}) {
         auto r = list({"--format", format});
-        ASSERT_EQ(r.status, 0) << format << ": " << r.err;
+        ASSERT_EQ(r.status, 1) << format << ": " << r.err;
+        EXPECT_EQ(r.err, damage) << format;
         expect_golden(r.out, std::string("hostile_list.") + format);
     }
     for (const char* format : {"text", "csv", "json"}) {
         auto r = run_cli({"--history", history.string(), "--now", "2026-12-23", "availability",
                           "--format", format});
-        ASSERT_EQ(r.status, 0) << format << ": " << r.err;
+        ASSERT_EQ(r.status, 1) << format << ": " << r.err;
+        EXPECT_EQ(r.err, damage) << format;
         expect_golden(r.out, std::string("hostile_availability.") + format);
     }
 }
