@@ -20,6 +20,7 @@
 #include "cli/list_query.h"
 #include "cli/output.h"
 #include "cli/site_costs.h"
+#include "files/console_files.h"
 
 namespace vigilor::cli {
 
@@ -27,7 +28,7 @@ namespace vigilor::cli {
 struct CommonOptions {
     // The one history of report and screen; list, availability and metrics take every file of
     // `histories` (the --history options in their order, then those found under --histories).
-    std::string history = "SYS:\\VIGILOR\\ABEND.HST";
+    std::string history{files::default_history_path};
     std::vector<std::string> histories;
     std::string histories_dir;
     // The files found under --histories, host paths as the directory gave them (never read as

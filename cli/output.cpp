@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "cli/history_scan.h"
+#include "files/console_files.h"
 #include "history/history_shape.h"
 #include "paging/paging_parameters.h"
 #include "platform/dos_path.h"
@@ -61,9 +62,9 @@ constexpr const char* history_refusal = "reads as an ABEND history; choose anoth
 std::vector<fs::path> module_files() {
     std::vector<fs::path> files;
     for (std::string_view dos :
-         {platform::unload_password_path, platform::default_paging_parameters_path})
+         {files::unload_password_path, files::default_paging_parameters_path})
         if (auto host = platform::resolve_dos_path(dos)) files.push_back(*host);
-    if (auto paging = platform::resolve_dos_path(platform::default_paging_parameters_path))
+    if (auto paging = platform::resolve_dos_path(files::default_paging_parameters_path))
         if (auto watched = paging::watched_history(*paging)) files.push_back(*watched);
     return files;
 }
@@ -94,7 +95,7 @@ std::unique_ptr<CommandOutput> CommandOutput::open(const std::string& name, std:
     // The one guard of typed destinations, on the file the save resolved and will replace (or
     // the name it would create); the lists it is asked again with only say why it refused.
     const std::vector<fs::path> modules = module_files();
-    std::vector<fs::path> guarded = platform::guarded_files(files.console);
+    std::vector<fs::path> guarded = files::guarded_files(files.console);
     guarded.insert(guarded.end(), files.read.begin(), files.read.end());
     guarded.insert(guarded.end(), modules.begin(), modules.end());
     std::string refusal;

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/write_guard.h"
+#include "files/console_files.h"
 #include "reports/report_sink.h"
 
 namespace vigilor::cli {
@@ -63,7 +63,7 @@ class StreamSink : public reports::Sink {
 // the files of the server and paging modules.
 struct OutputFiles {
     std::vector<std::filesystem::path> read;  // host paths of the files the run reads
-    platform::ConsoleFiles console;           // the history and site files of the run among them
+    files::ConsoleFiles console;              // the history and site files of the run among them
 };
 
 // Whether an --output value is standard output: "-", or /dev/stdout (which is a link to

@@ -11,12 +11,13 @@
 #include <string_view>
 #include <vector>
 
+#include "files/console_files.h"
 #include "platform/result.h"
 
 namespace vigilor::costs {
 
 constexpr std::size_t cost_record_size = 38;
-constexpr std::string_view cost_file_name = "VIGILOR.CST";
+constexpr std::string_view cost_file_name = files::cost_categories_name;
 
 constexpr std::size_t description_offset = 0;
 constexpr std::size_t description_field_width = 30;

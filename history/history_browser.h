@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/console_files.h"
 #include "history/entry_digest.h"
 #include "history/history_file.h"
 #include "history/history_record.h"
@@ -18,7 +19,7 @@ namespace vigilor::history {
 
 // What the browser and its views keep for the whole run of the console (owned by the shell).
 struct HistorySession {
-    std::string history_path = "SYS:\\VIGILOR\\ABEND.HST";  // at most 127 characters
+    std::string history_path{files::default_history_path};  // at most 127 characters
     std::int64_t selected_index = 0;
     // The row of the selected entry: the views read its record at its offset.
     EntryRow selected_row;

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "files/console_files.h"
 #include "paging/help_topics.h"
 #include "paging/paging_form.h"
 #include "paging/paging_parameters.h"
@@ -20,12 +21,12 @@ constexpr const char* cut_short_message = "This File Was Not Read Completely; It
 }  // namespace
 
 int run_paging_setup(ui::Kit& kit, const std::string& paging_file_path,
-                     const platform::ConsoleFiles& console_files,
+                     const files::ConsoleFiles& console_files,
                      std::vector<fs::path>* watched_histories) {
     auto watch = [watched_histories](std::optional<fs::path> history) {
         if (watched_histories && history) watched_histories->push_back(std::move(*history));
     };
-    const std::vector<fs::path> guarded = platform::guarded_files(console_files);
+    const std::vector<fs::path> guarded = files::guarded_files(console_files);
     std::string path = paging_file_path.substr(0, path_room);
     std::optional<fs::path> file;
     ProfileCheck found;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "files/console_files.h"
 #include "paging/help_topics.h"
-#include "platform/write_guard.h"
 #include "ui/kit.h"
 
 namespace vigilor::paging {
@@ -19,7 +19,7 @@ namespace vigilor::paging {
 // the one the paging module watches, is added to `watched_histories` when it is given, so that
 // the console's later reports never write over it. Always returns 0.
 int run_paging_setup(ui::Kit& kit, const std::string& paging_file_path,
-                     const platform::ConsoleFiles& console_files = {},
+                     const files::ConsoleFiles& console_files = {},
                      std::vector<std::filesystem::path>* watched_histories = nullptr);
 
 }  // namespace vigilor::paging

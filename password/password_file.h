@@ -11,13 +11,13 @@
 #include <string>
 #include <string_view>
 
+#include "files/console_files.h"
 #include "platform/result.h"
 #include "platform/wipe.h"
-#include "platform/write_guard.h"
 
 namespace vigilor::password {
 
-constexpr std::string_view password_dos_path = platform::unload_password_path;
+constexpr std::string_view password_dos_path = files::unload_password_path;
 constexpr std::size_t max_password_length = 127;
 constexpr std::string_view addend_variable = "VIGILOR_SCRAMBLE_ADDEND";
 // The addend the server module unscrambles with unless VIGILOR_SCRAMBLE_ADDEND says otherwise.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "costs/cost_file.h"
+#include "files/console_files.h"
 #include "paging/paging_parameters.h"
 #include "platform/cp437.h"
 #include "platform/dos_path.h"
@@ -177,12 +178,12 @@ bool show_report(ui::Kit& kit, const ReportDestination& destination, const std::
 
 std::vector<std::filesystem::path> report_guarded_files(const std::string& history_path,
                                                         const ReportFiles& files) {
-    platform::ConsoleFiles console;
+    files::ConsoleFiles console;
     console.history = history_path;
     console.site_config = files.site_config;
     console.cost_categories = files.cost_categories;
     console.unload_password = files.unload_password;
-    std::vector<std::filesystem::path> paths = platform::guarded_files(console);
+    std::vector<std::filesystem::path> paths = files::guarded_files(console);
     // The paging module's file is no report either, nor the history it watches.
     if (auto host = platform::resolve_dos_path(files.paging_parameters)) {
         paths.push_back(*host);

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "files/console_files.h"
 #include "history/history_file.h"
-#include "platform/write_guard.h"
 #include "reports/page_model.h"
 #include "reports/report_writer.h"
 #include "siteconfig/site_config.h"
@@ -22,11 +22,11 @@ constexpr std::size_t viewer_buffer_size = 59000;
 
 // Where a run finds the console's files; the defaults are the console's own.
 struct ReportFiles {
-    std::filesystem::path site_config = "VIGILOR.CFG";
-    std::filesystem::path cost_categories = "VIGILOR.CST";
+    std::filesystem::path site_config{files::site_config_name};
+    std::filesystem::path cost_categories{files::cost_categories_name};
     // Never a report destination either (DOS paths).
-    std::string unload_password{platform::unload_password_path};
-    std::string paging_parameters{platform::default_paging_parameters_path};
+    std::string unload_password{files::unload_password_path};
+    std::string paging_parameters{files::default_paging_parameters_path};
     // The histories the paging module watches as the VGPAGE.INI files of this run name them
     // (the one the default VGPAGE.INI names is read at every report).
     std::vector<std::filesystem::path> watched_histories;

@@ -9,6 +9,7 @@ root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 
 # layer     may include
 #   platform  what the C library and the old system gave: code page, DOS paths, files, time
+#   files     the console's file names and where each is (files/console_files.h)
 #   term      the terminal side of the interface kit (ui/term/): screen, backends, key decoder
 #   ui        the interface kit over it: windows, dialogs, forms
 #   core      a subsystem's file module: the .cpp files of its *_core library and their headers
@@ -17,17 +18,18 @@ root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 #   cli/tools vigilor-report and the build tools: the file modules, never a screen
 read -r -d '' allowed <<'EOF' || true
 platform  platform
+files     platform files
 term      platform term
-ui        platform term ui
-core      platform core
-screens   platform term ui core own-screens
-shell     platform term ui core screens shell
-cli       platform core cli
-tools     platform core tools
+ui        platform files term ui
+core      platform files core
+screens   platform files term ui core own-screens
+shell     platform files term ui core screens shell
+cli       platform files core cli
+tools     platform files core tools
 EOF
 
 subsystems=(history siteconfig costs password paging reports)
-folders=(platform ui "${subsystems[@]}" shell cli tools)
+folders=(platform files ui "${subsystems[@]}" shell cli tools)
 
 is_subsystem() {
   local s

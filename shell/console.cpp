@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "costs/cost_manager.h"
+#include "files/console_files.h"
 #include "history/history_browser.h"
 #include "paging/paging_setup.h"
 #include "password/password_dialogue.h"
 #include "platform/product.h"
-#include "platform/write_guard.h"
 #include "reports/console_report.h"
 #include "siteconfig/business_hours.h"
 #include "siteconfig/site_config.h"
@@ -21,7 +21,7 @@ namespace {
 struct ConsoleState {
     history::HistorySession history;  // history path, selected entry, current record
     // The paging setup copies this default at every run; nothing writes it.
-    const std::string paging_file_path{platform::default_paging_parameters_path};
+    const std::string paging_file_path{files::default_paging_parameters_path};
     siteconfig::SiteConfig site_config;  // the site configuration buffer
     reports::ReportPageState report_pages;
     // The histories that the VGPAGE.INI files read or saved in this run name for the paging

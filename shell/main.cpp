@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "files/console_files.h"
 #include "shell/arguments.h"
 #include "shell/console.h"
 #include "ui/term/ncurses_backend.h"
@@ -29,7 +30,8 @@ int main(int argc, char** argv) {
     }
     int status = 0;
     try {
-        vigilor::ui::Kit kit(*backend, vigilor::shell::console_identity(), "VIGILOR.HLP");
+        vigilor::ui::Kit kit(*backend, vigilor::shell::console_identity(),
+                             std::string(vigilor::files::help_file_name));
         vigilor::shell::run_console(kit);
     } catch (const vigilor::ui::TerminalLost&) {
         // The terminal could not be read: every screen has unwound, nothing was saved, and a

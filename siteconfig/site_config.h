@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/console_files.h"
 #include "platform/result.h"
 #include "platform/time_of_day.h"
 
@@ -18,7 +19,7 @@ namespace vigilor::siteconfig {
 using platform::TimeOfDay;
 
 constexpr std::size_t site_config_size = 142;
-constexpr std::string_view site_config_file_name = "VIGILOR.CFG";
+constexpr std::string_view site_config_file_name = files::site_config_name;
 
 // Field offsets and widths within the record.
 constexpr std::size_t company_name_offset = 0;

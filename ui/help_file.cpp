@@ -5,9 +5,9 @@
 #include <set>
 #include <system_error>
 
+#include "files/console_files.h"
 #include "platform/bytes.h"
 #include "platform/file_io.h"
-#include "platform/write_guard.h"
 
 namespace vigilor::ui {
 namespace {
@@ -101,7 +101,7 @@ std::vector<HelpPage> HelpFile::topic_pages(int topic) const {
 std::optional<std::filesystem::path> find_help_file(
     const std::string& name, const std::function<bool(const std::filesystem::path&)>& accept) {
     std::error_code ec;
-    for (const std::filesystem::path& place : platform::help_file_places(name)) {
+    for (const std::filesystem::path& place : files::help_file_places(name)) {
         if (std::filesystem::is_regular_file(place, ec) && (!accept || accept(place))) return place;
     }
     return std::nullopt;

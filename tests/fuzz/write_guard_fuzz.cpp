@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "files/console_files.h"
 #include "paging/paging_parameters.h"
 #include "platform/dos_path.h"
 #include "platform/write_guard.h"
@@ -69,9 +70,9 @@ const Tree& tree() {
         ::setenv("VIGILOR_VOLUME_SYS", (t.root / "sys").c_str(), 1);
         ::setenv("VIGILOR_VOLUME_SITE", (t.root / "site").c_str(), 1);
         check(::chdir((t.root / "site").c_str()) == 0);
-        platform::ConsoleFiles files;
+        files::ConsoleFiles files;
         files.help_file = (t.root / "site" / "VIGILOR.HLP").string();
-        t.guarded = platform::guarded_files(files);
+        t.guarded = files::guarded_files(files);
         for (const fs::path& p : t.guarded) {
             struct stat st;
             if (::stat(p.c_str(), &st) == 0) t.guarded_ids.push_back(st);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "files/console_files.h"
 #include "paging/choices.h"
 #include "platform/dos_path.h"
 #include "platform/file_io.h"
@@ -204,7 +205,7 @@ TEST(PagingSection, TheNamesAProfileHolds) {
 // profiles beyond the reader's limits.
 TEST(ProfileTarget, TheTableOfDestinations) {
     vigilor::testing::DestinationTree tree;
-    const auto guarded = platform::guarded_files(tree.console_files());
+    const auto guarded = files::guarded_files(tree.console_files());
     for (const auto& c : vigilor::testing::destination_cases(tree)) {
         if (c.written) continue;  // names a profile may take are below, with their contents
         vigilor::testing::CaseFiles files(c);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "files/console_files.h"
 #include "paging/choices.h"
 #include "paging/pager_list.h"
 #include "paging/paging_form.h"
@@ -254,7 +255,7 @@ TEST_F(PagingSetup, APathThatNoProfileMayReplaceIsRefusedAtThePrompt) {
     put(config, std::string(142, 'c'));
     put(dir / "passwd", "root:x:0:0:root:/root:/bin/bash\n");
     fs::create_symlink(config, dir / "link.ini");
-    platform::ConsoleFiles files;
+    files::ConsoleFiles files;
     files.site_config = config;
     for (const std::string& typed :
          {std::string("SYS:\\VIGILOR\\ABEND.HST"), std::string("sys:\\vigilor\\abend.hst"),

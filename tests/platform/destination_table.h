@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "files/console_files.h"
 #include "platform/write_guard.h"
 #include "tests/platform/temp_dir.h"
 
@@ -50,8 +51,8 @@ class DestinationTree {
     DestinationTree& operator=(const DestinationTree&) = delete;
 
     // What the guard is given: the history the browser uses, the site files, the help file.
-    platform::ConsoleFiles console_files() const {
-        platform::ConsoleFiles files;
+    files::ConsoleFiles console_files() const {
+        files::ConsoleFiles files;
         files.history = history.string();
         files.site_config = site / "VIGILOR.CFG";
         files.cost_categories = site / "VIGILOR.CST";

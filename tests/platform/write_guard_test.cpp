@@ -11,6 +11,7 @@
 
 #include <cerrno>
 
+#include "files/console_files.h"
 #include "history/history_shape.h"
 #include "platform/dos_path.h"
 #include "platform/safe_open.h"
@@ -20,6 +21,9 @@ namespace vigilor::platform {
 namespace {
 
 namespace fs = std::filesystem;
+using files::ConsoleFiles;
+using files::guarded_files;
+using files::help_file_places;
 
 // The guard's answer for a typed path, resolved as a save resolves it: what exists is looked at
 // by its status and read (never opened for writing, so a FIFO or a device is not opened by the

@@ -12,6 +12,7 @@
 #include <optional>
 #include <sstream>
 
+#include "files/console_files.h"
 #include "reports/console_report.h"
 #include "tests/platform/destination_table.h"
 #include "tests/platform/drop_root.h"
@@ -35,12 +36,12 @@ class ReportDestinationTest : public ::testing::Test {
     // What the console's report guards over the tree: its files, VGPAGE.INI and the history
     // that names.
     ReportDestinationTest() {
-        const platform::ConsoleFiles console = tree.console_files();
+        const files::ConsoleFiles console = tree.console_files();
         ReportFiles files;
         files.site_config = console.site_config;
         files.cost_categories = console.cost_categories;
         guarded = report_guarded_files(console.history, files);
-        for (const fs::path& help : platform::help_file_places(console.help_file))
+        for (const fs::path& help : files::help_file_places(console.help_file))
             guarded.push_back(help);
     }
     testing::DestinationTree tree;

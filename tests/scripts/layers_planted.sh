@@ -6,7 +6,7 @@ src=$1
 check=$src/scripts/check_layers.sh
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-folders=(platform ui history siteconfig costs password paging reports shell cli tools)
+folders=(platform files ui history siteconfig costs password paging reports shell cli tools)
 
 fresh_copy() {
   rm -rf "$work/tree"
@@ -30,10 +30,13 @@ cases=(
   "cli/planted.cpp|ui/kit.h|fail"
   "cli/planted.cpp|siteconfig/business_hours.h|fail"
   "tools/planted.cpp|shell/main_menu.h|fail"
+  "platform/planted.h|files/console_files.h|fail"
+  "files/planted.h|ui/kit.h|fail"
   "history/planted.cpp|history/history_browser.h|pass"
   "history/planted.cpp|siteconfig/site_config.h|pass"
   "cli/planted.cpp|history/history_file.h|pass"
   "shell/planted.cpp|reports/report_writer.h|pass"
+  "ui/planted.cpp|files/console_files.h|pass"
 )
 
 failed=0
