@@ -36,6 +36,7 @@
 #include "history/history_record.h"
 #include "platform/file_io.h"
 #include "platform/save_file.h"
+#include "tools/mkdemo_history_edit.h"
 #include "tools/mkdemo_history_screens.h"
 
 namespace {
@@ -280,67 +281,16 @@ int write_repeats(const char* out_path) {
     return save(out_path, out);
 }
 
-// How --append writes its entry.
-struct AppendSteps {
-    long split = static_cast<long>(history::record_size);  // bytes of the first write
-    long pause_ms = 0;                                     // between the two writes
-    long only = -1;  // when not negative: this many bytes of the entry and no more
-    long from = 0;   // the bytes of the entry before this were written already
-};
-
-bool write_all(int fd, const char* bytes, std::size_t n) {
-    while (n > 0) {
-        ssize_t w = ::write(fd, bytes, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        bytes += w;
-        n -= static_cast<std::size_t>(w);
-    }
-    return true;
-}
-
 // One more ABEND at the end of a history, as the server module appends it, in place: the first
 // demo ABEND's fault, of the named server (a demo server's versions and screens when the name
 // is one of theirs, the first one's otherwise) at the given calendar time.
 int append_entry(const char* server_name, std::int32_t abend_time, const char* out_path,
-                 const AppendSteps& steps) {
+                 const tools::AppendSteps& steps) {
     tools::DemoServer server = servers[0];
     for (const auto& s : servers)
         if (s.name == server_name) server = s;
     server.name = server_name;
-    std::string entry = demo_entry(server, abends[0], abend_time, 0);
-    if (steps.only >= 0) entry.resize(std::min(entry.size(), static_cast<std::size_t>(steps.only)));
-    entry.erase(0, std::min(entry.size(), static_cast<std::size_t>(steps.from)));
-    const std::size_t first = std::min(entry.size(), static_cast<std::size_t>(steps.split));
-    int fd = ::open(out_path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    bool ok = fd >= 0 && write_all(fd, entry.data(), first);
-    if (ok && first < entry.size()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(steps.pause_ms));
-        ok = write_all(fd, entry.data() + first, entry.size() - first);
-    }
-    if (fd >= 0 && ::close(fd) != 0) ok = false;
-    if (!ok) {
-        std::fprintf(stderr, "mkdemo_history: cannot append to %s: %s\n", out_path,
-                     std::strerror(errno));
-        return 1;
-    }
-    return 0;
-}
-
-// Cuts a history after its first `keep` entries (a file shorter than that stays as it is).
-int truncate_entries(long keep, const char* out_path) {
-    auto reader = history::HistoryReader::open_file(out_path);
-    if (!reader) {
-        std::fprintf(stderr, "mkdemo_history: cannot read %s\n", out_path);
-        return 1;
-    }
-    if (!reader.value.walk_to(keep)) return 0;
-    if (::truncate(out_path, static_cast<off_t>(reader.value.record_offset())) != 0) {
-        std::fprintf(stderr, "mkdemo_history: cannot truncate %s: %s\n", out_path,
-                     std::strerror(errno));
-        return 1;
-    }
-    return 0;
+    return tools::append_in_place(demo_entry(server, abends[0], abend_time, 0), out_path, steps);
 }
 
 // Large files are streamed: one entry at a time, the same screens for every entry.
@@ -413,7 +363,7 @@ bool number(const char* text, long& value) {
 }
 
 int append_command(int argc, char** argv) {
-    AppendSteps steps;
+    tools::AppendSteps steps;
     int i = 2;
     for (; i + 1 < argc - 3; i += 2) {
         std::string flag = argv[i];
@@ -453,7 +403,7 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "--truncate") {
         long keep = 0;
         if (!number(argv[2], keep)) return usage();
-        return truncate_entries(keep, argv[3]);
+        return tools::truncate_entries(keep, argv[3]);
     }
     if (argc == 3 && std::string(argv[1]) == "--replace") return write_demo(argv[2]);
     return usage();

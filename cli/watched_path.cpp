@@ -1,0 +1,61 @@
+#include "cli/watched_path.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/fd.h"
+
+namespace vigilor::cli {
+
+bool network_file_system(const std::filesystem::path& dir) {
+    struct statfs fs {};
+    if (::statfs(dir.c_str(), &fs) != 0) return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+        case 0x6969:      // NFS
+        case 0x517B:      // SMB
+        case 0xFF534D42:  // CIFS
+        case 0xFE534D42:  // SMB2
+        case 0x564C:      // NCP
+        case 0x01021997:  // 9P
+        case 0x00C36400:  // Ceph
+        case 0x5346414F:  // AFS
+        case 0x65735546:  // FUSE (sshfs and the like)
+            return true;
+        default:
+            return false;
+    }
+}
+
+PathState state_of(const std::filesystem::path& path, bool reopen) {
+    PathState s;
+    struct stat st {};
+    int rc = 0;
+    if (reopen) {
+        platform::Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+        rc = fd.get() < 0 ? -1 : ::fstat(fd.get(), &st);
+    } else {
+        rc = ::stat(path.c_str(), &st);
+    }
+    if (rc != 0) {
+        s.error = errno == ENOTDIR ? ENOENT : errno;
+        return s;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        s.error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return s;
+    }
+    s.identity = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    s.size = static_cast<std::uint64_t>(st.st_size);
+    s.mtime = st.st_mtim;
+    return s;
+}
+
+bool same_time(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+}  // namespace vigilor::cli
