@@ -23,6 +23,7 @@
 #include "cli/history_scan.h"
 #include "cli/output.h"
 #include "history/history_shape.h"
+#include "tests/fuzz/scratch_dir.h"
 
 namespace {
 
@@ -55,14 +56,8 @@ struct Tree {
 const Tree& tree() {
     static const Tree t = [] {
         Tree t;
-        std::string templ = (fs::temp_directory_path() / "vigilor-output-fuzz-XXXXXX").string();
-        check(::mkdtemp(templ.data()) != nullptr);
-        t.root = fs::canonical(templ);
-        static fs::path remove_at_exit = t.root;
-        std::atexit([] {
-            std::error_code ec;
-            fs::remove_all(remove_at_exit, ec);
-        });
+        t.root = fs::canonical(fuzzing::scratch().path()) / "tree";
+        fs::create_directories(t.root);
         const fs::path sys = t.root / "sys", site = t.root / "site";
         for (const fs::path& d : {sys / "Vigilor", sys / "system", sys / "data", site / "folder"})
             fs::create_directories(d);

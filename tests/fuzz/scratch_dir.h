@@ -33,6 +33,8 @@ class ScratchDir {
         return path;
     }
 
+    const std::filesystem::path& path() const { return path_; }
+
   private:
     std::filesystem::path path_;
 };
