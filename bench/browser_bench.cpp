@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
-#include <any>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -59,7 +58,8 @@ void walk(const std::string& path, Listed& out, ui::Kit* kit, std::uint64_t size
     out.rows.set_order(ui::List::Order::insertion);
     history::HistoryReader& r = reader.value;
     r.list_entries([&](std::int64_t, const history::RecordBytes& record) {
-        out.rows.append(history::format_row_text(record), std::any(r.current_row()));
+        out.rows.append(history::format_row_text(record),
+                        ui::keep_record(out.rows, r.current_row()));
         out.texts.add(record.abend_time(), server_of(record), record.abend_reason(),
                       record.running_process(), record.exception_number());
         if (kit) kit->busy_progress(r.position(), size);

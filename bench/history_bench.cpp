@@ -7,7 +7,6 @@
 #include <malloc.h>
 #include <unistd.h>
 
-#include <any>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,14 +25,14 @@
 namespace {
 
 using namespace vigilor;
-using Rows = std::vector<ui::ListEntry>;
+using Rows = ui::List;
 
 using bench::live_bytes;
 
 using bench::history_file;
 
 void add_row(Rows& rows, std::int32_t abend_time, std::string_view reason, std::int64_t index) {
-    rows.push_back(ui::ListEntry{history::format_row_text(abend_time, reason), std::any(index)});
+    rows.append(history::format_row_text(abend_time, reason), static_cast<std::int32_t>(index));
 }
 
 Rows reader_walk(const std::string& path) {
@@ -42,8 +41,8 @@ Rows reader_walk(const std::string& path) {
     if (!reader) std::abort();
     // As the browser lists them: each row keeps its record's offset and digest.
     reader.value.list_entries([&](std::int64_t, const history::RecordBytes& rec) {
-        rows.push_back(
-            ui::ListEntry{history::format_row_text(rec), std::any(reader.value.current_row())});
+        rows.append(history::format_row_text(rec),
+                    ui::keep_record(rows, reader.value.current_row()));
         return true;
     });
     return rows;
@@ -97,9 +96,9 @@ void run(benchmark::State& state) {
     for (auto _ : state) {
         std::size_t before = live_bytes;
         Rows rows = Walk(path);
-        entries = rows.size();
+        entries = rows.entries().size();
         bytes_per_entry = entries ? double(live_bytes - before) / double(entries) : 0;
-        benchmark::DoNotOptimize(rows.data());
+        benchmark::DoNotOptimize(rows.entries().data());
     }
     if (entries != static_cast<std::size_t>(state.range(0))) state.SkipWithError("wrong count");
     state.counters["entries"] = static_cast<double>(entries);

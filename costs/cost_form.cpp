@@ -37,36 +37,36 @@ std::unique_ptr<ui::Form> build_cost_form(ui::Kit& kit) {
 }
 
 // Runs the form; on Yes to "Save Changes ?" the new record and its row text go to the kit.
-int run_cost_form(ui::Form& form, std::string& text, std::any& data) {
+int run_cost_form(ui::Form& form, ui::List& list, std::string& text, std::int32_t& key) {
     const int answer = form.run(ui::save_changes_check);
     if (answer <= 0 || (answer & ui::save_yes) == 0) return -1;
     CostCategory record(form.text(field_description), form.floating(field_peak),
                         form.floating(field_nonpeak));
     text = cost_row_text(record);
-    data = record;
+    key = ui::keep_record(list, record);
     return 0;
 }
 
 }  // namespace
 
-int add_cost_row(ui::Kit& kit, std::string& text, std::any& data) {
+int add_cost_row(ui::Kit& kit, ui::List& list, std::string& text, std::int32_t& key) {
     // The form's own lists must not disturb the category list under it.
     ui::ScreenScope scope(kit, {.fresh_list = true});
     return ui::run_new_form(
         kit, [&] { return build_cost_form(kit); },
-        [&](ui::Form& form) { return run_cost_form(form, text, data); });
+        [&](ui::Form& form) { return run_cost_form(form, list, text, key); });
 }
 
-int modify_cost_row(ui::Kit& kit, std::string& text, std::any& data) {
+int modify_cost_row(ui::Kit& kit, ui::List& list, std::string& text, std::int32_t& key) {
     return ui::run_new_form(
         kit, [&] { return build_cost_form(kit); },
         [&](ui::Form& form) {
-            if (const auto* old = std::any_cast<CostCategory>(&data)) {
+            if (const auto* old = ui::list_record<CostCategory>(list, key)) {
                 form.set_text(field_description, old->description());
                 form.set_float(field_peak, old->peak_hour_cost());
                 form.set_float(field_nonpeak, old->nonpeak_hour_cost());
             }
-            return run_cost_form(form, text, data);
+            return run_cost_form(form, list, text, key);
         });
 }
 

@@ -34,10 +34,11 @@ platform::Result<std::vector<CostCategory>> load_for_editing(const std::filesyst
 int handle_cost_list(ui::Kit& kit, int result) {
     return ui::edit_list(
         kit,
-        {.add = [&](std::string& text, std::any& data) { return add_cost_row(kit, text, data); },
+        {.add = [&](ui::List& list, std::string& text,
+                    std::int32_t& key) { return add_cost_row(kit, list, text, key); },
          .delete_question = "Delete Cost Category ?",
-         .modify = [&](std::string& text,
-                       std::any& data) { return modify_cost_row(kit, text, data); }},
+         .modify = [&](ui::List& list, std::string& text,
+                       std::int32_t& key) { return modify_cost_row(kit, list, text, key); }},
         result);
 }
 
@@ -45,7 +46,7 @@ std::vector<CostCategory> records_of(const ui::List& list) {
     std::vector<CostCategory> records;
     records.reserve(static_cast<std::size_t>(list.count()));
     for (const auto& entry : list.entries()) {
-        if (const auto* r = std::any_cast<CostCategory>(&entry.data)) records.push_back(*r);
+        if (const auto* r = ui::list_record<CostCategory>(list, entry)) records.push_back(*r);
     }
     return records;
 }
@@ -74,7 +75,8 @@ int run_cost_manager(ui::Kit& kit, const std::filesystem::path& file) {
             return -1;
         }
         ui::List& list = kit.list();
-        for (auto& record : loaded.value) list.append(cost_row_text(record), record);
+        for (const auto& record : loaded.value)
+            list.append(cost_row_text(record), ui::keep_record(list, record));
         list.sort();
         list.current = list.empty() ? -1 : 0;
         {

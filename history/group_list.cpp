@@ -1,6 +1,5 @@
 #include "history/group_list.h"
 
-#include <any>
 #include <array>
 
 #include "history/browser_groups.h"
@@ -26,8 +25,9 @@ inline constexpr std::array<ui::PickKey, 4> group_keys = {{
 
 void fill_rows(ui::List& list, const std::vector<EntryGroup>& groups, const EntryTexts& texts) {
     list.clear();
-    for (const auto& g : groups)
-        list.append(format_group_row(g, texts, group_row_width), std::any(g.id));
+    for (std::size_t g = 0; g < groups.size(); ++g)
+        list.append(format_group_row(groups[g], texts, group_row_width),
+                    static_cast<std::int32_t>(g));
 }
 
 }  // namespace
@@ -58,17 +58,23 @@ GroupChoice run_group_list(ui::Kit& kit, const EntryTexts& texts,
     spec.status = [&groups, &shown] { return format_groups_status(groups.size(), shown.size()); };
     list.title = spec.title;
     GroupChoice choice;
+    // A row's key is its group's place in `groups`.
+    auto group_of = [&groups](const ui::ListEntry* row) -> const EntryGroup* {
+        if (!row || row->key < 0 || static_cast<std::size_t>(row->key) >= groups.size())
+            return nullptr;
+        return &groups[static_cast<std::size_t>(row->key)];
+    };
     ui::run_pick_list(kit, spec, [&](int result, ui::ListEntry* row) {
         switch (result) {
             case ui::result_enter:
-                if (const auto* id = row ? std::any_cast<SignatureId>(&row->data) : nullptr) {
-                    choice = {true, *id};
+                if (const EntryGroup* g = group_of(row)) {
+                    choice = {true, g->id};
                     return 0;
                 }
                 return ui::keep_open;
             case result_report:
-                if (const auto* id = row ? std::any_cast<SignatureId>(&row->data) : nullptr) {
-                    choice = {false, *id, true};
+                if (const EntryGroup* g = group_of(row)) {
+                    choice = {false, g->id, true};
                     return 0;
                 }
                 return ui::keep_open;

@@ -1,6 +1,5 @@
 #include "history/history_browser.h"
 
-#include <any>
 #include <array>
 #include <cstring>
 #include <filesystem>
@@ -84,7 +83,7 @@ struct Browser {
 
 // Enter: the options menu of the highlighted entry.
 int open_entry(Browser& b, ui::ListEntry* row) {
-    if (const auto* entry = row ? std::any_cast<EntryRow>(&row->data) : nullptr) {
+    if (const auto* entry = row ? ui::list_record<EntryRow>(b.kit.list(), *row) : nullptr) {
         b.session.selected_index = entry->index;
         b.session.selected_row = *entry;
         run_options_menu(b.kit, b.session);
@@ -236,7 +235,8 @@ int run_history_browser(ui::Kit& kit, HistorySession& session) {
     walk.list_entries([&](std::int64_t, const RecordBytes& record) {
         // A row that cannot be had is left out; the others are still listed.
         if (!kit.take_alloc_failure(ui::Kit::Alloc::row)) {
-            kit.list().append(format_row_text(record), std::any(walk.current_row()));
+            ui::List& rows = kit.list();
+            rows.append(format_row_text(record), ui::keep_record(rows, walk.current_row()));
             state.texts.add(record.abend_time(), server_name_of(record), record.abend_reason(),
                             record.running_process(), record.exception_number());
         }

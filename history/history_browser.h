@@ -35,7 +35,7 @@ struct HistorySession {
     // The last text searched for this run, by the list's Find and the viewers' alike.
     std::string find_text;
     // F3 on the list. It runs while the browser's list is the kit's current list: its rows hold
-    // their marks and, as data, their EntryRow.
+    // their marks, and the list keeps each row's EntryRow as its record (ui::list_record).
     std::function<void(ui::Kit&)> run_report;
 };
 

@@ -45,11 +45,11 @@ bool saved(int answer) {
 }
 
 // Runs a pager form to its end; the new entry and its row on Yes to "Save Changes ?".
-int run_pager_form(ui::Form& form, std::string& row_text, std::any& entry) {
+int run_pager_form(ui::Form& form, ui::List& pagers, std::string& row_text, std::int32_t& key) {
     if (!saved(form.run(ui::save_changes_check))) return -1;
     PagerEntry made = pager_entry_of(form);
     row_text = pager_row(made);
-    entry = std::move(made);
+    key = ui::keep_record(pagers, std::move(made));
     return 0;
 }
 
@@ -66,38 +66,40 @@ void set_days(ui::Form& form, const std::vector<std::string>& names) {
 int handle_pager_list(ui::Kit& kit, int result) {
     return ui::edit_list(
         kit,
-        {.add = [&](std::string& t, std::any& d) { return add_pager(kit, t, d); },
+        {.add = [&](ui::List& l, std::string& t,
+                    std::int32_t& key) { return add_pager(kit, l, t, key); },
          .delete_question = "Delete Pager ?",
-         .modify = [&](std::string& t, std::any& d) { return change_pager(kit, t, d); }},
+         .modify = [&](ui::List& l, std::string& t,
+                       std::int32_t& key) { return change_pager(kit, l, t, key); }},
         result);
 }
 
 int handle_day_list(ui::Kit& kit, int result) {
     // Enter on a day is no edit: it closes the list.
-    return ui::edit_list(
-        kit,
-        {.add = [&](std::string& t, std::any& d) { return pick_available_day(kit, t, d); },
-         .delete_question = "Delete Day ?"},
-        result);
+    return ui::edit_list(kit,
+                         {.add = [&](ui::List&, std::string& t,
+                                     std::int32_t&) { return pick_available_day(kit, t); },
+                          .delete_question = "Delete Day ?"},
+                         result);
 }
 
-int add_pager(ui::Kit& kit, std::string& row_text, std::any& entry) {
+int add_pager(ui::Kit& kit, ui::List& pagers, std::string& row_text, std::int32_t& key) {
     return ui::run_new_form(
         kit, [&] { return build_pager_form(kit); },
-        [&](ui::Form& form) { return run_pager_form(form, row_text, entry); });
+        [&](ui::Form& form) { return run_pager_form(form, pagers, row_text, key); });
 }
 
-int change_pager(ui::Kit& kit, std::string& row_text, std::any& entry) {
+int change_pager(ui::Kit& kit, ui::List& pagers, std::string& row_text, std::int32_t& key) {
     return ui::run_new_form(
         kit, [&] { return build_pager_form(kit); },
         [&](ui::Form& form) {
-            const auto* old = std::any_cast<PagerEntry>(&entry);
+            const auto* old = ui::list_record<PagerEntry>(pagers, key);
             fill_pager_form(form, old ? *old : PagerEntry{});
-            return run_pager_form(form, row_text, entry);
+            return run_pager_form(form, pagers, row_text, key);
         });
 }
 
-int pick_available_day(ui::Kit& kit, std::string& row_text, std::any& data) {
+int pick_available_day(ui::Kit& kit, std::string& row_text) {
     std::vector<std::string> available;
     for (std::string_view day : weekday_names) {
         if (day_in_list(kit.list(), day) == 0) available.emplace_back(day);
@@ -122,7 +124,6 @@ int pick_available_day(ui::Kit& kit, std::string& row_text, std::any& data) {
 
     if (result != ui::result_enter || chosen.empty()) return -1;
     row_text = chosen;
-    data.reset();
     return 0;
 }
 

@@ -2,7 +2,6 @@
 // delete a pager, and the day list of a pager with its available-days pick.
 #pragma once
 
-#include <any>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,12 +29,13 @@ constexpr int pager_field_count = 6;
 int handle_pager_list(ui::Kit& kit, int result);
 int handle_day_list(ui::Kit& kit, int result);
 
-// Row functions of the kit's add and modify operations: 0 when a row was made (its text in
-// `row_text`, its PagerEntry in `entry`), -1 when nothing is to change.
-int add_pager(ui::Kit& kit, std::string& row_text, std::any& entry);
-int change_pager(ui::Kit& kit, std::string& row_text, std::any& entry);
+// Row functions of the kit's add and modify operations over the pager list `pagers`: 0 when a
+// row was made (its text in `row_text`, its PagerEntry kept with the list under `key`), -1 when
+// nothing is to change.
+int add_pager(ui::Kit& kit, ui::List& pagers, std::string& row_text, std::int32_t& key);
+int change_pager(ui::Kit& kit, ui::List& pagers, std::string& row_text, std::int32_t& key);
 // The kit's current list is the day list; the chosen day name goes into `row_text`.
-int pick_available_day(ui::Kit& kit, std::string& row_text, std::any& data);
+int pick_available_day(ui::Kit& kit, std::string& row_text);
 
 // 1 when some row of the day list is the day, ignoring case, else 0.
 int day_in_list(const ui::List& day_list, std::string_view day_name);

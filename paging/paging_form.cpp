@@ -138,7 +138,7 @@ void fill_paging_form(ui::Form& form, const PagingParameters& p) {
     form.set_integer(field_errorlevel, p.errorlevel);
     ui::List& pagers = form.field_list(field_pagers);
     pagers.clear();
-    for (const PagerEntry& e : p.pagers) pagers.append(pager_row(e), e);
+    for (const PagerEntry& e : p.pagers) pagers.append(pager_row(e), ui::keep_record(pagers, e));
     pagers.current = pagers.empty() ? -1 : 0;
     pagers.top = 0;
 }
@@ -157,8 +157,9 @@ PagingParameters paging_parameters_of(ui::Form& form) {
     p.abends = form.integer(field_abends);
     p.frequency = form.integer(field_frequency);
     p.errorlevel = form.integer(field_errorlevel);
-    for (const ui::ListEntry& row : form.field_list(field_pagers).entries()) {
-        const auto* entry = std::any_cast<PagerEntry>(&row.data);
+    const ui::List& pagers = form.field_list(field_pagers);
+    for (const ui::ListEntry& row : pagers.entries()) {
+        const auto* entry = ui::list_record<PagerEntry>(pagers, row);
         p.pagers.push_back(entry ? *entry : PagerEntry{});
     }
     return p;

@@ -197,7 +197,7 @@ std::vector<history::EntryRow> marked_entry_rows(const ui::List& list) {
     std::vector<history::EntryRow> rows;
     for (const ui::ListEntry& entry : list.entries()) {
         if (!entry.mark) continue;
-        if (const auto* row = std::any_cast<history::EntryRow>(&entry.data)) rows.push_back(*row);
+        if (const auto* row = ui::list_record<history::EntryRow>(list, entry)) rows.push_back(*row);
     }
     return rows;
 }

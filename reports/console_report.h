@@ -47,12 +47,13 @@ struct ReportEnvironment {
     std::optional<history::FileIdentity> listed_file;
 };
 
-// Runs while the browser's list is the kit's current list: its rows with their mark set carry
-// their history::EntryRow. Every marked row's record is checked before the destination is
-// opened: when one is there but no longer the record listed, or another file stands under the
-// path, "History File Has Changed" and nothing is written; a row past the end of a file cut
-// short since is skipped, and the others are reported. The list and its marks are left as they
-// were. Returns 0 when the run reached its end, -1 after a cancelled dialog or a message.
+// Runs while the browser's list is the kit's current list: the list keeps the history::EntryRow
+// of each of its rows as the row's record (ui::list_record). Every marked row's record is checked
+// before the destination is opened: when one is there but no longer the record listed, or another
+// file stands under the path, "History File Has Changed" and nothing is written; a row past the end
+// of a file cut short since is skipped, and the others are reported. The list and its marks are
+// left as they were. Returns 0 when the run reached its end, -1 after a cancelled dialog or a
+// message.
 int run_report(ui::Kit& kit, const std::string& history_path, siteconfig::SiteConfig& site_buffer,
                ReportPageState& page_state, const ReportEnvironment& environment = {});
 

@@ -45,9 +45,7 @@ void run_choice_popup(FormState& form, Field& field) {
         PickListSpec pick;
         pick.title = spec.list_title;
         pick.rows = std::max(spec.list_rows, 1);
-        pick.min_width = spec.list_min_width;
-        for (const auto& entry : list.entries())
-            pick.min_width = std::max(pick.min_width, static_cast<int>(entry.text.size()));
+        pick.min_width = std::max(spec.list_min_width, list.widest_row());
         pick.accept = accept;
         const PickHandler handler = [&](int code, ListEntry* current) {
             if (code == result_insert || code == result_delete) {

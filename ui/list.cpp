@@ -10,7 +10,7 @@ int compare_ignoring_case(const ListEntry& a, const ListEntry& b) {
 }
 
 void List::set_order(Order order, ListCompare compare) {
-    order_ = order;
+    order_ = row_text_ ? Order::insertion : order;
     compare_ = compare ? std::move(compare) : ListCompare(compare_ignoring_case);
 }
 
@@ -43,10 +43,31 @@ void List::drop_view() {
     has_view_ = false;
 }
 
-ListEntry& List::append(std::string text, std::any data) {
+ListEntry& List::append(std::string text, std::int32_t key) {
     drop_view();
-    entries_.push_back(ListEntry{std::move(text), std::move(data), false});
+    entries_.push_back(ListEntry{std::move(text), key, false});
     return entries_.back();
+}
+
+void List::set_row_text(RowText make, int widest) {
+    row_text_ = std::move(make);
+    widest_made_ = widest;
+    if (row_text_) order_ = Order::insertion;
+}
+
+std::string_view List::stored_text(std::size_t stored, std::string& buffer) const {
+    if (stored >= entries_.size()) return {};
+    if (!row_text_) return entries_[stored].text;
+    buffer.clear();
+    row_text_(stored, buffer);
+    return buffer;
+}
+
+int List::widest_row() const {
+    if (row_text_) return widest_made_;
+    int widest = 0;
+    for (const auto& e : entries_) widest = std::max(widest, static_cast<int>(e.text.size()));
+    return widest;
 }
 
 void List::sort() {
@@ -83,6 +104,9 @@ void List::remove(int i) {
 void List::clear() {
     drop_view();
     entries_.clear();
+    records_.reset();
+    row_text_ = nullptr;
+    widest_made_ = 0;
     current = 0;
     top = 0;
 }

@@ -1,5 +1,11 @@
-// The kit's lists: entries with text, owned data and a mark, kept in insertion order or sorted
-// by a comparison (by default the row text ignoring the case of letters).
+// The kit's lists: entries with text, a key and a mark, kept in insertion order or sorted by a
+// comparison (by default the row text ignoring the case of letters).
+//
+// An entry's key is its caller's: an index into rows of its own, or the position of the entry's
+// record among the records the list keeps for it (list_records below, one typed vector per list,
+// so that an entry costs no allocation of its own). A list may also make its rows' texts when
+// they are asked for instead of keeping them (set_row_text): the history browser's rows, of
+// which only the few on the screen are ever drawn.
 //
 // A list may show a view of its entries: some of them, in an order of their own (the history
 // browser's filter and newest-first order). count(), at(), current and top then speak of the
@@ -9,15 +15,17 @@
 #pragma once
 
 #include <any>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vigilor::ui {
 
 struct ListEntry {
-    std::string text;  // CP437
-    std::any data;     // owned by the entry, freed with it
+    std::string text;       // CP437; empty in a list that makes its texts (set_row_text)
+    std::int32_t key = -1;  // the caller's (-1: none); lists count their entries in int
     bool mark = false;
 };
 
@@ -45,7 +53,26 @@ class List {
     int shown_position(int stored) const;
 
     // Appends at the end (a sorted list is sorted again by sort()).
-    ListEntry& append(std::string text, std::any data = {});
+    ListEntry& append(std::string text, std::int32_t key = -1);
+
+    // Rows whose texts are made when asked for: `make` writes the text of the entry at a stored
+    // position into `out` (empty when it is called); `widest` is the most columns it writes.
+    // A list of such rows sorts only in insertion order.
+    using RowText = std::function<void(std::size_t stored, std::string& out)>;
+    void set_row_text(RowText make, int widest);
+    // The text of the entry at a stored position or a shown one: the entry's own, or made into
+    // `buffer`.
+    std::string_view stored_text(std::size_t stored, std::string& buffer) const;
+    std::string_view text(int i, std::string& buffer) const {
+        return stored_text(static_cast<std::size_t>(stored_index(i)), buffer);
+    }
+    // The longest row text's length.
+    int widest_row() const;
+
+    // The records of the entries' keys (list_records), one vector of one type per list; cleared
+    // with the list. A record stays when its entry is removed: a key never moves.
+    std::any& records() { return records_; }
+    const std::any& records() const { return records_; }
     // Stable sort by the comparison; a list of insertion order is left as it is.
     void sort();
     // Sorts as sort() does and returns where the entry that stood at `index` now stands.
@@ -60,6 +87,7 @@ class List {
     std::vector<ListEntry>& entries() { return entries_; }
     const std::vector<ListEntry>& entries() const { return entries_; }
     void remove(int i);
+    // Drops every entry, their records and the function that made their texts.
     void clear();
     // The highlighted entry of the pick list that shows this list (-1 when empty).
     int current = 0;
@@ -71,10 +99,40 @@ class List {
     void drop_view();
 
     std::vector<ListEntry> entries_;
+    RowText row_text_;
+    int widest_made_ = 0;
+    std::any records_;
     std::vector<int> view_;
     bool has_view_ = false;
     Order order_ = Order::sorted;
     ListCompare compare_ = compare_ignoring_case;
 };
+
+// The list's records of type T, made empty the first time (or when it held another type).
+template <class T>
+std::vector<T>& list_records(List& list) {
+    if (auto* kept = std::any_cast<std::vector<T>>(&list.records())) return *kept;
+    return list.records().emplace<std::vector<T>>();
+}
+
+// Keeps a record with the list and gives the key an entry refers to it by.
+template <class T>
+std::int32_t keep_record(List& list, T record) {
+    std::vector<T>& kept = list_records<T>(list);
+    kept.push_back(std::move(record));
+    return static_cast<std::int32_t>(kept.size() - 1);
+}
+
+// The record a key refers to; nullptr when the list keeps none of that type there.
+template <class T>
+const T* list_record(const List& list, std::int32_t key) {
+    const auto* kept = std::any_cast<std::vector<T>>(&list.records());
+    if (!kept || key < 0 || static_cast<std::size_t>(key) >= kept->size()) return nullptr;
+    return &(*kept)[static_cast<std::size_t>(key)];
+}
+template <class T>
+const T* list_record(const List& list, const ListEntry& entry) {
+    return list_record<T>(list, entry.key);
+}
 
 }  // namespace vigilor::ui

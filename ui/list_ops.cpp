@@ -8,16 +8,16 @@
 namespace vigilor::ui {
 
 int list_add(Kit& kit, const RowFunction& make_row) {
+    List& l = kit.list();
     std::string text;
-    std::any data;
-    if (make_row(text, data) != 0) return -1;
+    std::int32_t key = -1;
+    if (make_row(l, text, key) != 0) return -1;
     if (kit.take_alloc_failure(Kit::Alloc::row)) {
         message_box(kit, kit.identity().message_title, "Not Enough Memory For A New List Entry\n",
                     ColourSet::message, true);
         return -1;
     }
-    List& l = kit.list();
-    l.append(std::move(text), std::move(data));
+    l.append(std::move(text), key);
     l.current = l.sort_tracking(l.count() - 1);
     return 0;
 }
@@ -26,14 +26,14 @@ int list_modify(Kit& kit, const RowFunction& make_row) {
     List& l = kit.list();
     if (l.current < 0 || l.current >= l.count()) return -1;
     std::string text = l.at(l.current).text;
-    std::any data = l.at(l.current).data;
-    if (make_row(text, data) != 0) return -1;
+    std::int32_t key = l.at(l.current).key;
+    if (make_row(l, text, key) != 0) return -1;
     // The function may have changed the current list's rows while it ran (it runs its own
     // screens); the row it was given is replaced only while it still stands there.
     if (l.current < 0 || l.current >= l.count()) return -1;
     ListEntry& e = l.at(l.current);
     e.text = std::move(text);
-    e.data = std::move(data);
+    e.key = key;
     l.current = l.sort_tracking(l.current);
     return 0;
 }

@@ -2,7 +2,7 @@
 // current list.
 #pragma once
 
-#include <any>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -11,14 +11,16 @@
 
 namespace vigilor::ui {
 
-// The function that the list add and modify operations call to produce a row: it gets the row
-// text buffer (for modify holding the old text) and the data (for modify the old data) and
-// returns 0 when a new row was produced, -1 when nothing is to change.
-using RowFunction = std::function<int(std::string& text, std::any& data)>;
+// The function that the list add and modify operations call to produce a row: it gets the list,
+// the row text buffer (for modify holding the old text) and the key (for modify the old key, -1
+// for add) and returns 0 when a new row was produced, -1 when nothing is to change. A row with a
+// record keeps a new one with the list (keep_record) and sets the key to it; the old record of a
+// modified row is left where it is, so that a refused change keeps it whole.
+using RowFunction = std::function<int(List& list, std::string& text, std::int32_t& key)>;
 
 // List operations with their form functions: add appends the produced row, sorts and
 // highlights it (with Alloc::row injected it shows the kit's no-memory message instead);
-// modify hands the highlighted row's text and a copy of its data over and replaces them,
+// modify hands the highlighted row's text and its key over and replaces them,
 // sorts and highlights the row; delete asks `question` (cursor on Yes) and removes the
 // highlighted row on Yes, the row after it (or before it, for the last) highlighted. Each
 // returns 0 when the list changed, -1 otherwise.

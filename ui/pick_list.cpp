@@ -26,21 +26,23 @@ struct Geometry {
 Geometry layout(const Kit& kit, const PickListSpec& spec, const List& list) {
     int width = std::max(spec.min_width, spec.text_width);
     // The window widens to its longest entry.
-    for (const auto& e : list.entries()) width = std::max(width, static_cast<int>(e.text.size()));
+    width = std::max(width, list.widest_row());
     width = std::clamp(width, 1, screen_cols - 6);
     const int rows = std::clamp(spec.rows, 1, screen_rows - 4);
     return Geometry{kit.place(spec.centre_row, spec.centre_col, rows + 4, width + 6), rows, width};
 }
 
 int find_prefix(const List& list, const std::string& prefix) {
+    std::string made;
     for (int i = 0; i < list.count(); ++i)
-        if (platform::starts_with_ignoring_ascii_case(list.at(i).text, prefix)) return i;
+        if (platform::starts_with_ignoring_ascii_case(list.text(i, made), prefix)) return i;
     return -1;
 }
 
 void draw_rows(Kit& kit, const Geometry& g, const List& list, const PickListSpec& spec) {
     Screen& s = kit.screen();
     const ColourSet set = pick_list_colours;
+    std::string made;
     for (int i = 0; i < g.rows; ++i) {
         const int index = list.top + i;
         const int row = g.window.row + 2 + i;
@@ -53,7 +55,8 @@ void draw_rows(Kit& kit, const Geometry& g, const List& list, const PickListSpec
             role = Role::marked;
         const std::uint8_t a = kit.attr(set, role);
         s.put(row, g.window.col + 2, spec.marking && e && e->mark ? glyph::check_mark : ' ', a);
-        put_field(s, row, g.window.col + 3, g.width, e ? e->text : std::string(), a);
+        put_field(s, row, g.window.col + 3, g.width,
+                  e ? list.text(index, made) : std::string_view(), a);
         s.put(row, g.window.col + 3 + g.width, ' ', a);
     }
     // Arrows in the frame tell that rows lie above or below the visible ones.

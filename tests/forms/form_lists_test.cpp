@@ -1,6 +1,5 @@
 // The fields backed by a list: the choice pop-up, the choice whose list is edited in its pop-up
 // (the pager form's "Days"), and the list_box with its action handler.
-#include <any>
 
 #include "tests/forms/form_fixture.h"
 #include "ui/list_ops.h"
@@ -43,12 +42,12 @@ class FormLists : public FormFixture {
                 EXPECT_EQ(current, &kit->list().at(kit->list().current));
             }
             if (result == result_insert) {
-                list_add(*kit, [this](std::string& text, std::any&) {
+                list_add(*kit, [this](List&, std::string& text, std::int32_t&) {
                     text = next_name;
                     return 0;
                 });
             } else if (result == result_enter) {
-                list_modify(*kit, [](std::string& text, std::any&) {
+                list_modify(*kit, [](List&, std::string& text, std::int32_t&) {
                     text += " (changed)";
                     return 0;
                 });
@@ -180,7 +179,7 @@ class DaysField : public FormLists {
         days.action = [this](int result, ListEntry*) {
             actions.push_back(result);
             if (result == result_insert) {
-                list_add(*kit, [this](std::string& text, std::any&) {
+                list_add(*kit, [this](List&, std::string& text, std::int32_t&) {
                     text = next_name;
                     return 0;
                 });

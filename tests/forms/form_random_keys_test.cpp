@@ -1,6 +1,5 @@
 // Any key sequence, however odd, leaves a form sound: no crash or undefined behaviour under the
 // sanitizers, values within their types' rules, and the kit's lists and help stack given back.
-#include <any>
 #include <random>
 
 #include "tests/forms/form_fixture.h"
@@ -37,7 +36,7 @@ std::unique_ptr<Form> every_type(Kit& kit) {
     days.choices = {"Monday", "Friday"};
     days.action = [&kit](int result, ListEntry*) {
         if (result == result_insert)
-            list_add(kit, [](std::string& t, std::any&) {
+            list_add(kit, [](List&, std::string& t, std::int32_t&) {
                 t = "Sunday";
                 return 0;
             });
@@ -49,12 +48,12 @@ std::unique_ptr<Form> every_type(Kit& kit) {
     rows.list_rows = 3;
     rows.action = [&kit](int result, ListEntry*) {
         if (result == result_insert)
-            list_add(kit, [](std::string& t, std::any&) {
+            list_add(kit, [](List&, std::string& t, std::int32_t&) {
                 t = "Row";
                 return 0;
             });
         if (result == result_enter)
-            list_modify(kit, [](std::string& t, std::any&) {
+            list_modify(kit, [](List&, std::string& t, std::int32_t&) {
                 t += "+";
                 return 0;
             });

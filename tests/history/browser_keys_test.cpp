@@ -5,7 +5,6 @@
 #include <stdlib.h>
 
 #include <algorithm>
-#include <any>
 #include <vector>
 
 #include "history/browser_groups.h"
@@ -45,10 +44,13 @@ class BrowserKeys : public ui::testing::KitTest {
         session.run_report = [this](ui::Kit& kit) {
             Seen s;
             const ui::List& list = kit.list();
-            if (list.current >= 0)
-                s.highlighted = std::any_cast<EntryRow>(list.at(list.current).data).index;
+            auto index_of = [&list](const ui::ListEntry& e) {
+                const auto* row = ui::list_record<EntryRow>(list, e);
+                return row ? row->index : -1;
+            };
+            if (list.current >= 0) s.highlighted = index_of(list.at(list.current));
             for (const auto& e : list.entries())
-                if (e.mark) s.marked.push_back(std::any_cast<EntryRow>(e.data).index);
+                if (e.mark) s.marked.push_back(index_of(e));
             seen.push_back(s);
         };
     }

@@ -2,7 +2,6 @@
 // history files.
 #include <gtest/gtest.h>
 
-#include <any>
 #include <filesystem>
 
 #include "history/detail_views.h"
@@ -79,8 +78,14 @@ class HistoryScreens : public ui::testing::KitTest {
     void report_records_rows() {
         session.run_report = [this](ui::Kit& kit) {
             std::vector<RowSeen> rows;
-            for (const auto& e : kit.list().entries())
-                rows.push_back({e.text, std::any_cast<EntryRow>(e.data).index, e.mark});
+            const ui::List& list = kit.list();
+            std::string made;
+            for (std::size_t i = 0; i < list.entries().size(); ++i) {
+                const ui::ListEntry& e = list.entries()[i];
+                const auto* row = ui::list_record<EntryRow>(list, e);
+                rows.push_back(
+                    {std::string(list.stored_text(i, made)), row ? row->index : -1, e.mark});
+            }
             reports.push_back(rows);
         };
     }

@@ -48,7 +48,8 @@ class ReportCommand : public ui::testing::KitTest {
         auto& list = kit().list();
         list.set_order(ui::List::Order::insertion);
         const auto rows = testing::listed_rows(history);
-        for (std::size_t i = 0; i < 3; ++i) list.append("row " + std::to_string(i), rows.at(i));
+        for (std::size_t i = 0; i < 3; ++i)
+            list.append("row " + std::to_string(i), ui::keep_record(list, rows.at(i)));
         list.at(0).mark = true;
         list.at(1).mark = true;
     }
@@ -478,10 +479,11 @@ TEST_F(ReportCommand, ViewerShowsTheFirst59000BytesOfALongerReport) {
     write_file(history, testing::history_bytes(entries));
     const auto rows = testing::listed_rows(history);
     for (std::size_t i = 0; i < 3; ++i) {
-        kit().list().at(static_cast<int>(i)).data = rows.at(i);
+        kit().list().at(static_cast<int>(i)).key = ui::keep_record(kit().list(), rows.at(i));
         kit().list().at(static_cast<int>(i)).mark = true;
     }
-    for (std::size_t i = 3; i < 40; ++i) kit().list().append("row", rows.at(i)).mark = true;
+    for (std::size_t i = 3; i < 40; ++i)
+        kit().list().append("row", ui::keep_record(kit().list(), rows.at(i))).mark = true;
     const fs::path out = dir / "long.txt";
     to_disk_file(0, out.string());
     backend.keys({ui::key_enter, ui::key_end});
@@ -636,10 +638,11 @@ TEST(MarkedEntryRows, TakesMarkedRowsInListOrder) {
     ui::List list;
     list.set_order(ui::List::Order::insertion);
     const history::EntryRow a{4, 2960, 11, 740}, b{5, 3700, 12, 740}, c{70000, 51800000, 13, 740};
-    list.append("a", a).mark = true;
-    list.append("b", b);
-    list.append("c", c).mark = true;
-    list.append("d").mark = true;  // no entry
+    list.append("a", ui::keep_record(list, a)).mark = true;
+    list.append("b", ui::keep_record(list, b));
+    list.append("c", ui::keep_record(list, c)).mark = true;
+    list.append("d").mark = true;     // no entry
+    list.append("e", 7).mark = true;  // a key past the records
     EXPECT_EQ(marked_entry_rows(list), (std::vector<history::EntryRow>{a, c}));
 }
 

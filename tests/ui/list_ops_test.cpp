@@ -7,12 +7,18 @@
 namespace vigilor::ui::testing {
 namespace {
 
+// A row whose record is the number `data`.
 RowFunction produce(const std::string& text, int data) {
-    return [=](std::string& t, std::any& d) {
+    return [=](List& list, std::string& t, std::int32_t& key) {
         t = text;
-        d = data;
+        key = keep_record(list, data);
         return 0;
     };
+}
+
+int record_at(const List& l, int i) {
+    const int* record = list_record<int>(l, l.at(i));
+    return record ? *record : -1;
 }
 
 std::vector<std::string> texts(const List& l) {
@@ -26,7 +32,7 @@ TEST_F(KitTest, AddSortsIgnoringCaseAndHighlightsTheNewRow) {
     EXPECT_EQ(ui::list_add(kit(), produce("Alpha", 2)), 0);
     EXPECT_EQ(texts(kit().list()), (std::vector<std::string>{"Alpha", "zeta"}));
     EXPECT_EQ(kit().list().current, 0);
-    EXPECT_EQ(std::any_cast<int>(kit().list().at(0).data), 2);
+    EXPECT_EQ(record_at(kit().list(), 0), 2);
     EXPECT_EQ(ui::list_add(kit(), produce("mid", 3)), 0);
     EXPECT_EQ(kit().list().current, 1);
 }
@@ -35,7 +41,7 @@ TEST_F(KitTest, AddOfEqualTextsKeepsTheNewRowAfterTheOldOne) {
     ui::list_add(kit(), produce("same", 1));
     ui::list_add(kit(), produce("SAME", 2));
     EXPECT_EQ(kit().list().current, 1);
-    EXPECT_EQ(std::any_cast<int>(kit().list().at(1).data), 2);
+    EXPECT_EQ(record_at(kit().list(), 1), 2);
 }
 
 TEST_F(KitTest, AddInInsertionOrderAppends) {
@@ -48,7 +54,7 @@ TEST_F(KitTest, AddInInsertionOrderAppends) {
 
 TEST_F(KitTest, AddOrModifyRefusedByTheFunctionChangesNothing) {
     ui::list_add(kit(), produce("one", 1));
-    auto refuse = [](std::string& t, std::any&) {
+    auto refuse = [](List&, std::string& t, std::int32_t&) {
         t = "changed";
         return -1;
     };
@@ -72,18 +78,19 @@ TEST_F(KitTest, ModifyHandsTheOldRowOverAndResorts) {
     kit().list().current = 0;
     std::string seen;
     EXPECT_EQ(ui::list_modify(kit(),
-                              [&](std::string& t, std::any& d) {
+                              [&](List& list, std::string& t, std::int32_t& key) {
                                   seen = t;
-                                  EXPECT_EQ(std::any_cast<int>(d), 1);
+                                  const int* old = list_record<int>(list, key);
+                                  EXPECT_TRUE(old && *old == 1);
                                   t = "zulu";
-                                  d = 9;
+                                  key = keep_record(list, 9);
                                   return 0;
                               }),
               0);
     EXPECT_EQ(seen, "beta");
     EXPECT_EQ(texts(kit().list()), (std::vector<std::string>{"gamma", "zulu"}));
     EXPECT_EQ(kit().list().current, 1);
-    EXPECT_EQ(std::any_cast<int>(kit().list().at(1).data), 9);
+    EXPECT_EQ(record_at(kit().list(), 1), 9);
 }
 
 struct DeleteCase {

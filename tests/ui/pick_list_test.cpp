@@ -36,15 +36,32 @@ struct MoveCase {
 
 class PickListMoves : public KitTest, public ::testing::WithParamInterface<MoveCase> {};
 
+// Fills the current list with rows whose texts it makes when they are asked for.
+void fill_made(List& list, std::initializer_list<const char*> texts) {
+    const std::vector<std::string> kept(texts.begin(), texts.end());
+    for (std::size_t i = 0; i < kept.size(); ++i) list.append({});
+    list.set_row_text([kept](std::size_t i, std::string& out) { out += kept.at(i); }, 40);
+}
+
+// Each case with the texts kept in the entries and with the texts made when asked for.
 TEST_P(PickListMoves, EndsWithResultAndHighlight) {
     const MoveCase& c = GetParam();
-    fill(menu);
-    for (int k : c.keys) backend.key(k);
-    PickListSpec spec = menu_spec();
-    spec.rows = c.rows;
-    spec.accept = c.accept;
-    EXPECT_EQ(ui::run_pick_list(kit(), spec), c.result);
-    EXPECT_EQ(kit().list().current, c.current);
+    for (const bool made : {false, true}) {
+        SCOPED_TRACE(made ? "rows made when shown" : "texts kept");
+        kit().list().clear();
+        if (made)
+            fill_made(kit().list(), menu);
+        else
+            fill(menu);
+        kit().list().current = 0;
+        kit().list().top = 0;
+        for (int k : c.keys) backend.key(k);
+        PickListSpec spec = menu_spec();
+        spec.rows = c.rows;
+        spec.accept = c.accept;
+        EXPECT_EQ(ui::run_pick_list(kit(), spec), c.result);
+        EXPECT_EQ(kit().list().current, c.current);
+    }
 }
 
 constexpr int esc_enter = result_escape | result_enter;
@@ -113,6 +130,36 @@ TEST_F(KitTest, WindowWidensToItsLongestEntry) {
     });
     backend.key(key_escape);
     ui::run_pick_list(kit(), spec);
+}
+
+// A list of made rows: the window is as wide as the widest row it was told of, and a frame makes
+// the texts of the rows it shows, not of every entry.
+TEST_F(KitTest, MadeRowsAreMadeForTheRowsShown) {
+    List& list = kit().list();
+    int made = 0;
+    for (int i = 0; i < 1000; ++i) list.append({});
+    list.set_row_text(
+        [&made](std::size_t i, std::string& out) {
+            ++made;
+            out += "row " + std::to_string(i);
+        },
+        60);
+    list.current = 500;
+    PickListSpec spec;
+    spec.rows = 10;
+    backend.check([](const Screen& s) {
+        EXPECT_TRUE(screen_shows(s, "row 500"));
+        EXPECT_TRUE(screen_shows(s, "row 491"));
+        EXPECT_FALSE(screen_shows(s, "row 490"));
+        EXPECT_FALSE(screen_shows(s, "row 501"));
+        const int row = row_of(s, "row 500");
+        // The frame's edges stand around the 60 columns of text and their margins.
+        const std::string text = s.row_text(row);
+        EXPECT_EQ(text.rfind('\xBA'), text.find('\xBA') + 65) << text;
+    });
+    backend.key(key_escape);
+    ui::run_pick_list(kit(), spec);
+    EXPECT_LE(made, 10);
 }
 
 TEST_F(KitTest, HandlerKeepsListOpenUntilItReturnsOtherThanMinusOne) {
