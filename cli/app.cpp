@@ -23,14 +23,20 @@ const char* const usage_text =
     "[--count]\n"
     "                      [--format text|csv|json|jsonl] [--output FILE|-]\n"
     "  vigilor-report report --option technical|cost|both\n"
-    "                      (--entries LIST | --since DATE --until DATE)\n"
+    "                      (--entries LIST | [--since DATE] [--until DATE] [--server NAME]...\n"
+    "                      [-g PATTERN] [--case-sensitive] [--group ID]... [-n [N]])\n"
     "                      [--output FILE|-|LPT1] [--site DIR] [--encoding cp437|utf8]\n"
     "                      [--eol crlf|lf] [--skip-missing]\n"
     "  vigilor-report availability [--since DATE] [--until DATE] [--format text|csv|json]\n"
     "                      [--by month|week|day] [--slo PERCENT] [--business-hours]\n"
     "                      [--site DIR] [--output FILE|-]\n"
-    "  vigilor-report screen INDEX [--name NAME] [--ansi]\n"
+    "  vigilor-report screen (INDEX | [--since DATE] [--until DATE] [--server NAME]...\n"
+    "                      [-g PATTERN] [--case-sensitive] [--group ID]...)\n"
+    "                      [--name NAME | --list] [--ansi]\n"
     "  vigilor-report metrics [--since DATE] [--output FILE|-]\n"
+    "  vigilor-report info [--since DATE] [--until DATE] [--server NAME]... [-g PATTERN]\n"
+    "                      [--case-sensitive] [--group ID]... [-n [N]] [--entries LIST]\n"
+    "                      [--format text|json] [--output FILE|-]\n"
     "  vigilor-report --help | --version\n"
     "DATE is YYYY-MM-DD[THH:MM[:SS]] (or \"YYYY-MM-DD HH:MM\"), YYYY-MM, today, yesterday,\n"
     "now, -7d, -12h or -30min, in local time; LIST is like 0,3,5-9. report and screen take\n"
@@ -144,6 +150,7 @@ int run_vigilor_report(const std::vector<std::string>& args, std::ostream& out, 
     const std::vector<Command> commands = {
         add_list_command(app),         add_groups_command(app), add_report_command(app),
         add_availability_command(app), add_screen_command(app), add_metrics_command(app),
+        add_info_command(app),
     };
     if (auto done = parse(app, commands, args, run)) return *done;
     if (auto failed = gather_histories(common, run)) return *failed;

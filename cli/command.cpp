@@ -153,8 +153,8 @@ platform::Result<HistoryScan> Source::open() const {
     return scan;
 }
 
-int Walk::entry_at(std::size_t file, std::uint64_t offset, std::int64_t index,
-                   HistoryEntry& entry) {
+int Walk::entry_at(std::size_t file, std::uint64_t offset, std::int64_t index, HistoryEntry& entry,
+                   std::vector<std::string>* screen_names) {
     rereads.resize(sources.size());
     if (!rereads[file]) {
         if (reread_open.size() >= reread_open_limit) {
@@ -169,7 +169,8 @@ int Walk::entry_at(std::size_t file, std::uint64_t offset, std::int64_t index,
         rereads[file].emplace(std::move(scan.value));
         reread_open.push_back(file);
     }
-    const int error = rereads[file]->entry_at(offset, index, entry, texts);
+    int error = rereads[file]->entry_at(offset, index, entry, texts);
+    if (!error && screen_names) error = rereads[file]->screen_names(*screen_names);
     if (error) failed = sources[file].name;
     return error;
 }
@@ -235,6 +236,110 @@ bool compile_grep(const Run& run, const EntrySelection& selection, int& status) 
     return false;
 }
 
+void add_group_option(CLI::App& command, std::vector<std::string>& groups) {
+    command
+        .add_option("--group", groups,
+                    "only the entries of this fault signature: its id or its first 6 or more "
+                    "digits (may be repeated; see groups)")
+        ->type_name("ID")
+        ->allow_extra_args(false);
+}
+
+std::optional<std::vector<history::SignatureId>> resolve_groups(
+    const Run& run, const std::vector<std::string>& groups, Walk& walk, const ListMatcher& matcher,
+    int& status) {
+    std::vector<history::SignaturePrefix> prefixes;
+    for (const auto& text : groups) {
+        auto prefix = history::parse_signature_prefix(text);
+        if (!prefix) {
+            status = run.usage("--group: \"" + text +
+                               "\" is not a signature id (6 to 12 hexadecimal digits)");
+            return std::nullopt;
+        }
+        prefixes.push_back(*prefix);
+    }
+    std::vector<std::vector<history::SignatureId>> named(prefixes.size());
+    walk.texts = matcher.texts() | history::signature_texts;
+    // This walk only looks: a fleet member skipped or a damaged tail is told by the walk that
+    // lists.
+    std::ostream* const err = walk.err;
+    const std::size_t skipped = walk.skipped;
+    walk.err = nullptr;
+    int read_error = walk.each([&](std::size_t, const HistoryEntry& e) {
+        if (!matcher.matches(e)) return true;
+        const history::SignatureId id = history::signature_id(e.record);
+        for (std::size_t i = 0; i < prefixes.size(); ++i)
+            if (prefixes[i].matches(id) &&
+                std::find(named[i].begin(), named[i].end(), id) == named[i].end())
+                named[i].push_back(id);
+        return true;
+    });
+    walk.err = err;
+    walk.skipped = skipped;
+    walk.damaged.clear();
+    if (read_error) {
+        status = finish_walk(run, walk, read_error);
+        return std::nullopt;
+    }
+    std::vector<history::SignatureId> ids;
+    for (std::size_t i = 0; i < named.size(); ++i) {
+        if (named[i].size() > 1) {
+            std::sort(named[i].begin(), named[i].end());
+            std::string list;
+            for (auto id : named[i]) list += " " + history::format_signature_id(id);
+            status = run.usage("--group " + groups[i] + " names " +
+                               std::to_string(named[i].size()) + " signatures:" + list);
+            return std::nullopt;
+        }
+        ids.insert(ids.end(), named[i].begin(), named[i].end());
+    }
+    return ids;
+}
+
+void add_query_options(CLI::App& command, EntryQuery& query) {
+    add_server_option(command, query.selection);
+    add_grep_option(command, query.selection);
+    add_group_option(command, query.groups);
+}
+
+std::string first_query_option(const EntryQuery& query, bool dates) {
+    if (dates && !query.selection.period.since.empty()) return "--since";
+    if (dates && !query.selection.period.until.empty()) return "--until";
+    if (!query.selection.servers.empty()) return "--server";
+    if (!query.selection.grep.empty()) return "-g";
+    if (!query.groups.empty()) return "--group";
+    if (query.lines >= 0) return "-n";
+    return {};
+}
+
+std::optional<std::vector<ListedKey>> choose_entries(const Run& run, Walk& walk,
+                                                     const EntryQuery& query, std::int64_t lines,
+                                                     int& status) {
+    ListQuery list_query = query_of(query.selection, walk.dates);
+    if (lines >= 0) list_query.lines = lines;
+    const ListMatcher matcher(list_query);
+    std::optional<std::vector<history::SignatureId>> ids;
+    if (!query.groups.empty()) {
+        ids = resolve_groups(run, query.groups, walk, matcher, status);
+        if (!ids) return std::nullopt;
+    }
+    ListSelection selection(list_query, walk.sources.size());
+    walk.texts = matcher.texts() | (ids ? history::signature_texts : history::no_texts);
+    const int read_error = walk.each([&](std::size_t file, const HistoryEntry& e) {
+        if (!matcher.matches(e)) return true;
+        if (ids &&
+            std::find(ids->begin(), ids->end(), history::signature_id(e.record)) == ids->end())
+            return true;
+        selection.add(file, e);
+        return true;
+    });
+    if (read_error) {
+        status = run.file_error(walk.failed, read_error_text(read_error));
+        return std::nullopt;
+    }
+    return selection.finish();
+}
+
 bool refuse_format_word(const Run& run, const std::string& output,
                         const std::vector<std::string>& formats, int& status) {
     if (std::find(formats.begin(), formats.end(), output) == formats.end()) return false;
@@ -254,18 +359,9 @@ void add_lines_option(CLI::App& command, std::int64_t& lines, const char* help) 
         ->check(CLI::NonNegativeNumber);
 }
 
-std::optional<Walk> start_walk(const Run& run, const DateOptions& period, const std::string& output,
-                               int& status, std::optional<Dates> dates) {
-    // The printer takes reports only; a file of that name is ./LPT1.
-    if (platform::is_printer_name(output)) {
-        status = run.usage("--output " + output + ": only report prints");
-        return std::nullopt;
-    }
-    if (!dates) dates = read_dates(run, period, status);
-    if (!dates) return std::nullopt;
+std::optional<Walk> open_sources(const Run& run, const Dates& dates, int& status) {
     Walk walk;
-    walk.dates = *dates;
-    walk.output_name = output;
+    walk.dates = dates;
     walk.skip_unreadable = run.common.skip_unreadable;
     walk.err = &run.err;
     std::map<std::pair<dev_t, ino_t>, std::size_t> seen;
@@ -289,6 +385,22 @@ std::optional<Walk> start_walk(const Run& run, const DateOptions& period, const 
         }
         add_source(run, walk, seen, Source{path.string(), path, true, {}});
     }
+    return walk;
+}
+
+std::optional<Walk> start_walk(const Run& run, const DateOptions& period, const std::string& output,
+                               int& status, std::optional<Dates> dates) {
+    // The printer takes reports only; a file of that name is ./LPT1.
+    if (platform::is_printer_name(output)) {
+        status = run.usage("--output " + output + ": only report prints");
+        return std::nullopt;
+    }
+    if (!dates) dates = read_dates(run, period, status);
+    if (!dates) return std::nullopt;
+    auto opened = open_sources(run, *dates, status);
+    if (!opened) return std::nullopt;
+    Walk& walk = *opened;
+    walk.output_name = output;
     OutputFiles files;
     for (const auto& source : walk.sources) files.read.push_back(source.path);
     if (!run.common.histories.empty()) files.console.history = run.common.histories.front();
@@ -298,7 +410,7 @@ std::optional<Walk> start_walk(const Run& run, const DateOptions& period, const 
         status = run.file_error(output, reason);
         return std::nullopt;
     }
-    return walk;
+    return opened;
 }
 
 int finish_walk(const Run& run, Walk& walk, int read_error) {

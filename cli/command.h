@@ -21,6 +21,7 @@
 #include "cli/output.h"
 #include "cli/site_costs.h"
 #include "files/console_files.h"
+#include "history/fault_signature.h"
 
 namespace vigilor::cli {
 
@@ -63,6 +64,7 @@ Command add_report_command(CLI::App& app);
 Command add_availability_command(CLI::App& app);
 Command add_screen_command(CLI::App& app);
 Command add_metrics_command(CLI::App& app);
+Command add_info_command(CLI::App& app);
 
 // --since and --until as given.
 struct DateOptions {
@@ -154,8 +156,10 @@ struct Walk {
     // Entry `index` of source `file` again, from its record at `offset`: 0, or an errno (then
     // `failed` names the file). The files are opened as their entries are asked for and kept
     // open, up to reread_open_limit of them (rows merged by time go from file to file); past
-    // it the one opened first is closed.
-    int entry_at(std::size_t file, std::uint64_t offset, std::int64_t index, HistoryEntry& entry);
+    // it the one opened first is closed. With `screen_names` the names of the entry's saved
+    // screens too, in file order.
+    int entry_at(std::size_t file, std::uint64_t offset, std::int64_t index, HistoryEntry& entry,
+                 std::vector<std::string>* screen_names = nullptr);
     static constexpr std::size_t reread_open_limit = 64;
     std::vector<std::optional<HistoryScan>> rereads;  // by source
     std::vector<std::size_t> reread_open;             // the sources open, first opened first
@@ -168,8 +172,39 @@ struct Walk {
 // The dates are read first unless the command gives them, read already.
 std::optional<Walk> start_walk(const Run& run, const DateOptions& period, const std::string& output,
                                int& status, std::optional<Dates> dates = std::nullopt);
+// The same walk without an output, for a command that chooses entries before it writes.
+std::optional<Walk> open_sources(const Run& run, const Dates& dates, int& status);
 // The query of a selection over the walk's dates (no order, no -n).
 ListQuery query_of(const EntrySelection& selection, const Dates& dates);
+
+// --group ID (repeatable): a fault signature's id or its first digits.
+void add_group_option(CLI::App& command, std::vector<std::string>& groups);
+// The signatures `groups` names, resolved over the entries `matcher` selects by a walk of its
+// own before anything is written: each value names the one signature whose id it begins (one
+// that names none selects nothing); a value that names several is a usage error that lists
+// them.
+std::optional<std::vector<history::SignatureId>> resolve_groups(
+    const Run& run, const std::vector<std::string>& groups, Walk& walk, const ListMatcher& matcher,
+    int& status);
+
+// The query options of list that info, report and screen take to choose their entries: the
+// period, --server, -g, --group and -n.
+struct EntryQuery {
+    EntrySelection selection;
+    std::vector<std::string> groups;
+    std::int64_t lines = -1;  // -1: not given
+};
+// --server, -g, --case-sensitive and --group (the dates and -n are added by the command).
+void add_query_options(CLI::App& command, EntryQuery& query);
+// The first query option the command line gave ("--server"), the dates counted or not; empty
+// when none was.
+std::string first_query_option(const EntryQuery& query, bool dates);
+// The keys of the entries the query chooses, the `lines` newest of them (all when it is
+// negative), in list's order: file order for one file, by ABEND time for several. Nothing,
+// with `status` set, when a read failed or --group is not one signature's.
+std::optional<std::vector<ListedKey>> choose_entries(const Run& run, Walk& walk,
+                                                     const EntryQuery& query, std::int64_t lines,
+                                                     int& status);
 
 // The end of a walk: a failed read or write, or the output made final. A write that failed on
 // the caller's stream is left to the caller, which knows what the stream is (a closed pipe is

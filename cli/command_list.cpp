@@ -24,62 +24,6 @@ struct ListSettings {
     bool follow = false;
 };
 
-// The signatures --group names, resolved over the entries the query selects by a walk of its
-// own before any row is written: each value names the one signature whose id it begins (one
-// that names none selects nothing); a value that names several is a usage error that lists
-// them.
-std::optional<std::vector<history::SignatureId>> resolve_groups(const Run& run,
-                                                                const ListSettings& s, Walk& walk,
-                                                                const ListMatcher& matcher,
-                                                                int& status) {
-    std::vector<history::SignaturePrefix> prefixes;
-    for (const auto& text : s.groups) {
-        auto prefix = history::parse_signature_prefix(text);
-        if (!prefix) {
-            status = run.usage("--group: \"" + text +
-                               "\" is not a signature id (6 to 12 hexadecimal digits)");
-            return std::nullopt;
-        }
-        prefixes.push_back(*prefix);
-    }
-    std::vector<std::vector<history::SignatureId>> named(prefixes.size());
-    walk.texts = matcher.texts() | history::signature_texts;
-    // This walk only looks: a fleet member skipped or a damaged tail is told by the walk that
-    // lists.
-    std::ostream* const err = walk.err;
-    const std::size_t skipped = walk.skipped;
-    walk.err = nullptr;
-    int read_error = walk.each([&](std::size_t, const HistoryEntry& e) {
-        if (!matcher.matches(e)) return true;
-        const history::SignatureId id = history::signature_id(e.record);
-        for (std::size_t i = 0; i < prefixes.size(); ++i)
-            if (prefixes[i].matches(id) &&
-                std::find(named[i].begin(), named[i].end(), id) == named[i].end())
-                named[i].push_back(id);
-        return true;
-    });
-    walk.err = err;
-    walk.skipped = skipped;
-    walk.damaged.clear();
-    if (read_error) {
-        status = finish_walk(run, walk, read_error);
-        return std::nullopt;
-    }
-    std::vector<history::SignatureId> ids;
-    for (std::size_t i = 0; i < named.size(); ++i) {
-        if (named[i].size() > 1) {
-            std::sort(named[i].begin(), named[i].end());
-            std::string list;
-            for (auto id : named[i]) list += " " + history::format_signature_id(id);
-            status = run.usage("--group " + s.groups[i] + " names " +
-                               std::to_string(named[i].size()) + " signatures:" + list);
-            return std::nullopt;
-        }
-        ids.insert(ids.end(), named[i].begin(), named[i].end());
-    }
-    return ids;
-}
-
 // What --follow cannot go with: an order or a count that needs the end, one JSON array, an
 // output file that is replaced only when the run ends.
 std::optional<std::string> follow_conflict(const ListSettings& s) {
@@ -102,7 +46,7 @@ int run_follow(Run& run, const ListSettings& s) {
     options.query = query_of(s.selection, walk->dates);
     options.query.lines = s.lines >= 0 ? s.lines : 10;
     if (!s.groups.empty()) {
-        auto groups = resolve_groups(run, s, *walk, ListMatcher(options.query), status);
+        auto groups = resolve_groups(run, s.groups, *walk, ListMatcher(options.query), status);
         if (!groups) return status;
         options.texts = history::signature_texts;
         options.selects = [ids = std::move(*groups)](const HistoryEntry& e) {
@@ -130,7 +74,7 @@ int run_list(Run& run, const ListSettings& s) {
     const ListMatcher matcher(query);
     std::optional<std::vector<history::SignatureId>> groups;
     if (!s.groups.empty()) {
-        groups = resolve_groups(run, s, *walk, matcher, status);
+        groups = resolve_groups(run, s.groups, *walk, matcher, status);
         if (!groups) return status;
     }
     auto selects = [&](const HistoryEntry& e) {
@@ -193,11 +137,7 @@ Command add_list_command(CLI::App& app) {
                      "only the N newest matching entries (10 if N is left out), shown in the "
                      "chosen order");
     add_grep_option(*list, s->selection);
-    list->add_option("--group", s->groups,
-                     "only the entries of this fault signature: its id or its first 6 or more "
-                     "digits (may be repeated; see groups)")
-        ->type_name("ID")
-        ->allow_extra_args(false);
+    add_group_option(*list, s->groups);
     add_row_options(*list, s->rows, "only the number of matching entries");
     list->add_flag("-f,--follow", s->follow,
                    "the last 10 matching entries (or -n N), then each new one as it is "

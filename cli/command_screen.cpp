@@ -4,6 +4,7 @@
 
 #include "cli/command.h"
 #include "cli/entry_list.h"
+#include "cli/json_members.h"
 #include "cli/screen_dump.h"
 #include "history/history_file.h"
 #include "platform/cp437.h"
@@ -14,13 +15,79 @@ namespace {
 
 struct ScreenSettings {
     std::string index;
+    EntryQuery query;
     std::string screen_name;
+    bool list = false;
     bool ansi = false;
 };
 
+// Whether `name` begins with `start`, letter case a-z ignored.
+bool starts_with_name(std::string_view name, std::string_view start) {
+    return name.size() >= start.size() &&
+           history::screen_name_matches(name.substr(0, start.size()), start);
+}
+
+// What --name found among an entry's screens: the first of that exact name, else the first
+// whose name begins with it when every such screen has the same name; `starting` holds the
+// different names that begin with it (more than one: it names no single screen).
+struct NameSearch {
+    std::string wanted;  // CP437
+    bool exact = false;
+    bool found = false;
+    history::SavedScreen screen;
+    std::vector<std::string> starting;
+
+    // Takes the next screen; false once the search is done.
+    bool take(const history::SavedScreen& s) {
+        if (history::screen_name_matches(s.screen_name, wanted)) {
+            screen = s;
+            found = exact = true;
+            return false;
+        }
+        if (!starts_with_name(s.screen_name, wanted)) return true;
+        bool known = false;
+        for (const auto& name : starting)
+            known = known || history::screen_name_matches(name, s.screen_name);
+        if (known) return true;
+        starting.push_back(s.screen_name);
+        if (starting.size() == 1) screen = s, found = true;
+        return true;
+    }
+};
+
+// The entry the query chooses: its index, or nothing with `status` set.
+std::optional<std::int64_t> chosen_index(Run& run, const ScreenSettings& s, int& status) {
+    if (!compile_grep(run, s.query.selection, status)) return std::nullopt;
+    auto dates = read_dates(run, s.query.selection.period, status);
+    if (!dates) return std::nullopt;
+    auto walk = open_sources(run, *dates, status);
+    if (!walk) return std::nullopt;
+    auto keys = choose_entries(run, *walk, s.query, 1, status);
+    if (!keys) return std::nullopt;
+    if (keys->empty()) {
+        run.err << "vigilor-report: no entry matches\n";
+        status = exit_file_error;
+        return std::nullopt;
+    }
+    return keys->front().index;
+}
+
 int run_screen(Run& run, const ScreenSettings& s) {
-    auto index = parse_entry_index(s.index);
-    if (!index) return run.usage("INDEX: \"" + s.index + "\" is not an entry index (from 0)");
+    const std::string option = first_query_option(s.query, true);
+    if (!s.index.empty() && !option.empty())
+        return run.usage("INDEX cannot be used with " + option);
+    if (s.index.empty() && option.empty())
+        return run.usage("screen needs INDEX, or query options to choose the entry");
+    if (s.list && !s.screen_name.empty()) return run.usage("--list cannot be used with --name");
+    std::optional<std::int64_t> index;
+    int status = exit_success;
+    if (s.index.empty()) {
+        index = chosen_index(run, s, status);
+        if (!index) return status;
+    } else {
+        index = parse_entry_index(s.index);
+        if (!index) return run.usage("INDEX: \"" + s.index + "\" is not an entry index (from 0)");
+    }
     const std::string& history = run.common.history;
     auto path = history_host_path(history);
     if (!path) return run.file_error(history, unmapped_volume_reason(history));
@@ -32,18 +99,50 @@ int run_screen(Run& run, const ScreenSettings& s) {
         return run.file_error(history, "no entry " + std::to_string(*index) + " (the file " +
                                            "holds " + std::to_string(held) + ")");
     }
-    history::SavedScreen screen;
-    bool found = s.screen_name.empty()
-                     ? reader.value.read_screen(screen) > 0
-                     : reader.value.find_screen(platform::utf8_to_cp437(s.screen_name), screen);
+    const std::string entry = "entry " + std::to_string(*index);
+    if (s.list) {
+        std::string names;
+        std::string name;
+        long long n = 0;
+        while ((n = reader.value.read_screen_name(name)) > 0) {
+            append_utf8_of(names, name);
+            names += '\n';
+        }
+        run.out << names;
+        if (n < 0) return run.file_error(history, read_error_text(static_cast<int>(-n)));
+        return exit_success;
+    }
+    NameSearch search;
+    search.wanted = platform::utf8_to_cp437(s.screen_name);
+    bool found = false;
+    if (s.screen_name.empty()) {
+        found = reader.value.read_screen(search.screen) > 0;
+    } else {
+        history::SavedScreen screen;
+        while (reader.value.read_screen(screen) > 0 && search.take(screen)) {
+        }
+        found = search.found;
+    }
+    if (int e = reader.value.error()) return run.file_error(history, read_error_text(e));
     if (!found) {
-        if (int e = reader.value.error()) return run.file_error(history, read_error_text(e));
         std::string what = s.screen_name.empty()
                                ? "no saved screen"
                                : "no saved screen named \"" + s.screen_name + "\"";
-        return run.file_error(history, "entry " + std::to_string(*index) + " has " + what);
+        return run.file_error(history, entry + " has " + what);
     }
-    run.out << dump_screen(screen.screen_image, s.ansi);
+    if (!search.exact && search.starting.size() > 1) {
+        std::string text = "vigilor-report: --name \"" + s.screen_name + "\" names " +
+                           std::to_string(search.starting.size()) + " screens of " + entry +
+                           "; give more of the name:\n";
+        for (const auto& name : search.starting) {
+            text += "  ";
+            append_utf8_of(text, name);
+            text += '\n';
+        }
+        run.err << text;
+        return exit_usage_error;
+    }
+    run.out << dump_screen(search.screen.screen_image, s.ansi);
     return exit_success;
 }
 
@@ -52,11 +151,19 @@ int run_screen(Run& run, const ScreenSettings& s) {
 Command add_screen_command(CLI::App& app) {
     auto s = std::make_shared<ScreenSettings>();
     auto* screen = app.add_subcommand("screen", "a saved screen of an entry as UTF-8 text");
-    screen->add_option("INDEX", s->index, "entry index, from 0")->required()->type_name("INDEX");
+    screen
+        ->add_option("INDEX", s->index,
+                     "entry index, from 0 (or choose the newest entry with "
+                     "the query options)")
+        ->type_name("INDEX");
+    add_dates(*screen, s->query.selection.period);
+    add_query_options(*screen, s->query);
     screen
         ->add_option("--name", s->screen_name,
-                     "the first screen of this name (letter case ignored); default the first")
+                     "the first screen of this name, or else the one whose name begins so "
+                     "(letter case ignored); default the first")
         ->type_name("NAME");
+    screen->add_flag("--list", s->list, "only the names of the entry's saved screens, one a line");
     screen->add_flag("--ansi", s->ansi, "colours of the attribute bytes as ANSI sequences");
     return Command{screen, true, [s](Run& run) { return run_screen(run, *s); }};
 }

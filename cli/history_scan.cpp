@@ -111,6 +111,17 @@ int HistoryScan::entry_at(std::uint64_t offset, std::int64_t index, HistoryEntry
     return 0;
 }
 
+int HistoryScan::screen_names(std::vector<std::string>& names) {
+    names.clear();
+    std::string name;
+    for (;;) {
+        const long long n = reader_.read_screen_name(name);
+        if (n < 0) return static_cast<int>(-n);
+        if (n == 0) return 0;
+        names.push_back(name);
+    }
+}
+
 Result<std::vector<HistoryEntry>> read_history(const std::filesystem::path& path) {
     using Entries = std::vector<HistoryEntry>;
     auto scan = HistoryScan::open(path);

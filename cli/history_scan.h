@@ -57,6 +57,9 @@ class HistoryScan {
     // when the file no longer holds a record there).
     int entry_at(std::uint64_t offset, std::int64_t index, HistoryEntry& entry,
                  unsigned texts = history::all_texts);
+    // After entry_at: the names of the entry's saved screens in file order, as the console's
+    // screen list shows them (a failed read ends them: 0, or its errno).
+    int screen_names(std::vector<std::string>& names);
 
     // Where a walk that ran to its end met damage short of the end of the file: the first record
     // the history's plausibility rule rejects that has bytes after its entry. Either the walk read

@@ -209,16 +209,9 @@ void csv_row(std::string& line, std::string& text, const ListLayout& layout, con
     line += "\r\n";
 }
 
-// One object of a JSON array (`pretty`, after `first` or not) or one JSON line.
-void json_row(std::string& line, std::string& text, const ListLayout& layout, bool pretty,
-              bool first, const RowValues& v) {
+// The members of an entry's JSON object after "file".
+void json_members(JsonMembers& m, std::string& text, const RowValues& v) {
     const auto& r = v.entry.record;
-    if (pretty)
-        line += first ? "[\n  {\n" : ",\n  {\n";
-    else
-        line += '{';
-    JsonMembers m{line, pretty ? ",\n" : ",", pretty ? "    " : "", pretty ? ": " : ":"};
-    if (layout.with_file) m.text("file", v.file);
     m.number("index", v.entry.index);
     text.clear();
     append_utf8_of(text, r.server_name);
@@ -236,10 +229,35 @@ void json_row(std::string& line, std::string& text, const ListLayout& layout, bo
     m.number("error_code", r.error_code);
     m.number("screens", v.entry.screens);
     m.text("signature", history::format_signature_id(history::signature_id(r)));
+}
+
+// One object of a JSON array (`pretty`, after `first` or not) or one JSON line.
+void json_row(std::string& line, std::string& text, const ListLayout& layout, bool pretty,
+              bool first, const RowValues& v) {
+    if (pretty)
+        line += first ? "[\n  {\n" : ",\n  {\n";
+    else
+        line += '{';
+    JsonMembers m{line, pretty ? ",\n" : ",", pretty ? "    " : "", pretty ? ": " : ":"};
+    if (layout.with_file) m.text("file", v.file);
+    json_members(m, text, v);
     line += pretty ? "\n  }" : "}\n";
 }
 
 }  // namespace
+
+void append_list_members(JsonMembers& m, std::string& text, const HistoryEntry& entry,
+                         platform::LocalDays& days) {
+    const auto& r = entry.record;
+    Iso8601Buffer abend_buf, restore_buf;
+    json_members(m, text,
+                 RowValues{entry,
+                           {},
+                           iso8601_local(r.abend_time, abend_buf, days),
+                           iso8601_local(r.restore_time, restore_buf, days),
+                           history::downtime(r),
+                           history::is_processor_exception(r)});
+}
 
 void ListWriter::row(const HistoryEntry& entry, std::string_view file) {
     const auto& r = entry.record;

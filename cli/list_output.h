@@ -56,6 +56,12 @@ class ListWriter {
     bool any_row_ = false;
 };
 
+struct JsonMembers;
+// The members of list's JSON object of an entry after "file", in their order (`text` is room
+// for a converted text), for a command that writes more of the entry.
+void append_list_members(JsonMembers& m, std::string& text, const HistoryEntry& entry,
+                         platform::LocalDays& days);
+
 // The whole listing of `entries` at once.
 std::string format_list(const std::vector<HistoryEntry>& entries, OutputFormat format);
 

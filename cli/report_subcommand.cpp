@@ -92,16 +92,20 @@ int outcome_status(const ReportContext& c, const reports::ReportOutcome& outcome
 // entry ranges of --entries (none when the period chooses).
 int validate(const ReportOptions& request, const ReportContext& c,
              std::optional<std::vector<EntryRange>>& ranges) {
-    bool by_period = c.since || c.until;
-    if (!request.entries.empty() && by_period)
+    const bool by_period = c.since || c.until;
+    if (!request.chosen && !request.entries.empty() && by_period)
         return usage(c, "--entries cannot be used with --since or --until");
-    if (request.entries.empty() && !by_period)
-        return usage(c, "report needs --entries LIST, or --since DATE and --until DATE");
+    if (!request.chosen && request.entries.empty() && !by_period)
+        return usage(c,
+                     "report needs --entries LIST, the query options, or --since DATE and "
+                     "--until DATE");
     if (request.output.empty()) return usage(c, "--output needs a file name, - or LPT1");
     // The report's clock is the 32-bit calendar time of the history file, as the console's is.
     if (c.now < INT32_MIN || c.now > INT32_MAX)
         return usage(c, "the clock of a report must lie between 1901-12-13 and 2038-01-19");
-    if (!request.entries.empty()) {
+    if (request.chosen) {
+        ranges = request.chosen;
+    } else if (!request.entries.empty()) {
         ranges = parse_entry_list(request.entries);
         if (!ranges)
             return usage(c, "--entries: \"" + request.entries +

@@ -6,6 +6,9 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "cli/entry_list.h"
 
 namespace CLI {
 class App;
@@ -24,6 +27,8 @@ struct ReportOptions {
     // Entries asked for past the end of the file are skipped with a note and exit status 0
     // instead of 1.
     bool skip_missing = false;
+    // The entries the query options chose, instead of --entries or the period.
+    std::optional<std::vector<EntryRange>> chosen;
 };
 
 struct ReportContext {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/cp437_fold.h"
+#include "platform/text_lines.h"
 #include "ui/find_prompt.h"
 #include "ui/frame.h"
 #include "ui/kit.h"
@@ -16,27 +17,8 @@
 namespace vigilor::ui {
 namespace {
 
-constexpr int tab_width = 8;
-
-// Lines of the text: '\n' breaks, CR and form feeds are page furniture of report files and
-// are not shown, tabs go to the next multiple of eight.
-std::vector<std::string> split_lines(std::string_view text) {
-    if (auto nul = text.find('\0'); nul != std::string_view::npos) text = text.substr(0, nul);
-    std::vector<std::string> lines(1);
-    for (char c : text) {
-        if (c == '\n') {
-            lines.emplace_back();
-        } else if (c == '\r' || c == '\f') {
-        } else if (c == '\t') {
-            do lines.back() += ' ';
-            while (lines.back().size() % tab_width != 0);
-        } else {
-            lines.back() += c;
-        }
-    }
-    if (lines.size() > 1 && lines.back().empty()) lines.pop_back();
-    return lines;
-}
+// Left and right move the text a tab stop at a time.
+constexpr int side_step = platform::viewer_tab_width;
 
 struct Match {
     int line = 0, col = 0, length = 0;
@@ -65,7 +47,7 @@ std::optional<Match> find_match(const std::vector<std::string>& lines, const std
 void view_text(Kit& kit, std::string& find_text, std::string_view title, std::string_view text,
                int rows, int cols, int centre_row, int centre_col) {
     Screen& screen = kit.screen();
-    const auto lines = split_lines(text);
+    const auto lines = platform::viewer_lines(text);
     rows = std::clamp(rows, 1, screen_rows - 2);
     cols = std::clamp(cols, 1, screen_cols - 2);
     // A blank column inside the frame on each side, as long as the screen has room for it: a
@@ -151,10 +133,10 @@ void view_text(Kit& kit, std::string& find_text, std::string_view title, std::st
                 top = last_top;
                 break;
             case ViewAction::left:
-                left -= tab_width;
+                left -= side_step;
                 break;
             case ViewAction::right:
-                left += tab_width;
+                left += side_step;
                 break;
         }
         top = std::clamp(top, 0, last_top);
