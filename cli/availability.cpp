@@ -6,71 +6,78 @@
 #include <utility>
 
 namespace vigilor::cli {
+
+void OutageUnion::add(Span o) {
+    if (sorted_ && !list_.empty() && o.start >= list_.back().start) {
+        if (o.start <= list_.back().end) {
+            list_.back().end = std::max(list_.back().end, o.end);
+            return;
+        }
+    } else if (!list_.empty()) {
+        sorted_ = false;
+    }
+    list_.push_back(o);
+    if (!sorted_ && list_.size() >= 2 * merged_size_ + 16) merge();
+}
+
+std::int64_t OutageUnion::covered_seconds() {
+    merge();
+    std::int64_t total = 0;
+    for (const auto& o : list_) total += o.end - o.start;
+    return total;
+}
+
+std::int64_t OutageUnion::seconds_within(const std::vector<Span>& spans) {
+    merge();
+    std::int64_t total = 0;
+    std::size_t j = 0;
+    for (const auto& o : list_) {
+        while (j < spans.size() && spans[j].end <= o.start) ++j;
+        for (std::size_t k = j; k < spans.size() && spans[k].start < o.end; ++k)
+            total += std::min(o.end, spans[k].end) - std::max(o.start, spans[k].start);
+    }
+    return total;
+}
+
+std::int64_t OutageUnion::seconds_within(Span window, const std::vector<Span>* spans,
+                                         std::size_t& from) {
+    merge();
+    while (from < list_.size() && list_[from].end <= window.start) ++from;
+    std::int64_t total = 0;
+    std::size_t j = 0;
+    for (std::size_t i = from; i < list_.size() && list_[i].start < window.end; ++i) {
+        const Span o{std::max(list_[i].start, window.start), std::min(list_[i].end, window.end)};
+        if (!spans) {
+            total += o.end - o.start;
+            continue;
+        }
+        while (j < spans->size() && (*spans)[j].end <= o.start) ++j;
+        for (std::size_t k = j; k < spans->size() && (*spans)[k].start < o.end; ++k)
+            total += std::min(o.end, (*spans)[k].end) - std::max(o.start, (*spans)[k].start);
+    }
+    return total;
+}
+
+void OutageUnion::merge() {
+    if (!sorted_) {
+        std::sort(list_.begin(), list_.end(),
+                  [](const Span& a, const Span& b) { return a.start < b.start; });
+        std::size_t kept = 0;
+        for (std::size_t i = 1; i < list_.size(); ++i) {
+            if (list_[i].start <= list_[kept].end)
+                list_[kept].end = std::max(list_[kept].end, list_[i].end);
+            else
+                list_[++kept] = list_[i];
+        }
+        list_.resize(list_.empty() ? 0 : kept + 1);
+        sorted_ = true;
+    }
+    merged_size_ = list_.size();
+}
+
+static_assert(sizeof(Span) == 16);
+
 namespace {
-
-struct Outage {
-    std::int64_t start = 0;
-    std::int64_t end = 0;  // exclusive
-};
-
-// The outages of one server as a union of intervals. Outages come in time order in a server's
-// history, so most are merged into the last one or appended; one out of order is appended too,
-// and the list is sorted and merged again whenever it has doubled since it last was.
-class OutageUnion {
-  public:
-    void add(Outage o) {
-        if (sorted_ && !list_.empty() && o.start >= list_.back().start) {
-            if (o.start <= list_.back().end) {
-                list_.back().end = std::max(list_.back().end, o.end);
-                return;
-            }
-        } else if (!list_.empty()) {
-            sorted_ = false;
-        }
-        list_.push_back(o);
-        if (!sorted_ && list_.size() >= 2 * merged_size_ + 16) merge();
-    }
-    std::int64_t covered_seconds() {
-        merge();
-        std::int64_t total = 0;
-        for (const auto& o : list_) total += o.end - o.start;
-        return total;
-    }
-    // The part of the union within `spans` (in time order, not overlapping).
-    std::int64_t seconds_within(const std::vector<Span>& spans) {
-        merge();
-        std::int64_t total = 0;
-        std::size_t j = 0;
-        for (const auto& o : list_) {
-            while (j < spans.size() && spans[j].end <= o.start) ++j;
-            for (std::size_t k = j; k < spans.size() && spans[k].start < o.end; ++k)
-                total += std::min(o.end, spans[k].end) - std::max(o.start, spans[k].start);
-        }
-        return total;
-    }
-
-  private:
-    void merge() {
-        if (!sorted_) {
-            std::sort(list_.begin(), list_.end(),
-                      [](const Outage& a, const Outage& b) { return a.start < b.start; });
-            std::size_t kept = 0;
-            for (std::size_t i = 1; i < list_.size(); ++i) {
-                if (list_[i].start <= list_[kept].end)
-                    list_[kept].end = std::max(list_[kept].end, list_[i].end);
-                else
-                    list_[++kept] = list_[i];
-            }
-            list_.resize(list_.empty() ? 0 : kept + 1);
-            sorted_ = true;
-        }
-        merged_size_ = list_.size();
-    }
-    std::vector<Outage> list_;
-    std::size_t merged_size_ = 0;
-    bool sorted_ = true;
-};
-static_assert(sizeof(Outage) == 16);
 
 struct ServerTally {
     std::int64_t abends = 0;  // counted
@@ -85,9 +92,12 @@ std::int64_t downtime_of(const HistoryEntry& e) {
 }
 
 void set_means(AvailabilityFigures& f, const std::optional<Period>& period, std::int64_t gap_sum,
-               std::int64_t gap_count) {
+               std::int64_t gap_count, bool business) {
     if (f.abends > 0)
         f.mttr_seconds = static_cast<double>(f.downtime_seconds) / static_cast<double>(f.abends);
+    if (business && f.abends > 0)
+        f.business_mttr_seconds =
+            static_cast<double>(f.downtime_in_period_seconds) / static_cast<double>(f.abends);
     if (gap_count > 0)
         f.mtbf_seconds = static_cast<double>(gap_sum) / static_cast<double>(gap_count);
     if (period)
@@ -127,7 +137,7 @@ void AvailabilityTally::add(const HistoryEntry& e, const std::string& file) {
         t.downtime += downtime_of(e);
         if (costs_) reports::add_to_report_totals(t.priced, e.record, costs_->site);
     }
-    Outage o{std::max(at, since), std::min(at + downtime_of(e), end_ + 1)};
+    Span o{std::max(at, since), std::min(at + downtime_of(e), end_ + 1)};
     if (o.end > o.start) t.outages.add(o);
 }
 
@@ -136,43 +146,64 @@ void AvailabilityTally::add_server(const std::string& name, const std::string& f
 }
 
 AvailabilityReport AvailabilityTally::finish() {
-    AvailabilityReport report;
+    std::optional<Period> period;
     std::optional<std::int64_t> start = since_ ? since_ : first_abend_;
-    if (start && *start <= end_) report.period = Period{*start, end_};
+    if (start && *start <= end_) period = Period{*start, end_};
     // The length availability is counted over: the period, or the business hours within it.
-    std::optional<std::int64_t> counted_length;
-    if (report.period) counted_length = report.period->length();
-    if (counted_ && report.period) {
+    std::optional<std::int64_t> counted_seconds;
+    if (counted_ && period) {
         std::int64_t covered = 0;
         for (const auto& s : *counted_)
             covered += std::max<std::int64_t>(
-                0, std::min(s.end, end_ + 1) - std::max(s.start, report.period->since));
-        report.counted_seconds = covered;
-        counted_length = covered;
+                0, std::min(s.end, end_ + 1) - std::max(s.start, period->since));
+        counted_seconds = covered;
     }
+    std::vector<ServerCounts> servers;
+    servers.reserve(servers_->tallies.size());
+    for (auto& [key, t] : servers_->tallies) {
+        ServerCounts c{key.first, key.second, t.abends, t.first_abend, t.last_abend, t.downtime};
+        if (period)
+            c.downtime_in_period =
+                counted_ ? t.outages.seconds_within(*counted_) : t.outages.covered_seconds();
+        if (costs_) c.priced = &t.priced;
+        servers.push_back(std::move(c));
+    }
+    return availability_report(period, counted_seconds, servers, costs_);
+}
+
+AvailabilityReport availability_report(const std::optional<Period>& period,
+                                       std::optional<std::int64_t> counted_seconds,
+                                       const std::vector<ServerCounts>& servers,
+                                       const SiteCosts* costs) {
+    AvailabilityReport report;
+    report.period = period;
+    report.counted_seconds = counted_seconds;
+    std::optional<std::int64_t> counted_length;
+    if (period) counted_length = counted_seconds ? *counted_seconds : period->length();
+    const bool business = counted_seconds.has_value();
 
     std::int64_t gap_sum = 0, gap_count = 0, servers_downtime = 0;
     reports::ReportTotals priced;  // of every server together
-    for (auto& [key, t] : servers_->tallies) {
+    report.servers.reserve(servers.size());
+    for (const ServerCounts& c : servers) {
         AvailabilityFigures f;
-        f.file = key.first;
-        f.server = key.second;
+        f.file = c.file;
+        f.server = c.server;
         std::int64_t sum = 0, count = 0;
-        if (report.period) {
-            f.abends = t.abends;
-            f.downtime_seconds = t.downtime;
-            f.downtime_in_period_seconds =
-                counted_ ? t.outages.seconds_within(*counted_) : t.outages.covered_seconds();
+        if (period) {
+            f.abends = c.abends;
+            f.downtime_seconds = c.downtime;
+            f.downtime_in_period_seconds = c.downtime_in_period;
             if (*counted_length > 0)
                 f.availability = 1.0 - static_cast<double>(f.downtime_in_period_seconds) /
                                            static_cast<double>(*counted_length);
-            if (t.abends >= 2) sum = t.last_abend - t.first_abend, count = t.abends - 1;
-            if (costs_) {
-                f.cost = reports::downtime_cost(t.priced, costs_->site, costs_->categories);
-                reports::add_report_totals(priced, t.priced);
+            if (c.abends >= 2) sum = c.last_abend - c.first_abend, count = c.abends - 1;
+            if (costs && c.priced) {
+                f.cost = reports::downtime_cost(*c.priced, costs->site, costs->categories);
+                reports::add_report_totals(priced, *c.priced);
             }
         }
-        set_means(f, report.period, sum, count);
+        set_means(f, period, sum, count, business);
         gap_sum += sum;
         gap_count += count;
         servers_downtime += f.downtime_in_period_seconds;
@@ -182,13 +213,13 @@ AvailabilityReport AvailabilityTally::finish() {
     }
     AvailabilityFigures& total = report.total;
     total.downtime_in_period_seconds = servers_downtime;
-    if (report.period && !report.servers.empty() && *counted_length > 0)
+    if (period && !report.servers.empty() && *counted_length > 0)
         total.availability = 1.0 - static_cast<double>(servers_downtime) /
                                        (static_cast<double>(*counted_length) *
                                         static_cast<double>(report.servers.size()));
-    set_means(total, report.period, gap_sum, gap_count);
-    if (costs_ && report.period)
-        total.cost = reports::downtime_cost(priced, costs_->site, costs_->categories);
+    set_means(total, period, gap_sum, gap_count, business);
+    if (costs && period)
+        total.cost = reports::downtime_cost(priced, costs->site, costs->categories);
     return report;
 }
 

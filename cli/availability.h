@@ -54,6 +54,9 @@ struct AvailabilityFigures {
     std::optional<double> mttr_seconds;
     std::optional<double> mtbf_seconds;
     std::optional<double> abends_per_month;
+    // Within business hours only: the downtime within the period counted in them (the
+    // downtime availability is computed from) over the counted ABENDs; nothing without one.
+    std::optional<double> business_mttr_seconds;
     // With the site's costs: what the counted ABENDs cost, as the report prices them.
     std::optional<reports::DowntimeCost> cost;
 };
@@ -68,6 +71,49 @@ struct AvailabilityReport {
     std::vector<AvailabilityFigures> servers;  // by file, then server name
     AvailabilityFigures total;
 };
+
+// The outages of one server as a union of stretches [start, end). Outages come in time order in
+// a server's history, so most are merged into the last one or appended; one out of order is
+// appended too, and the list is sorted and merged again whenever it has doubled since it last
+// was.
+class OutageUnion {
+  public:
+    void add(Span o);
+    std::int64_t covered_seconds();
+    // The part of the union within `spans` (in time order, not overlapping).
+    std::int64_t seconds_within(const std::vector<Span>& spans);
+    // The part of the union within `window`, and within `spans` too when given (in time order,
+    // not overlapping, inside the window). Windows asked for in time order, not overlapping,
+    // pass `from` on: it skips the stretches that ended before the window before.
+    std::int64_t seconds_within(Span window, const std::vector<Span>* spans, std::size_t& from);
+    // How many stretches the union holds after merging.
+    std::size_t size() {
+        merge();
+        return list_.size();
+    }
+
+  private:
+    void merge();
+    std::vector<Span> list_;
+    std::size_t merged_size_ = 0;
+    bool sorted_ = true;
+};
+
+// What one server's figures are made of: its counted ABENDs (their number, the first and last
+// of them and their downtime) and its downtime within what is counted of the period.
+struct ServerCounts {
+    std::string file, server;
+    std::int64_t abends = 0, first_abend = 0, last_abend = 0, downtime = 0;
+    std::int64_t downtime_in_period = 0;
+    const reports::ReportTotals* priced = nullptr;  // with costs: of the counted ABENDs
+};
+
+// The report of `period` (nothing: none) from the servers' counts; `counted_seconds` the
+// business hours within it, when only they count. With `costs` every figure is priced.
+AvailabilityReport availability_report(const std::optional<Period>& period,
+                                       std::optional<std::int64_t> counted_seconds,
+                                       const std::vector<ServerCounts>& servers,
+                                       const SiteCosts* costs = nullptr);
 
 // The figures gathered while the history is walked: per server only its counts, its first and
 // last counted ABEND and its outages (16 bytes each, merged as they come), never a record.

@@ -64,6 +64,11 @@ ordered_json json_of(const AvailabilityFigures& f, bool with_server,
     j["downtime_in_period_seconds"] = f.downtime_in_period_seconds;
     j["availability"] = json_number(f.availability);
     j["mttr_seconds"] = json_number(f.mttr_seconds);
+    if (style.business_hours) {
+        // The downtime within the business hours availability is computed from, and its mean.
+        j["business_downtime_seconds"] = f.downtime_in_period_seconds;
+        j["business_mttr_seconds"] = json_number(f.business_mttr_seconds);
+    }
     j["mtbf_seconds"] = json_number(f.mtbf_seconds);
     j["abends_per_month"] = json_number(f.abends_per_month);
     if (style.slo_percent) {
@@ -120,7 +125,9 @@ std::vector<std::string> csv_heading(const AvailabilityStyle& style, bool files)
                                        "since",
                                        "until",
                                        "period_seconds"};
-    if (style.business_hours) fields.push_back("business_hours_seconds");
+    if (style.business_hours)
+        fields.insert(fields.end(), {"business_hours_seconds", "business_downtime_seconds",
+                                     "business_mttr_seconds"});
     if (style.slo_percent) fields.push_back("slo");
     if (style.cost) fields.insert(fields.end(), {"cost_actual", "cost_estimated", "cost_savings"});
     if (files) fields.insert(fields.begin() + 1, "file");
@@ -142,8 +149,11 @@ std::vector<std::string> csv_fields(const AvailabilityReport& report, const Avai
     fields.push_back(p ? iso8601_local(p->since) : "");
     fields.push_back(p ? iso8601_local(p->until) : "");
     fields.push_back(p ? std::to_string(p->length()) : "");
-    if (style.business_hours)
+    if (style.business_hours) {
         fields.push_back(report.counted_seconds ? std::to_string(*report.counted_seconds) : "");
+        fields.push_back(std::to_string(f.downtime_in_period_seconds));
+        fields.push_back(fixed(f.business_mttr_seconds, 1));
+    }
     if (style.slo_percent) {
         const char* word = slo_word(f.availability, style);
         fields.push_back(word ? word : "");
@@ -182,12 +192,23 @@ std::string text_row(const AvailabilityReport& report, const AvailabilityFigures
     std::string availability =
         no_hours ? "n/a" : or_dash(fixed(f.availability, 4, 100.0) + (f.availability ? "%" : ""));
     char buf[240];
-    std::snprintf(
-        buf, sizeof buf, "%7lld  %10s  %12s  %10s  %12s  %9s  ", static_cast<long long>(f.abends),
-        format_span(static_cast<double>(f.downtime_seconds)).c_str(), availability.c_str(),
-        span_or_dash(f.mttr_seconds).c_str(), span_or_dash(f.mtbf_seconds).c_str(),
-        or_dash(fixed(f.abends_per_month, 4)).c_str());
+    std::snprintf(buf, sizeof buf, "%7lld  %10s  ", static_cast<long long>(f.abends),
+                  format_span(static_cast<double>(f.downtime_seconds)).c_str());
     std::string row = buf;
+    // Within business hours: their downtime beside the whole day's, and their MTTR beside its.
+    const auto business = [&](const std::string& figure, int width) {
+        if (!style.business_hours) return;
+        std::snprintf(buf, sizeof buf, "%*s  ", width, no_hours ? "n/a" : figure.c_str());
+        row += buf;
+    };
+    business(format_span(static_cast<double>(f.downtime_in_period_seconds)), 11);
+    std::snprintf(buf, sizeof buf, "%12s  %10s  ", availability.c_str(),
+                  span_or_dash(f.mttr_seconds).c_str());
+    row += buf;
+    business(span_or_dash(f.business_mttr_seconds), 10);
+    std::snprintf(buf, sizeof buf, "%12s  %9s  ", span_or_dash(f.mtbf_seconds).c_str(),
+                  or_dash(fixed(f.abends_per_month, 4)).c_str());
+    row += buf;
     if (style.slo_percent) {
         const char* word = slo_word(f.availability, style);
         std::snprintf(buf, sizeof buf, "%-6s  ", word ? word : "n/a");
@@ -238,8 +259,13 @@ std::string to_text(const AvailabilityReport& report, const AvailabilityStyle& s
         out = "Period: none (no --since and no ABEND to start it, or it ends before it starts)\n";
     }
     char head[240];
-    std::snprintf(head, sizeof head, "%7s  %10s  %12s  %10s  %12s  %9s  ", "ABENDS", "DOWNTIME",
-                  "AVAILABILITY", "MTTR", "MTBF", "PER MONTH");
+    if (style.business_hours)
+        std::snprintf(head, sizeof head, "%7s  %10s  %11s  %12s  %10s  %10s  %12s  %9s  ", "ABENDS",
+                      "DOWNTIME", "BH DOWNTIME", "AVAILABILITY", "MTTR", "BH MTTR", "MTBF",
+                      "PER MONTH");
+    else
+        std::snprintf(head, sizeof head, "%7s  %10s  %12s  %10s  %12s  %9s  ", "ABENDS", "DOWNTIME",
+                      "AVAILABILITY", "MTTR", "MTBF", "PER MONTH");
     out += head;
     if (style.slo_percent) out += "SLO     ";
     out += "SERVER\n";

@@ -29,23 +29,6 @@ struct AvailabilitySettings {
     std::string output = "-";
 };
 
-// The entries of the walk as the periods read them; the periods and business hours start at the
-// first ABEND when --since is not given, which only the end of the walk knows.
-std::vector<ListedEntry> kept_entries(Walk& walk, int& read_error) {
-    std::vector<ListedEntry> kept;
-    read_error = walk.each([&](std::size_t file, const HistoryEntry& e) {
-        ListedEntry slim;
-        slim.file = file;
-        slim.entry.index = e.index;
-        slim.entry.record.server_name = e.record.server_name;
-        slim.entry.record.abend_time = e.record.abend_time;
-        slim.entry.record.restore_time = e.record.restore_time;
-        kept.push_back(std::move(slim));
-        return true;
-    });
-    return kept;
-}
-
 // Writes the figures of the walk, one report or one per period, each as it is made; whether a
 // figure missed the target (or had no value) goes to `missed`. 0 or the errno of a failed read.
 int write_figures(const AvailabilitySettings& s, Walk& walk, const siteconfig::SiteConfig& site,
@@ -73,30 +56,30 @@ int write_figures(const AvailabilitySettings& s, Walk& walk, const siteconfig::S
         verdict(report);
         return 0;
     }
-    int read_error = 0;
-    std::vector<ListedEntry> kept = kept_entries(walk, read_error);
-    if (read_error) return read_error;
-    std::vector<std::string> names;
-    if (several)
-        for (const auto& source : walk.sources) names.push_back(source.name);
+    // The periods and business hours start at the first ABEND when --since is not given,
+    // which only the end of the walk knows: the walk gathers counts and outages per server.
     const PeriodBounds bounds{d.since, d.until, d.now, d.since_cut, d.until_cut};
-    if (s.by.empty()) {
-        availability_by_period(kept, names, bounds, std::nullopt, &site,
-                               [&](const AvailabilityReport& report) {
-                                   out << format_availability(report, format, style);
-                                   verdict(report);
-                                   return static_cast<bool>(out);
-                               });
+    const std::optional<PeriodUnit> unit = s.by.empty() ? std::nullopt : period_unit_of(s.by);
+    PeriodTally tally(bounds, unit, s.business_hours ? &site : nullptr);
+    int read_error = walk.each([&](std::size_t file, const HistoryEntry& e) {
+        tally.add(e, several ? walk.sources[file].name : std::string());
+        return true;
+    });
+    if (read_error) return read_error;
+    if (!unit) {
+        tally.finish([&](const AvailabilityReport& report) {
+            out << format_availability(report, format, style);
+            verdict(report);
+            return static_cast<bool>(out);
+        });
         return 0;
     }
     // Each period is written as it is made and forgotten.
     AvailabilityPeriodWriter writer(out, s.by.c_str(), format, style);
-    availability_by_period(kept, names, bounds, period_unit_of(s.by),
-                           s.business_hours ? &site : nullptr,
-                           [&](const AvailabilityReport& report) {
-                               writer.period(report);
-                               return static_cast<bool>(out);
-                           });
+    tally.finish([&](const AvailabilityReport& report) {
+        writer.period(report);
+        return static_cast<bool>(out);
+    });
     writer.end();
     missed = missed || writer.missed();
     return 0;

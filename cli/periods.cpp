@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <ctime>
+#include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -130,79 +130,150 @@ std::string business_hours_fault(const siteconfig::SiteConfig& site, std::size_t
 
 namespace {
 
-std::int64_t outage_end(const HistoryEntry& e) {
-    return e.record.abend_time + std::max<std::int64_t>(history::downtime(e.record), 0);
-}
+// A server's counted ABENDs within one unit (all of them without a unit).
+struct UnitCounts {
+    std::int64_t abends = 0, first_abend = 0, last_abend = 0, downtime = 0;
+};
 
-// The start and end of the periods: the bounds, or the ABENDs within them where a bound was
-// cut (or not given). Nothing when there is no period.
-std::optional<Period> whole_period(const std::vector<ListedEntry>& entries, const PeriodBounds& b,
-                                   bool by_unit) {
-    const std::int64_t end = b.until.value_or(b.now);
-    std::optional<std::int64_t> first, last;
-    for (const auto& l : entries) {
-        const std::int64_t at = l.entry.record.abend_time;
-        if (b.since && at < *b.since) continue;
-        if (at > end) continue;
-        first = std::min(first.value_or(at), at);
-        last = std::max(last.value_or(at), std::min(outage_end(l.entry), end));
-    }
-    std::optional<std::int64_t> since = b.since;
-    if (!since) {
-        // Without --since the period starts at the first ABEND of the file, wherever it lies.
-        for (const auto& l : entries)
-            since = std::min<std::int64_t>(since.value_or(l.entry.record.abend_time),
-                                           l.entry.record.abend_time);
-    }
-    std::int64_t until = end;
-    if (by_unit && b.since_cut) since = first;
-    if (by_unit && b.until_cut) {
-        if (!last) return std::nullopt;
-        until = *last;
-    }
-    if (!since || *since > until) return std::nullopt;
-    return Period{*since, until};
+struct ServerTrack {
+    std::map<std::int64_t, UnitCounts> units;  // by the start of their unit
+    UnitCounts* last = nullptr;                // the one the last entry went to
+    std::int64_t last_unit = 0;
+    OutageUnion outages;  // cut to the bounds
+};
+
+void count_into(ServerCounts& c, const UnitCounts& u) {
+    c.first_abend = c.abends ? std::min(c.first_abend, u.first_abend) : u.first_abend;
+    c.last_abend = c.abends ? std::max(c.last_abend, u.last_abend) : u.last_abend;
+    c.abends += u.abends;
+    c.downtime += u.downtime;
 }
 
 }  // namespace
 
-void availability_by_period(std::vector<ListedEntry>& entries,
+struct PeriodTally::Servers {
+    std::map<std::pair<std::string, std::string>, ServerTrack> tracks;  // by file, server
+    // The server of the last entry: a history's entries come mostly from one server.
+    const std::pair<std::string, std::string>* last_key = nullptr;
+    ServerTrack* last = nullptr;
+};
+
+PeriodTally::PeriodTally(const PeriodBounds& bounds, std::optional<PeriodUnit> unit,
+                         const siteconfig::SiteConfig* site)
+    : bounds_(bounds),
+      unit_(unit),
+      site_(site),
+      end_(bounds.until.value_or(bounds.now)),
+      servers_(std::make_unique<Servers>()) {}
+
+PeriodTally::~PeriodTally() = default;
+
+void PeriodTally::add(const HistoryEntry& e, const std::string& file) {
+    Servers& s = *servers_;
+    if (!s.last || s.last_key->second != e.record.server_name || s.last_key->first != file) {
+        auto found = s.tracks.try_emplace({file, e.record.server_name}).first;
+        s.last_key = &found->first;
+        s.last = &found->second;
+    }
+    ServerTrack& t = *s.last;
+    const std::int64_t at = e.record.abend_time;
+    const std::int64_t downtime = std::max<std::int64_t>(history::downtime(e.record), 0);
+    first_abend_ = std::min(first_abend_.value_or(at), at);
+    if ((!bounds_.since || at >= *bounds_.since) && at <= end_) {
+        first_counted_ = std::min(first_counted_.value_or(at), at);
+        last_outage_ = std::max(last_outage_.value_or(at), std::min(at + downtime, end_));
+        std::int64_t unit = 0;
+        if (unit_) {
+            // Entries come in time order mostly: the unit of the last one is kept.
+            if (at < unit_from_ || at >= unit_to_) {
+                unit_from_ = unit_start(at, *unit_);
+                unit_to_ = next_unit_start(unit_from_, *unit_);
+            }
+            unit = unit_from_;
+        }
+        if (!t.last || t.last_unit != unit) t.last = &t.units[unit], t.last_unit = unit;
+        UnitCounts& u = *t.last;
+        u.first_abend = u.abends ? std::min(u.first_abend, at) : at;
+        u.last_abend = u.abends ? std::max(u.last_abend, at) : at;
+        ++u.abends;
+        u.downtime += downtime;
+    }
+    const Span o{bounds_.since ? std::max(at, *bounds_.since) : at,
+                 std::min(at + downtime, end_ + 1)};
+    if (o.end > o.start) t.outages.add(o);
+}
+
+void PeriodTally::finish(const PeriodVisitor& visit) {
+    auto& tracks = servers_->tracks;
+    // The start and end of the periods: the bounds, or the ABENDs within them where a bound was
+    // cut (or not given).
+    std::optional<std::int64_t> since = bounds_.since;
+    if (!since) since = first_abend_;  // the first ABEND of the file, wherever it lies
+    std::int64_t until = end_;
+    bool none = false;
+    if (unit_ && bounds_.since_cut) since = first_counted_;
+    if (unit_ && bounds_.until_cut) {
+        if (last_outage_)
+            until = *last_outage_;
+        else
+            none = true;
+    }
+    if (!since || *since > until) none = true;
+    std::vector<ServerCounts> servers;
+    servers.reserve(tracks.size());
+    for (const auto& [key, t] : tracks) servers.push_back(ServerCounts{key.first, key.second});
+    if (none) {
+        // No period at all: the figures say so as the whole-period figures do. No ABEND lies
+        // within the bounds then, so only outages from before them reach in.
+        std::optional<Period> period;
+        const std::optional<std::int64_t> start = bounds_.since ? bounds_.since : first_abend_;
+        if (start && *start <= end_) period = Period{*start, end_};
+        std::size_t i = 0;
+        for (auto& [key, t] : tracks)
+            servers[i++].downtime_in_period = period ? t.outages.covered_seconds() : 0;
+        visit(availability_report(period, std::nullopt, servers));
+        return;
+    }
+    struct Cursor {
+        std::map<std::int64_t, UnitCounts>::const_iterator unit, end;
+        std::size_t outage = 0;
+    };
+    std::vector<Cursor> cursors;
+    cursors.reserve(tracks.size());
+    for (const auto& [key, t] : tracks) cursors.push_back({t.units.begin(), t.units.end()});
+    PeriodCutter cutter(Period{*since, until}, unit_);
+    while (const auto period = cutter.next()) {
+        const Period& p = *period;
+        const std::vector<Span> hours = site_ ? business_spans(p, *site_) : std::vector<Span>{};
+        std::optional<std::int64_t> counted;
+        if (site_) {
+            counted = 0;
+            for (const auto& h : hours) *counted += h.end - h.start;
+        }
+        std::size_t i = 0;
+        for (auto& [key, t] : tracks) {
+            ServerCounts& c = servers[i];
+            Cursor& at = cursors[i++];
+            c.abends = c.first_abend = c.last_abend = c.downtime = 0;
+            // A unit belongs to the period holding its start (the first period holds the units
+            // that start before it).
+            for (; at.unit != at.end && at.unit->first <= p.until; ++at.unit)
+                count_into(c, at.unit->second);
+            c.downtime_in_period = t.outages.seconds_within(Span{p.since, p.until + 1},
+                                                            site_ ? &hours : nullptr, at.outage);
+        }
+        if (!visit(availability_report(p, counted, servers))) return;
+    }
+}
+
+void availability_by_period(const std::vector<ListedEntry>& entries,
                             const std::vector<std::string>& files, const PeriodBounds& bounds,
                             std::optional<PeriodUnit> unit, const siteconfig::SiteConfig* site,
                             const PeriodVisitor& visit) {
-    auto file_of = [&](const ListedEntry& l) {
-        return l.file < files.size() ? files[l.file] : std::string();
-    };
-    const auto whole = whole_period(entries, bounds, unit.has_value());
-    if (!whole) {
-        // No period at all: the figures say so as the whole-period figures do.
-        AvailabilityTally none(bounds.since, bounds.until, bounds.now);
-        for (const auto& l : entries) none.add(l.entry, file_of(l));
-        visit(none.finish());
-        return;
-    }
-    std::set<std::pair<std::string, std::string>> servers;  // file, server
-    for (const auto& l : entries) servers.insert({file_of(l), l.entry.record.server_name});
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const ListedEntry& a, const ListedEntry& b) {
-                         return a.entry.record.abend_time < b.entry.record.abend_time;
-                     });
-    // The entries whose outage may still touch the coming periods: taken in ABEND time order as
-    // the periods reach them, dropped once their outage has ended before a period starts.
-    std::vector<const ListedEntry*> active;
-    std::size_t next = 0;
-    PeriodCutter cutter(*whole, unit);
-    while (const auto period = cutter.next()) {
-        const Period& p = *period;
-        while (next < entries.size() && entries[next].entry.record.abend_time <= p.until)
-            active.push_back(&entries[next++]);
-        std::erase_if(active, [&](const ListedEntry* l) { return outage_end(l->entry) < p.since; });
-        const std::vector<Span> hours = site ? business_spans(p, *site) : std::vector<Span>{};
-        AvailabilityTally tally(p.since, p.until, bounds.now, site ? &hours : nullptr);
-        for (const ListedEntry* l : active) tally.add(l->entry, file_of(*l));
-        for (const auto& [file, name] : servers) tally.add_server(name, file);
-        if (!visit(tally.finish())) return;
-    }
+    PeriodTally tally(bounds, unit, site);
+    for (const auto& l : entries)
+        tally.add(l.entry, l.file < files.size() ? files[l.file] : std::string());
+    tally.finish(visit);
 }
 
 }  // namespace vigilor::cli

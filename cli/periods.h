@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -66,13 +67,42 @@ struct PeriodBounds {
 // Called with the figures of each period in turn; false stops the walk (a failed write).
 using PeriodVisitor = std::function<bool(const AvailabilityReport&)>;
 
-// The figures of `entries` for each period of `unit` within the bounds, or for the whole period
-// without a unit; counted within the business hours of `site` when it is given. Every server
-// of the entries has figures in every period. Each entry is added only to the periods its
-// outage touches. The periods are made and handed to `visit` one at a time and never kept, so
-// memory grows with the entries, not with the length of the period. `files` names the history
-// file of each entry's `file` when several are read (empty for one). The entries are sorted.
-void availability_by_period(std::vector<ListedEntry>& entries,
+// The figures of availability for each period of `unit` within the bounds, or for the whole
+// period without a unit, counted within the business hours of `site` when it is given, gathered
+// while the history is walked: per server only its counts per period (its counted ABENDs, the
+// first and last of them and their downtime) and its outages, merged as they come, never a
+// record. Every server seen has figures in every period. The periods are then made and handed
+// to `visit` one at a time and never kept, so memory grows with the servers' outages and the
+// periods holding ABENDs, not with the length of the period.
+class PeriodTally {
+  public:
+    PeriodTally(const PeriodBounds& bounds, std::optional<PeriodUnit> unit,
+                const siteconfig::SiteConfig* site);
+    ~PeriodTally();
+    PeriodTally(const PeriodTally&) = delete;
+    PeriodTally& operator=(const PeriodTally&) = delete;
+
+    // `file` names the entry's history file when several are read.
+    void add(const HistoryEntry& entry, const std::string& file = {});
+    // Each period's figures in turn, until `visit` returns false.
+    void finish(const PeriodVisitor& visit);
+
+  private:
+    struct Servers;
+    PeriodBounds bounds_;
+    std::optional<PeriodUnit> unit_;
+    const siteconfig::SiteConfig* site_;
+    std::int64_t end_;
+    std::optional<std::int64_t> first_abend_;    // of every entry
+    std::optional<std::int64_t> first_counted_;  // of the ABENDs within the bounds
+    std::optional<std::int64_t> last_outage_;    // of their outages, cut at the end
+    std::int64_t unit_from_ = 1, unit_to_ = 0;   // the unit of the last entry: [from, to)
+    std::unique_ptr<Servers> servers_;
+};
+
+// The same for entries in a list (`files` names the history file of each entry's `file` when
+// several are read; empty for one).
+void availability_by_period(const std::vector<ListedEntry>& entries,
                             const std::vector<std::string>& files, const PeriodBounds& bounds,
                             std::optional<PeriodUnit> unit, const siteconfig::SiteConfig* site,
                             const PeriodVisitor& visit);

@@ -11,6 +11,7 @@
 #include "cli/availability_output.h"
 #include "cli/calendar.h"
 #include "tests/cli/cli_fixture.h"
+#include "tests/cli/csv_reader.h"
 #include "tests/cli/zone_guard.h"
 #include "tests/platform/temp_dir.h"
 
@@ -173,6 +174,61 @@ TEST_F(AvailabilityOptionsTest, BusinessHoursSplitADowntimeAtTheirEdges) {
     EXPECT_DOUBLE_EQ(j["servers"][0]["availability"].get<double>(), 1.0 - 2700.0 / 180000.0);
     EXPECT_EQ(j["servers"][0]["abends"], 4);  // every ABEND of the period still counts
     EXPECT_EQ(j["servers"][1]["availability"], 1.0);
+}
+
+// Within business hours the downtime availability is computed from and its mean over the
+// counted ABENDs stand beside the whole day's, in every format; without the option nothing of
+// them is written.
+TEST_F(AvailabilityOptionsTest, TheBusinessHoursDowntimeAndMttrStandBesideTheWholeDays) {
+    const std::vector<std::string> week = {"--since", "2026-03-23", "--until", "2026-03-29",
+                                           "--business-hours"};
+    auto with = [&](std::vector<std::string> more) {
+        std::vector<std::string> args = week;
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    };
+    // FS1: 1800 + 600 + 300 seconds within the hours over 4 ABENDs (8700 over the whole day).
+    auto j = json::parse(availability(with({"--format", "json"})).out);
+    const auto& fs1 = j["servers"][0];
+    EXPECT_EQ(fs1["downtime_seconds"], 8700);
+    EXPECT_EQ(fs1["business_downtime_seconds"], 2700);
+    EXPECT_DOUBLE_EQ(fs1["mttr_seconds"].get<double>(), 2175.0);
+    EXPECT_DOUBLE_EQ(fs1["business_mttr_seconds"].get<double>(), 675.0);
+    EXPECT_TRUE(j["servers"][1]["business_mttr_seconds"].is_null());  // FS2: no ABEND
+    EXPECT_DOUBLE_EQ(j["total"]["business_mttr_seconds"].get<double>(), 675.0);
+
+    auto csv = read_csv(availability(with({"--format", "csv"})).out).value();
+    ASSERT_EQ(csv.size(), 4u);
+    const auto column = [&](const std::string& name) {
+        auto at = std::find(csv[0].begin(), csv[0].end(), name);
+        EXPECT_NE(at, csv[0].end()) << name;
+        return static_cast<std::size_t>(at - csv[0].begin());
+    };
+    EXPECT_EQ(csv[1][column("business_downtime_seconds")], "2700");
+    EXPECT_EQ(csv[1][column("business_mttr_seconds")], "675.0");
+    EXPECT_EQ(csv[2][column("business_mttr_seconds")], "");
+
+    auto text = availability(with({})).out;
+    EXPECT_NE(text.find(" ABENDS    DOWNTIME  BH DOWNTIME  AVAILABILITY        MTTR     BH MTTR  "
+                        "        MTBF  PER MONTH  SERVER\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("      4      2h 25m      45m 00s      98.5000%     36m 15s     11m 15s  "),
+              std::string::npos)
+        << text;
+    // Per period too: Friday holds 300 seconds of them, the Saturday none.
+    auto by_day = json::parse(availability(with({"--by", "day", "--format", "json"})).out);
+    EXPECT_EQ(by_day["periods"][4]["servers"][0]["business_downtime_seconds"], 300);
+    EXPECT_DOUBLE_EQ(by_day["periods"][4]["servers"][0]["business_mttr_seconds"].get<double>(),
+                     300.0);
+    EXPECT_DOUBLE_EQ(by_day["periods"][5]["servers"][0]["business_mttr_seconds"].get<double>(),
+                     0.0);
+
+    for (const char* format : {"text", "csv", "json"}) {
+        auto plain = availability({"--since", "2026-03-23", "--format", format}).out;
+        EXPECT_EQ(plain.find("business"), std::string::npos) << format;
+        EXPECT_EQ(plain.find("BH "), std::string::npos) << format;
+    }
 }
 
 TEST_F(AvailabilityOptionsTest, ATargetIsMetOrMissedAndAMissExitsThree) {
@@ -407,6 +463,106 @@ TEST(AvailabilityByPeriod, PeriodsComeOneAtATimeAcrossTheWholeRange) {
     availability_by_period(entries, {}, range, PeriodUnit::month, nullptr,
                            [&](const AvailabilityReport&) { return ++seen < 3; });
     EXPECT_EQ(seen, 3);
+}
+
+// The walk keeps per server only its counts per unit and its merged outages. Each period's
+// figures are those of a tally over every entry for that period alone: in zones whose summer
+// time changes at 02:00, at midnight (so some days have no 00:00) and not at all, with
+// outages that overlap, run across periods, come out of time order or have a restore time
+// before their ABEND, over two files, with and without bounds, business hours and a unit.
+TEST(PeriodTally, EachPeriodIsATallyOfEveryEntryForItAlone) {
+    std::vector<ListedEntry> entries;
+    std::uint32_t seed = 12345;
+    auto next = [&](std::uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    for (int i = 0; i < 300; ++i) {
+        ListedEntry l;
+        l.file = next(2);
+        l.entry.index = i;
+        l.entry.record.server_name = std::string("FS") + static_cast<char>('1' + next(3));
+        // Mostly in time order over ten weeks from 1 March, a few stepping back.
+        std::int64_t at = march_15 - 14 * day + i * (70 * day / 300) + next(6 * hour);
+        if (next(10) == 0) at -= next(20 * day);
+        std::int64_t length = next(5) == 0 ? next(3 * day) : next(4 * hour);
+        if (next(25) == 0) length = -static_cast<std::int64_t>(next(hour));
+        l.entry.record.abend_time = static_cast<std::int32_t>(at);
+        l.entry.record.restore_time = static_cast<std::int32_t>(at + length);
+        entries.push_back(l);
+    }
+    const std::vector<std::string> files = {"a.hst", "b.hst"};
+    const auto office = site_with(8, 0, 17, 0,
+                                  {siteconfig::monday, siteconfig::tuesday, siteconfig::wednesday,
+                                   siteconfig::thursday, siteconfig::friday, siteconfig::sunday});
+    struct Bounds {
+        const char* what;
+        PeriodBounds bounds;
+        // No period can be made (with a unit, or at all): one report says so, figures of the
+        // whole bounds as without business hours.
+        bool none_by_unit = false, none = false;
+    };
+    const Bounds bounds[] = {
+        {"since and until", {march_16, april_10_end, april_10_end}},
+        {"no bounds", {std::nullopt, std::nullopt, april_10_end + 20 * day}},
+        {"until only, before some ABENDs", {std::nullopt, march_29 + 5 * hour, april_10_end}},
+        {"cut bounds", {earliest_abend_time, latest_abend_time, april_10_end, true, true}},
+        {"since after until", {april_6, march_16, april_10_end}, true, true},
+        {"cut since, until before every ABEND",
+         {earliest_abend_time, march_15 - 40 * day, april_10_end, true, false},
+         true},
+        {"since after every ABEND",
+         {april_10_end + 30 * day, std::nullopt, april_10_end + 40 * day}},
+    };
+    const std::optional<PeriodUnit> units[] = {std::nullopt, PeriodUnit::day, PeriodUnit::week,
+                                               PeriodUnit::month};
+    for (const char* tz : {cet, "<-03>3<-02>,M10.1.0/0,M2.3.0/0", "UTC0"}) {
+        ZoneGuard zone(tz);
+        for (const auto& b : bounds)
+            for (const auto& unit : units)
+                for (const siteconfig::SiteConfig* site :
+                     {static_cast<const siteconfig::SiteConfig*>(nullptr), &office}) {
+                    const std::string what = std::string(tz) + ", " + b.what + ", unit " +
+                                             std::to_string(unit ? static_cast<int>(*unit) : -1) +
+                                             (site ? ", business hours" : "");
+                    std::optional<std::int64_t> next_since;
+                    std::size_t periods = 0;
+                    availability_by_period(
+                        entries, files, b.bounds, unit, site, [&](const AvailabilityReport& r) {
+                            ++periods;
+                            std::optional<AvailabilityReport> expected;
+                            if (b.none || (unit && b.none_by_unit)) {
+                                AvailabilityTally all(b.bounds.since, b.bounds.until, b.bounds.now);
+                                for (const auto& l : entries) all.add(l.entry, files[l.file]);
+                                expected = all.finish();
+                            } else {
+                                const Period& p = *r.period;
+                                if (next_since) {
+                                    EXPECT_EQ(p.since, *next_since) << what;
+                                }
+                                next_since = p.until + 1;
+                                const auto hours =
+                                    site ? business_spans(p, *site) : std::vector<Span>{};
+                                AvailabilityTally one(p.since, p.until, b.bounds.now,
+                                                      site ? &hours : nullptr);
+                                for (const auto& l : entries) one.add(l.entry, files[l.file]);
+                                for (const auto& l : entries)
+                                    one.add_server(l.entry.record.server_name, files[l.file]);
+                                expected = one.finish();
+                            }
+                            AvailabilityStyle style;
+                            style.business_hours = site != nullptr;
+                            EXPECT_EQ(format_availability(r, OutputFormat::json, style),
+                                      format_availability(*expected, OutputFormat::json, style))
+                                << what << ", period " << periods;
+                            return true;
+                        });
+                    EXPECT_GE(periods, 1u) << what;
+                    if (tz == cet && unit == PeriodUnit::day && b.bounds.since == march_16) {
+                        EXPECT_EQ(periods, 26u) << what;
+                    }
+                }
+    }
 }
 
 TEST(FormatSpan, TheTwoLargestUnitsToTheSecond) {
