@@ -472,6 +472,7 @@ static void file_column(enum format f) {
 static void list_row(enum format f, int64_t index, const uint8_t* r, int64_t screens) {
     char server[48 * 3 + 3], reason[80 * 3 + 3];
     size_t server_n = text_of(r, 48, server), reason_n = text_of(r + 56, 80, reason);
+    size_t server_glyphs = strnlen((const char*)r, 48);
     int32_t abend_time = get_i32(r, 48), restore_time = get_i32(r, 52);
     int32_t number = get_i32(r, 688), error = get_i32(r, 696);
     int32_t downtime = (int32_t)((uint32_t)restore_time - (uint32_t)abend_time);
@@ -486,7 +487,7 @@ static void list_row(enum format f, int64_t index, const uint8_t* r, int64_t scr
             PUT("  ");
             put_iso8601(restore_time);
             PUT("  ");
-            put_int(downtime, 10, ' ');
+            put_int(downtime, 12, ' ');
             if (exception)
                 PUT("  yes  ");
             else
@@ -498,6 +499,7 @@ static void list_row(enum format f, int64_t index, const uint8_t* r, int64_t scr
             put_int(screens, 7, ' ');
             PUT("  ");
             put(server, server_n);
+            for (; server_glyphs < 16; ++server_glyphs) put_char(' ');
             PUT("  ");
             put(reason, reason_n);
             put_char('\n');
@@ -618,8 +620,8 @@ static enum format begin(const char* format) {
         PUT("file,");
     }
     if (f == text)
-        PUT("INDEX  ABEND TIME                 RESTORE TIME                 DOWNTIME  EXC    "
-            "NUMBER     ERROR  SCREENS  SERVER  REASON\n");
+        PUT("INDEX  ABEND TIME                 RESTORE TIME               DOWNTIME (S)  EXC    "
+            "NUMBER     ERROR  SCREENS  SERVER            REASON\n");
     else if (f == csv)
         PUT("index,server,abend_time,abend_time_seconds,restore_time,restore_time_seconds,"
             "downtime_seconds,reason,processor_exception,exception_number,error_code,"
@@ -730,8 +732,8 @@ static void put_i32(uint8_t* b, size_t at, int32_t v) {
 }
 
 // A text field's characters, without its terminator (the record's zeros end it).
-static void put_text(uint8_t* at, const char* text) {
-    for (; *text; ++text) *at++ = (uint8_t)*text;
+static void put_text(uint8_t* at, const char* chars) {
+    for (; *chars; ++chars) *at++ = (uint8_t)*chars;
 }
 
 static void hostile_record(FILE* f, const char* server, size_t server_n, const char* reason,

@@ -47,13 +47,18 @@ void append_right(std::string& out, std::int64_t value, std::size_t width) {
     out.append(buf, end);
 }
 
-constexpr const char* text_columns = "%5s  %-25s  %-25s  %10s  %-3s  %8s  %8s  %7s  ";
+constexpr const char* text_columns = "%5s  %-25s  %-25s  %12s  %-3s  %8s  %8s  %7s  %-*s  ";
+
+// The SERVER column's width: the usual server names fit it; a longer one widens its own row
+// alone, so that rows still go out as they are read.
+constexpr std::size_t server_width = 16;
 
 std::string text_heading() {
     char head[160];
     std::snprintf(head, sizeof head, text_columns, "INDEX", "ABEND TIME", "RESTORE TIME",
-                  "DOWNTIME", "EXC", "NUMBER", "ERROR", "SCREENS");
-    return std::string(head) + "SERVER  REASON\n";
+                  "DOWNTIME (S)", "EXC", "NUMBER", "ERROR", "SCREENS",
+                  static_cast<int>(server_width), "SERVER");
+    return std::string(head) + "REASON\n";
 }
 
 }  // namespace
@@ -159,7 +164,7 @@ void text_row(std::string& line, const ListLayout& layout, const RowValues& v) {
     line += "  ";
     append_left(line, v.restore, 25);
     line += "  ";
-    append_right(line, v.downtime, 10);
+    append_right(line, v.downtime, 12);
     line += v.exception ? "  yes  " : "  no   ";
     history::append_register_value(line, r.exception_number);
     line += "  ";
@@ -167,7 +172,9 @@ void text_row(std::string& line, const ListLayout& layout, const RowValues& v) {
     line += "  ";
     append_right(line, v.entry.screens, 7);
     line += "  ";
+    // Each CP437 byte is one glyph, one column, however many UTF-8 bytes it takes.
     append_utf8_of(line, r.server_name);
+    if (r.server_name.size() < server_width) line.append(server_width - r.server_name.size(), ' ');
     line += "  ";
     append_utf8_of(line, r.abend_reason);
     line += '\n';

@@ -59,7 +59,7 @@ wait_for "$work/out" '^ *11 '
 # Record first, a pause, then the screens: printed whole, with both screens.
 "$mkhistory" --append --pause 300 NEW_A "$(at 1)" "$h"
 wait_for "$work/out" 'NEW_A'
-grep -q '^ *12 .*  2  NEW_A  Page Fault' "$work/out" || fail "NEW_A: $(grep NEW_A "$work/out")"
+grep -q '^ *12 .*  2  NEW_A  *Page Fault' "$work/out" || fail "NEW_A: $(grep NEW_A "$work/out")"
 # A fragment shorter than a record is not printed until it is whole.
 "$mkhistory" --append --only 300 NEW_B "$(at 2)" "$h"
 sleep 2 # two checks of the poll; a fault shows as a row too early

@@ -205,8 +205,8 @@ TEST_F(ListQueryTest, TheFileColumnOnlyWithSeveralFilesAndNoLegendOrACount) {
              "2026-12-23T05:12:39+00:00,1798002759,60,Stack Exception,yes,14,0,0," +
              "0e8a027d69ae\r"},
         {{"--history", a.string(), "--no-legend", "-n", "1"},
-         "    1  2026-12-23T04:54:59+00:00  2026-12-23T04:55:59+00:00          60  yes  "
-         "00000014  00000000        0  FS2  NMI Parity Error"},
+         "    1  2026-12-23T04:54:59+00:00  2026-12-23T04:55:59+00:00            60  yes  "
+         "00000014  00000000        0  FS2               NMI Parity Error"},
         {{"--history", a.string(), "--count"}, "4"},
         {{"--history", a.string(), "--history", b.string(), "--count", "-g", "fault"}, "2"},
         {{"--history", a.string(), "--count", "-n", "2"}, "2"},

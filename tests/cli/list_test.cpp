@@ -1,8 +1,10 @@
 // `vigilor-report list`: golden output in every format, read back by independent readers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "tests/cli/csv_reader.h"
 #include "tests/cli/list_fixture.h"
@@ -56,6 +58,56 @@ TEST_F(ListTest, HostileTextsMatchTheirGoldenFiles) {
         EXPECT_EQ(r.err, damage) << format;
         expect_golden(r.out, std::string("hostile_availability.") + format);
     }
+}
+
+// The text's SERVER column is 16 glyphs wide whatever the name's UTF-8 bytes; a longer name
+// widens its own row and no other (so that rows go out as they are read), and the heading
+// names the downtime's unit.
+TEST_F(ListTest, TheServerColumnHasAFixedWidthAndALongerNameWidensItsRowAlone) {
+    struct Case {
+        std::string server;  // CP437
+        std::size_t glyphs;
+    };
+    const Case cases[] = {
+        {"FS1", 3},
+        {"caf\x82", 4},                   // e acute: two UTF-8 bytes, one glyph
+        {"\xb0\xb1\xb2_SIXTEEN_FS", 16},  // shades: three UTF-8 bytes each
+        {"A_SERVER_NAME_OF_TWENTY_SEVEN", 29},
+        {"", 0},
+    };
+    std::vector<Entry> entries;
+    for (const auto& c : cases) {
+        Entry e;
+        e.server = c.server;
+        e.abend_time = 1797999699;
+        e.restore_time = e.abend_time + 60;
+        entries.push_back(e);
+    }
+    write_file(history, history_bytes(entries));
+    auto r = list({});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> lines;
+    std::istringstream in(r.out);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), std::size(cases) + 1);
+    // Glyphs (UTF-8 code points) before `text` in `line`.
+    const auto column_of = [](const std::string& line, const std::string& text) {
+        const std::size_t at = line.find(text);
+        EXPECT_NE(at, std::string::npos) << line;
+        std::size_t glyphs = 0;
+        for (std::size_t i = 0; i < at && i < line.size(); ++i)
+            glyphs += (static_cast<unsigned char>(line[i]) & 0xC0) != 0x80;
+        return glyphs;
+    };
+    const std::size_t server = column_of(lines[0], "SERVER");
+    EXPECT_EQ(column_of(lines[0], "REASON"), server + 18) << lines[0];
+    EXPECT_NE(lines[0].find("  DOWNTIME (S)  EXC"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("  2026-12-23T04:22:39+00:00            60  yes  "), std::string::npos)
+        << lines[1];
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(column_of(lines[i + 1], "Page Fault"),
+                  server + std::max<std::size_t>(cases[i].glyphs, 16) + 2)
+            << lines[i + 1];
 }
 
 TEST_F(ListTest, JsonParsesBackToTheRecordedFields) {
