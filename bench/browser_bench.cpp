@@ -56,10 +56,10 @@ void walk(const std::string& path, Listed& out, ui::Kit* kit, std::uint64_t size
     auto reader = history::HistoryReader::open_file(path);
     if (!reader) std::abort();
     out.rows.set_order(ui::List::Order::insertion);
+    history::show_rows_of(out.rows, out.texts);
     history::HistoryReader& r = reader.value;
     r.list_entries([&](std::int64_t, const history::RecordBytes& record) {
-        out.rows.append(history::format_row_text(record),
-                        ui::keep_record(out.rows, r.current_row()));
+        out.rows.append({}, ui::keep_record(out.rows, r.current_row()));
         out.texts.add(record.abend_time(), server_of(record), record.abend_reason(),
                       record.running_process(), record.exception_number());
         if (kit) kit->busy_progress(r.position(), size);
@@ -94,12 +94,14 @@ void BM_listing_walk_with_progress(benchmark::State& state) {
     listing_walk(state, true);
 }
 
+// Built in place: its rows' texts are made from its own texts.
 Listed& built() {
-    static Listed listed = [] {
-        Listed l;
-        walk(bench::history_file(entries), l, nullptr, 0);
-        return l;
+    static Listed listed;
+    static const bool walked = [] {
+        walk(bench::history_file(entries), listed, nullptr, 0);
+        return true;
     }();
+    (void)walked;
     return listed;
 }
 

@@ -1,5 +1,7 @@
 #include "history/abend_text.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "history/entry_search.h"
@@ -36,15 +38,74 @@ void append_stack(std::string& out, const std::array<std::uint8_t, stack_size>& 
     }
 }
 
+char* put_two_digits(char* p, int value) {
+    *p++ = static_cast<char>('0' + value / 10 % 10);
+    *p++ = static_cast<char>('0' + value % 10);
+    return p;
+}
+
+// "%a %b %d, %Y  %I:%M:%S %p" in the C locale (a name out of range is "?", as strftime writes
+// it), at least 25 columns, then " \xB3 " and the reason, the whole cut to 72 characters.
+void append_row_text(std::string& out, const std::tm& tm, std::string_view abend_reason) {
+    static constexpr std::array<const char*, 7> days = {"Sun", "Mon", "Tue", "Wed",
+                                                        "Thu", "Fri", "Sat"};
+    static constexpr std::array<const char*, 12> months = {
+        "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    char head[48];
+    char* p = head;
+    auto put_name = [&p](const char* name) {
+        while (*name) *p++ = *name++;
+    };
+    put_name(tm.tm_wday >= 0 && tm.tm_wday < 7 ? days[static_cast<std::size_t>(tm.tm_wday)] : "?");
+    *p++ = ' ';
+    put_name(tm.tm_mon >= 0 && tm.tm_mon < 12 ? months[static_cast<std::size_t>(tm.tm_mon)] : "?");
+    *p++ = ' ';
+    p = put_two_digits(p, tm.tm_mday);
+    *p++ = ',';
+    *p++ = ' ';
+    // The years of 32-bit times have four digits; any other is written as it is.
+    const long long year = 1900LL + tm.tm_year;
+    char digits[24];
+    int n = 0;
+    auto magnitude = static_cast<unsigned long long>(year < 0 ? -year : year);
+    do {
+        digits[n++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (year < 0) *p++ = '-';
+    while (n > 0) *p++ = digits[--n];
+    *p++ = ' ';
+    *p++ = ' ';
+    const int hour12 = tm.tm_hour % 12 == 0 ? 12 : tm.tm_hour % 12;
+    p = put_two_digits(p, hour12);
+    *p++ = ':';
+    p = put_two_digits(p, tm.tm_min);
+    *p++ = ':';
+    p = put_two_digits(p, tm.tm_sec);
+    *p++ = ' ';
+    *p++ = tm.tm_hour >= 12 ? 'P' : 'A';
+    *p++ = 'M';
+    while (p - head < 25) *p++ = ' ';
+    *p++ = ' ';
+    *p++ = '\xB3';
+    *p++ = ' ';
+    const auto head_size = static_cast<std::size_t>(p - head);
+    const std::size_t room = row_text_limit > head_size ? row_text_limit - head_size : 0;
+    out.append(head, std::min(head_size, row_text_limit));
+    out.append(abend_reason.substr(0, std::min(room, abend_reason.size())));
+}
+
 }  // namespace
 
 std::string format_row_text(std::int32_t abend_time, std::string_view abend_reason) {
-    std::string row = platform::format_local_time(abend_time, "%a %b %d, %Y  %I:%M:%S %p");
-    if (row.size() < 25) row.resize(25, ' ');
-    row += " \xB3 ";
-    row += abend_reason;
-    if (row.size() > row_text_limit) row.resize(row_text_limit);
+    std::string row;
+    append_row_text(row, platform::local_tm(abend_time), abend_reason);
     return row;
+}
+
+void append_row_text(std::string& out, std::int32_t abend_time, std::string_view abend_reason,
+                     platform::LocalDays& days) {
+    append_row_text(out, days.at(abend_time), abend_reason);
 }
 
 std::string format_row_text(const RecordBytes& record) {

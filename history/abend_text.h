@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "history/history_record.h"
+#include "platform/local_time.h"
 
 namespace vigilor::history {
 
@@ -16,6 +18,10 @@ constexpr std::size_t row_text_limit = 72;
 // stands in at least 25 columns and the whole row is cut to 72 characters.
 std::string format_row_text(const RecordBytes& record);
 std::string format_row_text(std::int32_t abend_time, std::string_view abend_reason);
+// The same row appended to `out`, the local time taken from the day cache `days` and its digits
+// and names written by hand: what a list makes each time it draws or searches a row.
+void append_row_text(std::string& out, std::int32_t abend_time, std::string_view abend_reason,
+                     platform::LocalDays& days);
 
 // "System halted ..." through "Power off and back on to restart.\n": the halt time with its
 // leading hour zero blanked and am/pm in lower case, the reason, the processor-exception note,

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <numeric>
 
+#include "history/abend_text.h"
+
 namespace vigilor::history {
 namespace {
 
@@ -13,6 +15,13 @@ bool equal_ignoring_case(std::string_view a, std::string_view folded) {
             static_cast<std::uint8_t>(folded[i]))
             return false;
     return true;
+}
+
+// Whether entry `i` holds the needle in one of its search parts or its row text (of `rows`, made
+// into `made` only when no search part holds it).
+bool entry_holds(const EntryTexts& texts, std::size_t i, const ui::List& rows,
+                 const platform::FoldedNeedle& needle, std::string& made) {
+    return texts.search_parts(i).hold(needle) || needle.found_in(rows.stored_text(i, made));
 }
 
 // Texts come from fixed fields of at most 80 bytes; a longer one is cut to what a byte counts.
@@ -69,13 +78,20 @@ SearchParts EntryTexts::search_parts(std::size_t i) const {
     return SearchParts{server_name(i), abend_reason(i), shown_process(i)};
 }
 
-std::size_t EntryTexts::bytes_held() const {
-    return items_.capacity() * sizeof(Item) + texts_.capacity();
+void EntryTexts::append_row_text(std::size_t i, std::string& out) const {
+    history::append_row_text(out, abend_time(i), abend_reason(i), days_);
 }
 
-bool entry_holds(const EntryTexts& texts, std::size_t i, std::string_view row_text,
-                 const platform::FoldedNeedle& needle) {
-    return texts.search_parts(i).hold(needle) || needle.found_in(row_text);
+void show_rows_of(ui::List& rows, const EntryTexts& texts) {
+    rows.set_row_text(
+        [&texts](std::size_t i, std::string& out) {
+            if (i < texts.size()) texts.append_row_text(i, out);
+        },
+        static_cast<int>(row_text_limit));
+}
+
+std::size_t EntryTexts::bytes_held() const {
+    return items_.capacity() * sizeof(Item) + texts_.capacity();
 }
 
 std::vector<int> shown_entries(const EntryTexts& texts, const ui::List& rows,
@@ -85,12 +101,13 @@ std::vector<int> shown_entries(const EntryTexts& texts, const ui::List& rows,
     const platform::FoldedNeedle needle(filter.text);
     std::vector<int> shown;
     shown.reserve(n);
+    std::string made;
     for (std::size_t i = 0; i < n; ++i) {
         const std::int64_t time = texts.abend_time(i);
         if (filter.from && time < *filter.from) continue;
         if (filter.until && time > *filter.until) continue;
         if (!server.empty() && !equal_ignoring_case(texts.server_name(i), server)) continue;
-        if (!needle.empty() && !entry_holds(texts, i, rows.entries()[i].text, needle)) continue;
+        if (!needle.empty() && !entry_holds(texts, i, rows, needle, made)) continue;
         shown.push_back(static_cast<int>(i));
     }
     if (newest_first)
@@ -106,12 +123,11 @@ int find_next_entry(const EntryTexts& texts, const ui::List& rows,
     const int count = rows.count();
     if (needle.empty() || count == 0) return -1;
     from = std::clamp(from, 0, count - 1);
+    std::string made;
     for (int step = 1; step <= count; ++step) {
         const int pos = (from + step) % count;
         const auto stored = static_cast<std::size_t>(rows.stored_index(pos));
-        if (stored < texts.size() &&
-            entry_holds(texts, stored, rows.entries()[stored].text, needle))
-            return pos;
+        if (stored < texts.size() && entry_holds(texts, stored, rows, needle, made)) return pos;
     }
     return -1;
 }

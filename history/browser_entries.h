@@ -1,8 +1,9 @@
 // What the history browser keeps of each listed entry beyond its row (the server name, the
 // whole reason, the running process as the views show it, the exception number and the time), and
 // the finding, filtering and ordering it does with them. The rows themselves stay in the kit's
-// list, in file order; a filter or an order is a view of that list (ui/list.h), so every entry
-// keeps its mark whether it is shown or not.
+// list, in file order, each with its EntryRow as the list's record; their texts are made from
+// these when they are drawn or searched, never kept (show_rows_of). A filter or an order is a
+// view of that list (ui/list.h), so every entry keeps its mark whether it is shown or not.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 
 #include "history/entry_search.h"
 #include "platform/cp437_fold.h"
+#include "platform/local_time.h"
 #include "ui/list.h"
 
 namespace vigilor::history {
@@ -34,6 +36,9 @@ class EntryTexts {
     std::string_view shown_process(std::size_t i) const;
     // What a find or the filter's text looks in (history/entry_search.h).
     SearchParts search_parts(std::size_t i) const;
+    // Appends the entry's row text (format_row_text of its time and reason). The local days of
+    // the times are cached here, for the zone the first row was made in.
+    void append_row_text(std::size_t i, std::string& out) const;
     // Heap bytes held (the bench's memory figure).
     std::size_t bytes_held() const;
 
@@ -51,7 +56,12 @@ class EntryTexts {
     };
     std::vector<Item> items_;
     std::string texts_;
+    mutable platform::LocalDays days_;
 };
+
+// Makes the rows' texts of `rows` from `texts` as they are asked for (ui::List::set_row_text):
+// the row of stored entry i is entry i's. The list refers to `texts` until it is cleared.
+void show_rows_of(ui::List& rows, const EntryTexts& texts);
 
 // What the filter form asks for; an empty text and a missing time ask nothing.
 struct EntryFilter {
@@ -60,10 +70,6 @@ struct EntryFilter {
     std::optional<std::int64_t> from, until;  // inclusive calendar times
     bool active() const { return !server.empty() || !text.empty() || from || until; }
 };
-
-// Whether entry `i` (with its row text) holds the needle in one of its search parts or its row.
-bool entry_holds(const EntryTexts& texts, std::size_t i, std::string_view row_text,
-                 const platform::FoldedNeedle& needle);
 
 // The stored rows to show, in the order to show them: those the filter lets through, in file
 // order, or newest first by ABEND time (file order among equal times).

@@ -226,17 +226,18 @@ int run_history_browser(ui::Kit& kit, HistorySession& session) {
         return -1;
     }
     session.listed_file = reader.value.identity();
+    ListState state;  // the list's rows are made from its texts while it is shown
     ui::ScreenScope list_scope(kit, {.fresh_list = true});
     kit.list().set_order(ui::List::Order::insertion);
+    show_rows_of(kit.list(), state.texts);
     kit.show_busy();
-    ListState state;
     const std::uint64_t file_size = history_file_size(session.history_path);
     HistoryReader& walk = reader.value;
     walk.list_entries([&](std::int64_t, const RecordBytes& record) {
         // A row that cannot be had is left out; the others are still listed.
         if (!kit.take_alloc_failure(ui::Kit::Alloc::row)) {
             ui::List& rows = kit.list();
-            rows.append(format_row_text(record), ui::keep_record(rows, walk.current_row()));
+            rows.append({}, ui::keep_record(rows, walk.current_row()));
             state.texts.add(record.abend_time(), server_name_of(record), record.abend_reason(),
                             record.running_process(), record.exception_number());
         }

@@ -1,8 +1,11 @@
 #include "history/abend_text.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <algorithm>
 #include <climits>
+#include <ctime>
 
 #include "tests/history/history_fixture.h"
 
@@ -41,6 +44,44 @@ TEST(RowText, TimeBarAndReasonCutTo72) {
 
     AbendRecord r = make_record("From bytes");
     EXPECT_EQ(format_row_text(encode_record(r)), "Wed Mar 02, 1994  08:05:03 PM \xB3 From bytes");
+}
+
+// The rows a list makes through the day cache against the row of strftime in the C locale, in
+// zones with and without summer time: every hour of the day (12 AM and 12 PM included), every
+// weekday and month of two years, each second around a change of summer time, the clock's
+// extremes, and reasons empty, short and past the cut. The row is appended to what `out` holds.
+TEST(RowText, MadeByHandAsStrftimeMakesIt) {
+    const std::string long_reason(79, 'r');
+    for (const char* zone : {"UTC", "Europe/Berlin", "America/New_York", "Australia/Lord_Howe"}) {
+        ::setenv("TZ", zone, 1);
+        ::tzset();
+        std::vector<std::int64_t> times = {INT32_MIN, -1, 0, INT32_MAX};
+        for (std::int64_t t = 788918400; t < 851990400; t += 7211) times.push_back(t);
+        // Europe's change to summer time on 31 March 1996 (01:00 UTC) and back on 27 October.
+        for (std::int64_t change : {828234000, 846378000})
+            for (std::int64_t d = -5400; d < 5400; d += 17) times.push_back(change + d);
+        platform::LocalDays days;
+        std::size_t wrong = 0;
+        for (std::int64_t t : times) {
+            const auto time = static_cast<std::int32_t>(t);
+            for (const std::string& reason : {std::string(), std::string("R"), long_reason}) {
+                std::string want = "x";
+                want += platform::format_local_time(time, "%a %b %d, %Y  %I:%M:%S %p");
+                want.resize(std::max<std::size_t>(want.size(), 26), ' ');
+                want += " \xB3 ";
+                want += reason;
+                want.resize(std::min<std::size_t>(want.size(), 1 + row_text_limit));
+                std::string made = "x";
+                append_row_text(made, time, reason, days);
+                if (made != want && ++wrong < 5) ADD_FAILURE() << zone << " " << t << ": " << made;
+                if (format_row_text(time, reason) != want.substr(1) && ++wrong < 5)
+                    ADD_FAILURE() << zone << " " << t << " one-off";
+            }
+        }
+        EXPECT_EQ(wrong, 0u) << zone;
+    }
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
 }
 
 TEST(AbendMessage, WholeTextOfOneEntry) {

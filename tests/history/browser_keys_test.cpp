@@ -154,6 +154,36 @@ TEST_F(BrowserKeys, FindWrapsAndLooksAtServerWholeReasonAndRowIgnoringCase) {
     EXPECT_EQ(backend.bells(), 0);
 }
 
+// Typed text selects the first shown entry whose row starts with it: the rows' times, in file
+// order or newest first, through a filter.
+TEST_F(BrowserKeys, TypedTextSelectsTheFirstRowStartingWithIt) {
+    write_six();
+    const struct {
+        std::vector<int> keys;
+        std::int64_t highlighted;
+    } cases[] = {
+        {{'w'}, 1},
+        {{'T', 'h'}, 2},
+        {{'s', 'a', 't'}, 5},
+        {{k::key_down, 'x'}, 1},          // no row starts so: the highlight stays
+        {{'t', 'u', 'e', ' ', 'j'}, 0},   // a space of the row
+        {{k::key_f6, 'w'}, 1},            // newest first: Wed 10 of entry 1 before entry 3
+        {{k::key_f6, 'w', 'e', 'd'}, 1},  // and it stays there as the text grows
+    };
+    for (const auto& c : cases) {
+        browse(c.keys);
+        EXPECT_EQ(last_highlighted(), c.highlighted) << c.keys.size() << " keys";
+    }
+    // Through a filter: of ACCT_FS1's entries none is of a Friday.
+    std::vector<int> keys = filter({"acct_fs1"});
+    keys.push_back('f');
+    browse(keys);
+    EXPECT_EQ(last_highlighted(), 0);
+    keys.back() = 's';
+    browse(keys);
+    EXPECT_EQ(last_highlighted(), 5);
+}
+
 TEST_F(BrowserKeys, NothingFoundSaysSoAndKeepsTheHighlight) {
     write_six();
     backend.key(k::key_enter);
