@@ -61,7 +61,7 @@ void walk(const std::string& path, Listed& out, ui::Kit* kit, std::uint64_t size
     r.list_entries([&](std::int64_t, const history::RecordBytes& record) {
         out.rows.append({}, ui::keep_record(out.rows, r.current_row()));
         out.texts.add(record.abend_time(), server_of(record), record.abend_reason(),
-                      record.running_process(), record.exception_number());
+                      record.running_process(), record.exception_number(), record.downtime());
         if (kit) kit->busy_progress(r.position(), size);
         return true;
     });
@@ -165,7 +165,8 @@ void BM_groups(benchmark::State& state) {
     std::size_t groups = 0;
     for (auto _ : state) {
         const auto signatures = history::entry_signatures(l.texts);
-        const auto found = history::group_entries(l.texts, signatures, shown, false);
+        const auto found =
+            history::group_entries(l.texts, signatures, shown, history::GroupOrder::most_entries);
         groups = found.size();
         benchmark::DoNotOptimize(found.data());
     }

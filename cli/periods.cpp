@@ -104,30 +104,6 @@ std::vector<Span> business_spans(const Period& whole, const siteconfig::SiteConf
     return spans;
 }
 
-std::string business_hours_fault(const siteconfig::SiteConfig& site, std::size_t length) {
-    if (length < siteconfig::site_config_size)
-        return "short: " + std::to_string(length) + " of " +
-               std::to_string(siteconfig::site_config_size) + " bytes";
-    auto valid = [](platform::TimeOfDay t) {
-        return t.hour >= 0 && t.hour <= 23 && t.minute >= 0 && t.minute <= 59 && t.second >= 0 &&
-               t.second <= 59;
-    };
-    auto text = [](platform::TimeOfDay t) {
-        return std::to_string(t.hour) + ":" + std::to_string(t.minute) + ":" +
-               std::to_string(t.second);
-    };
-    if (!valid(site.peak_start())) return "damaged: the peak start " + text(site.peak_start());
-    if (!valid(site.peak_end())) return "damaged: the peak end " + text(site.peak_end());
-    static const char* const names[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
-                                        "Thursday", "Friday", "Saturday"};
-    for (int day = 0; day < siteconfig::days_per_week; ++day)
-        if (std::uint8_t flag = site.peak_day_flag(day); flag > 1)
-            return std::string("damaged: the peak-day byte of ") +
-                   names[static_cast<std::size_t>(day)] + " is " + std::to_string(flag) +
-                   ", not 0 or 1";
-    return {};
-}
-
 namespace {
 
 // A server's counted ABENDs within one unit (all of them without a unit).

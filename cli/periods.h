@@ -47,12 +47,8 @@ std::vector<Period> split_periods(const Period& whole, PeriodUnit unit);
 // the start hour is after the end hour or no day is a peak day.
 std::vector<Span> business_spans(const Period& whole, const siteconfig::SiteConfig& site);
 
-// Why the business hours of a VIGILOR.CFG of `length` bytes cannot be counted, or empty when
-// they can: a short file (its missing bytes would read as no business hours at all), a peak
-// start or end that is no time of day, a peak-day byte that is neither 0 nor 1 (the form shows
-// it checked, the cost analysis counts it as no peak day). A start hour after the end hour is
-// the cost analysis's "every ABEND is non-peak" and no fault: there are simply no hours.
-std::string business_hours_fault(const siteconfig::SiteConfig& site, std::size_t length);
+// Why the business hours of a VIGILOR.CFG cannot be counted (siteconfig/site_config.h).
+using siteconfig::business_hours_fault;
 
 // The bounds of the options: `since` (or the first ABEND) to `until` (or `now`). A bound that
 // lay outside the 32-bit range and was taken as its end is `cut`: periods of a unit then start

@@ -1,7 +1,5 @@
-// The site files the downtime cost is priced with: the business hours and response times of
-// VIGILOR.CFG and the cost categories of VIGILOR.CST, read from one directory as `report` reads
-// them. A cost is never made of a file that is missing or damaged: that is an error with the
-// reason, not a cost of 0.
+// The site files the downtime cost is priced with (reports/site_costs.h), read from one
+// directory as `report` reads them. A missing or damaged one is an error with the reason.
 #pragma once
 
 #include <filesystem>
@@ -9,15 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "costs/cost_file.h"
-#include "siteconfig/site_config.h"
+#include "reports/site_costs.h"
 
 namespace vigilor::cli {
 
-struct SiteCosts {
-    siteconfig::SiteConfig site;
-    std::vector<costs::CostCategory> categories;
-};
+using reports::SiteCosts;
 
 struct SiteCostsFault {
     std::string path;      // the file that failed
@@ -25,13 +19,11 @@ struct SiteCostsFault {
     bool missing = false;  // it is not there at all (ENOENT)
 };
 
-// Both files whole: VIGILOR.CFG its 142 bytes with sound business hours, VIGILOR.CST whole
-// 38-byte records (no piece left over) with finite hourly costs. An empty category file is
-// sound: its rate sum is 0, as the report's is.
 // An amount as CSV and JSON give it: the double nearest its two-decimal text (so that it is
 // written with at most two decimals); nothing when it is not finite.
 std::optional<double> two_decimals(double amount);
 
+// VIGILOR.CFG and VIGILOR.CST of `dir`, sound as reports::read_site_costs takes them.
 std::optional<SiteCosts> read_site_costs(const std::filesystem::path& dir, SiteCostsFault& fault);
 
 }  // namespace vigilor::cli

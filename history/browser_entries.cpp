@@ -33,7 +33,7 @@ std::string_view at_most_255(std::string_view text) {
 
 void EntryTexts::add(std::int32_t abend_time, std::string_view server_name,
                      std::string_view abend_reason, std::string_view running_process,
-                     std::int32_t exception_number) {
+                     std::int32_t exception_number, std::int32_t downtime) {
     server_name = at_most_255(server_name);
     abend_reason = at_most_255(abend_reason);
     running_process = running_process.substr(
@@ -42,7 +42,7 @@ void EntryTexts::add(std::int32_t abend_time, std::string_view server_name,
                           static_cast<std::uint8_t>(server_name.size()),
                           static_cast<std::uint8_t>(abend_reason.size()),
                           static_cast<std::uint16_t>(running_process.size() + process_word.size()),
-                          abend_time, exception_number});
+                          abend_time, exception_number, downtime});
     texts_.append(server_name);
     texts_.append(abend_reason);
     append_shown_process(texts_, running_process);

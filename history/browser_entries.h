@@ -1,5 +1,6 @@
 // What the history browser keeps of each listed entry beyond its row (the server name, the
-// whole reason, the running process as the views show it, the exception number and the time), and
+// whole reason, the running process as the views show it, the exception number, the time and
+// the downtime), and
 // the finding, filtering and ordering it does with them. The rows themselves stay in the kit's
 // list, in file order, each with its EntryRow as the list's record; their texts are made from
 // these when they are drawn or searched, never kept (show_rows_of). A filter or an order is a
@@ -23,7 +24,8 @@ namespace vigilor::history {
 class EntryTexts {
   public:
     void add(std::int32_t abend_time, std::string_view server_name, std::string_view abend_reason,
-             std::string_view running_process = {}, std::int32_t exception_number = 0);
+             std::string_view running_process = {}, std::int32_t exception_number = 0,
+             std::int32_t downtime = 0);
     void clear();
     std::size_t size() const { return items_.size(); }
     std::int32_t abend_time(std::size_t i) const { return items_[i].abend_time; }
@@ -32,6 +34,8 @@ class EntryTexts {
     // What the entry's fault signature is made of beside the reason (the ABEND Groups, F9).
     std::string_view running_process(std::size_t i) const;
     std::int32_t exception_number(std::size_t i) const { return items_[i].exception_number; }
+    // Restore time minus ABEND time, what the entry's cost is priced from (the ABEND Groups).
+    std::int32_t downtime(std::size_t i) const { return items_[i].downtime; }
     // The process as the views show it ("Remirror Process"), which is what is kept.
     std::string_view shown_process(std::size_t i) const;
     // What a find or the filter's text looks in (history/entry_search.h).
@@ -43,7 +47,7 @@ class EntryTexts {
     std::size_t bytes_held() const;
 
   private:
-    // The texts stand one after the other in one buffer: sixteen bytes and the texts per entry.
+    // The texts stand one after the other in one buffer: twenty bytes and the texts per entry.
     // The process is kept whole (its field holds up to 258 bytes), as its signature reads it,
     // with the word the views add after it, as a find reads it.
     struct Item {
@@ -53,6 +57,7 @@ class EntryTexts {
         std::uint16_t process_length;
         std::int32_t abend_time;
         std::int32_t exception_number;
+        std::int32_t downtime;
     };
     std::vector<Item> items_;
     std::string texts_;

@@ -1,11 +1,14 @@
 #include "history/browser_groups.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string_view>
 #include <unordered_map>
 
 #include "platform/local_time.h"
+#include "ui/field_number.h"
 
 namespace vigilor::history {
 
@@ -19,7 +22,7 @@ std::vector<SignatureId> entry_signatures(const EntryTexts& texts) {
 
 std::vector<EntryGroup> group_entries(const EntryTexts& texts,
                                       const std::vector<SignatureId>& signatures,
-                                      std::span<const int> shown, bool latest_first) {
+                                      std::span<const int> shown, GroupOrder order) {
     std::vector<EntryGroup> groups;
     std::unordered_map<SignatureId, std::size_t> index;
     // The servers by number, and each group's numbers (few a group: a sorted vector).
@@ -50,32 +53,75 @@ std::vector<EntryGroup> group_entries(const EntryTexts& texts,
     }
     for (std::size_t g = 0; g < groups.size(); ++g)
         groups[g].servers = static_cast<int>(servers[g].size());
-    std::sort(groups.begin(), groups.end(),
-              [latest_first](const EntryGroup& a, const EntryGroup& b) {
-                  if (latest_first && a.last_seen != b.last_seen) return a.last_seen > b.last_seen;
-                  if (a.count != b.count) return a.count > b.count;
-                  if (a.last_seen != b.last_seen) return a.last_seen > b.last_seen;
-                  return a.id < b.id;
-              });
+    sort_groups(groups, order);
     return groups;
 }
 
-std::string format_group_row(const EntryGroup& group, const EntryTexts& texts, std::size_t width) {
+void sort_groups(std::vector<EntryGroup>& groups, GroupOrder order) {
+    // A cost that is not a number (a rate sum gone infinite over no downtime) goes last, so that
+    // the order stays a strict one.
+    const auto cost_key = [](double cost) {
+        return std::isnan(cost) ? -std::numeric_limits<double>::infinity() : cost;
+    };
+    std::sort(groups.begin(), groups.end(), [&](const EntryGroup& a, const EntryGroup& b) {
+        if (order == GroupOrder::costliest_first && cost_key(a.cost) != cost_key(b.cost))
+            return cost_key(a.cost) > cost_key(b.cost);
+        if (order == GroupOrder::latest_first && a.last_seen != b.last_seen)
+            return a.last_seen > b.last_seen;
+        if (a.count != b.count) return a.count > b.count;
+        if (a.last_seen != b.last_seen) return a.last_seen > b.last_seen;
+        return a.id < b.id;
+    });
+}
+
+double price_groups(std::vector<EntryGroup>& groups, const EntryTexts& texts,
+                    const std::vector<SignatureId>& signatures, std::span<const int> shown,
+                    const EntryPricing& pricing) {
+    std::unordered_map<SignatureId, std::uint32_t> index;
+    for (std::size_t g = 0; g < groups.size(); ++g)
+        index.emplace(groups[g].id, static_cast<std::uint32_t>(g));
+    std::vector<EntryDowntime> entries;
+    std::vector<std::uint32_t> set_of;
+    entries.reserve(shown.size());
+    set_of.reserve(shown.size());
+    for (const int stored : shown) {
+        const auto i = static_cast<std::size_t>(stored);
+        if (i >= texts.size() || i >= signatures.size()) continue;
+        const auto found = index.find(signatures[i]);
+        if (found == index.end()) continue;
+        entries.push_back({texts.abend_time(i), texts.downtime(i)});
+        set_of.push_back(found->second);
+    }
+    const std::vector<double> costs = pricing.actual_costs(entries, set_of, groups.size());
+    for (std::size_t g = 0; g < groups.size() && g < costs.size(); ++g) groups[g].cost = costs[g];
+    return costs.size() > groups.size() ? costs[groups.size()] : 0.0;
+}
+
+std::string format_group_row(const EntryGroup& group, const EntryTexts& texts, std::size_t width,
+                             std::string_view cost) {
     char head[48];
     const std::string date = platform::format_local_time(group.last_seen, "%m/%d/%y");
     const int n = std::snprintf(head, sizeof head, "%5d  %-8s  %3d  ", group.count, date.c_str(),
                                 group.servers);
     std::string row(head,
                     static_cast<std::size_t>(std::clamp(n, 0, static_cast<int>(sizeof head) - 1)));
+    if (!cost.empty()) {
+        const std::string amount = ui::number_in_width(std::string(cost), group_cost_width);
+        row.append(group_cost_width - amount.size(), ' ');
+        row += amount;
+        row += "  ";
+    }
     const auto latest = static_cast<std::size_t>(group.latest);
     if (latest < texts.size()) row += texts.abend_reason(latest);
     if (row.size() > width) row.resize(width);
     return row;
 }
 
-std::string format_groups_status(std::size_t groups, std::size_t entries) {
-    return std::to_string(groups) + (groups == 1 ? " group, " : " groups, ") +
-           std::to_string(entries) + (entries == 1 ? " entry" : " entries");
+std::string format_groups_status(std::size_t groups, std::size_t entries, std::string_view total) {
+    std::string text = std::to_string(groups) + (groups == 1 ? " group, " : " groups, ") +
+                       std::to_string(entries) + (entries == 1 ? " entry" : " entries");
+    if (!total.empty()) (text += ", ") += total;
+    return text;
 }
 
 std::string short_signature_id(SignatureId id) {

@@ -1,6 +1,7 @@
 #include "history/group_list.h"
 
 #include <array>
+#include <string>
 
 #include "history/browser_groups.h"
 #include "history/help_topics.h"
@@ -11,7 +12,7 @@ namespace vigilor::history {
 
 namespace {
 
-constexpr int result_latest_first = 256;
+constexpr int result_next_order = 256;
 // Not the pick list's own F3 result: that would mark the highlighted group row.
 constexpr int result_report = 512;
 constexpr std::size_t group_row_width = 72;
@@ -19,15 +20,30 @@ constexpr std::size_t group_row_width = 72;
 inline constexpr std::array<ui::PickKey, 4> group_keys = {{
     {ui::key_enter, ui::PickAction::give_result, ui::result_enter, "Enter"},
     {ui::key_escape, ui::PickAction::give_result, ui::result_escape, "Esc"},
-    {ui::key_f6, ui::PickAction::give_result, result_latest_first, "F6"},
+    {ui::key_f6, ui::PickAction::give_result, result_next_order, "F6"},
     {ui::key_f3, ui::PickAction::give_result, result_report, "F3"},
 }};
 
-void fill_rows(ui::List& list, const std::vector<EntryGroup>& groups, const EntryTexts& texts) {
+void fill_rows(ui::List& list, const std::vector<EntryGroup>& groups, const EntryTexts& texts,
+               const EntryPricing* pricing) {
     list.clear();
     for (std::size_t g = 0; g < groups.size(); ++g)
-        list.append(format_group_row(groups[g], texts, group_row_width),
+        list.append(format_group_row(groups[g], texts, group_row_width,
+                                     pricing ? pricing->money_text(groups[g].cost) : std::string()),
                     static_cast<std::int32_t>(g));
+}
+
+// F6: most entries, the latest, the costliest (when priced), and round again.
+GroupOrder next_order(GroupOrder order, bool priced) {
+    switch (order) {
+        case GroupOrder::most_entries:
+            return GroupOrder::latest_first;
+        case GroupOrder::latest_first:
+            return priced ? GroupOrder::costliest_first : GroupOrder::most_entries;
+        case GroupOrder::costliest_first:
+            break;
+    }
+    return GroupOrder::most_entries;
 }
 
 }  // namespace
@@ -38,14 +54,17 @@ std::span<const ui::PickKey> group_list_keys() {
 
 GroupChoice run_group_list(ui::Kit& kit, const EntryTexts& texts,
                            const std::vector<SignatureId>& signatures, std::span<const int> shown,
-                           std::optional<SignatureId> current) {
-    bool latest_first = false;
-    std::vector<EntryGroup> groups = group_entries(texts, signatures, shown, latest_first);
+                           std::optional<SignatureId> current, const EntryPricing* pricing) {
+    GroupOrder order = GroupOrder::most_entries;
+    std::vector<EntryGroup> groups = group_entries(texts, signatures, shown, order);
+    std::string total;
+    if (pricing)
+        total = pricing->money_text(price_groups(groups, texts, signatures, shown, *pricing));
     ui::ScreenScope scope(
         kit, {.help = help_topic::groups, .fresh_list = true, .key_help = ui::KeyHelp::plain});
     ui::List& list = kit.list();
     list.set_order(ui::List::Order::insertion);
-    fill_rows(list, groups, texts);
+    fill_rows(list, groups, texts, pricing);
     for (std::size_t g = 0; current && g < groups.size(); ++g)
         if (groups[g].id == *current) list.current = static_cast<int>(g);
 
@@ -55,7 +74,9 @@ GroupChoice run_group_list(ui::Kit& kit, const EntryTexts& texts,
     spec.min_width = 75;
     spec.accept = 0;  // the list's keys are its own table's
     spec.screen_keys = group_keys;
-    spec.status = [&groups, &shown] { return format_groups_status(groups.size(), shown.size()); };
+    spec.status = [&groups, &shown, &total] {
+        return format_groups_status(groups.size(), shown.size(), total);
+    };
     list.title = spec.title;
     GroupChoice choice;
     // A row's key is its group's place in `groups`.
@@ -78,10 +99,10 @@ GroupChoice run_group_list(ui::Kit& kit, const EntryTexts& texts,
                     return 0;
                 }
                 return ui::keep_open;
-            case result_latest_first:
-                latest_first = !latest_first;
-                groups = group_entries(texts, signatures, shown, latest_first);
-                fill_rows(kit.list(), groups, texts);
+            case result_next_order:
+                order = next_order(order, pricing != nullptr);
+                sort_groups(groups, order);
+                fill_rows(kit.list(), groups, texts, pricing);
                 kit.list().current = groups.empty() ? -1 : 0;
                 kit.list().top = 0;
                 return ui::keep_open;

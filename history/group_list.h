@@ -1,6 +1,7 @@
 // The ABEND Groups pick list that F9 opens over the history list: one row per fault signature
-// among the entries the list shows, Enter to show one group's entries, F6 to put the latest
-// last seen first, Esc to show every entry again.
+// among the entries the list shows, with its actual cost when the console can price it, Enter
+// to show one group's entries, F6 to put the latest last seen first (and then the costliest),
+// Esc to show every entry again.
 #pragma once
 
 #include <optional>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "history/browser_entries.h"
+#include "history/entry_pricing.h"
 #include "history/fault_signature.h"
 #include "ui/kit.h"
 
@@ -25,10 +27,13 @@ struct GroupChoice {
     bool report = false;
 };
 
-// `shown` are the stored positions of the entries the groups are made of; `current`, the group
-// the history list shows now, is highlighted when the list opens.
+// `shown` are the stored positions of the entries the groups are made of, in file order;
+// `current`, the group the history list shows now, is highlighted when the list opens. With
+// `pricing`, each row shows its group's actual cost, the status the total, and F6 has a third
+// order, the costliest first.
 GroupChoice run_group_list(ui::Kit& kit, const EntryTexts& texts,
                            const std::vector<SignatureId>& signatures, std::span<const int> shown,
-                           std::optional<SignatureId> current);
+                           std::optional<SignatureId> current,
+                           const EntryPricing* pricing = nullptr);
 
 }  // namespace vigilor::history

@@ -153,8 +153,12 @@ int groups(Browser& b, ui::ListEntry*) {
     const auto base = shown_entries(state.texts, b.kit.list(), entry_filter(state.filter), false);
     std::optional<SignatureId> highlighted = state.group;
     GroupChoice choice;
-    while (
-        (choice = run_group_list(b.kit, state.texts, state.signatures, base, highlighted)).report) {
+    for (;;) {
+        const std::unique_ptr<EntryPricing> pricing =
+            b.session.pricing ? b.session.pricing() : nullptr;
+        choice =
+            run_group_list(b.kit, state.texts, state.signatures, base, highlighted, pricing.get());
+        if (!choice.report) break;
         report_group(b, base, choice.id);
         highlighted = choice.id;
     }
@@ -239,7 +243,7 @@ int run_history_browser(ui::Kit& kit, HistorySession& session) {
             ui::List& rows = kit.list();
             rows.append({}, ui::keep_record(rows, walk.current_row()));
             state.texts.add(record.abend_time(), server_name_of(record), record.abend_reason(),
-                            record.running_process(), record.exception_number());
+                            record.running_process(), record.exception_number(), record.downtime());
         }
         kit.busy_progress(walk.position(), file_size);
         return true;

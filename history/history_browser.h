@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "files/console_files.h"
 #include "history/entry_digest.h"
+#include "history/entry_pricing.h"
 #include "history/history_file.h"
 #include "history/history_record.h"
 #include "ui/kit.h"
@@ -37,6 +39,10 @@ struct HistorySession {
     // F3 on the list. It runs while the browser's list is the kit's current list: its rows hold
     // their marks, and the list keeps each row's EntryRow as its record (ui::list_record).
     std::function<void(ui::Kit&)> run_report;
+    // What the ABEND Groups (F9) price their groups with, asked each time they open: nothing
+    // when the site's business hours and cost categories are not there to price with (the
+    // groups are then shown without costs).
+    std::function<std::unique_ptr<EntryPricing>()> pricing;
 };
 
 // Shown before the list when a read failed during the listing walk: the list then holds the

@@ -119,6 +119,9 @@ std::string_view RecordBytes::running_process() const {
 std::int32_t RecordBytes::exception_number() const {
     return p::get_i32(bytes_, field::exception_number);
 }
+std::int32_t RecordBytes::downtime() const {
+    return p::wrap_sub32(p::get_i32(bytes_, field::restore_time), abend_time());
+}
 
 AbendRecord decode_record(const RecordBytes& record_bytes) {
     AbendRecord r;

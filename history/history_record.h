@@ -90,6 +90,8 @@ class RecordBytes {
     std::string_view abend_reason() const;
     std::string_view running_process() const;
     std::int32_t exception_number() const;
+    // restore_time - abend_time, as downtime() gives it of the decoded record.
+    std::int32_t downtime() const;
 
   private:
     std::array<std::uint8_t, record_size> bytes_{};

@@ -86,10 +86,14 @@ void add_to_report_totals(ReportTotals& totals, const history::AbendRecord& reco
 
 void add_to_report_totals(ReportTotals& totals, const history::AbendRecord& record,
                           const siteconfig::SiteConfig& site, const std::tm& abend_local) {
+    add_to_report_totals(totals, record.abend_time, history::downtime(record), site, abend_local);
+}
+
+void add_to_report_totals(ReportTotals& totals, std::int32_t abend_time, std::int32_t downtime,
+                          const siteconfig::SiteConfig& site, const std::tm& abend_local) {
     totals.reported_count = wrap_add32(totals.reported_count, 1);
-    if (totals.first_abend_time == 0) totals.first_abend_time = record.abend_time;
-    totals.last_abend_time = record.abend_time;
-    std::int32_t downtime = history::downtime(record);
+    if (totals.first_abend_time == 0) totals.first_abend_time = abend_time;
+    totals.last_abend_time = abend_time;
     totals.total_downtime = wrap_add32(totals.total_downtime, downtime);
     if (is_peak_time(abend_local, site)) {
         totals.peak_count = wrap_add32(totals.peak_count, 1);

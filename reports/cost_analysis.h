@@ -45,6 +45,9 @@ void add_to_report_totals(ReportTotals& totals, const history::AbendRecord& reco
 bool is_peak_time(const std::tm& abend_local, const siteconfig::SiteConfig& site);
 void add_to_report_totals(ReportTotals& totals, const history::AbendRecord& record,
                           const siteconfig::SiteConfig& site, const std::tm& abend_local);
+// The same from what a record's totals are made of: its abend time and downtime.
+void add_to_report_totals(ReportTotals& totals, std::int32_t abend_time, std::int32_t downtime,
+                          const siteconfig::SiteConfig& site, const std::tm& abend_local);
 
 // `last_record` is the record the pass read last; `now` the current calendar time.
 void write_cost_overview(ReportPage& page, const ReportTotals& totals,

@@ -11,6 +11,7 @@
 #include "password/password_dialogue.h"
 #include "platform/product.h"
 #include "reports/console_report.h"
+#include "reports/entry_pricing.h"
 #include "siteconfig/business_hours.h"
 #include "siteconfig/site_config.h"
 
@@ -53,6 +54,11 @@ void run_console(ui::Kit& kit) {
         environment.listed_file = state.history.listed_file;
         reports::run_report(k, state.history.history_path, state.site_config, state.report_pages,
                             environment);
+    };
+    // The ABEND Groups price their groups with the files the report reads.
+    state.history.pricing = [] {
+        const reports::ReportFiles files;
+        return reports::site_entry_pricing(files.site_config, files.cost_categories);
     };
     MenuActions actions;
     actions.view_history = [&] { history::run_history_browser(kit, state.history); };

@@ -120,6 +120,13 @@ LoadResult load_site_config(const std::filesystem::path& path, SiteConfig& buffe
 platform::Status read_site_config(const std::filesystem::path& path, SiteConfig& buffer,
                                   std::size_t* length = nullptr);
 
+// Why the business hours of a VIGILOR.CFG of `length` bytes cannot be counted, or empty when
+// they can: a short file (its missing bytes would read as no business hours at all), a peak
+// start or end that is no time of day, a peak-day byte that is neither 0 nor 1 (the form shows
+// it checked, the cost analysis counts it as no peak day). A start hour after the end hour is
+// the cost analysis's "every ABEND is non-peak" and no fault: there are simply no hours.
+std::string business_hours_fault(const SiteConfig& site, std::size_t length);
+
 // Replaces the file whole with the 142 bytes; on failure the old file is as it was
 // ("Could Not Create Config File").
 platform::Status save_site_config(const std::filesystem::path& path, const SiteConfig& config);

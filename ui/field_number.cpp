@@ -76,4 +76,9 @@ std::string float_range_message() {
     return "Enter A Number With At Most Two Decimals";
 }
 
+std::string number_in_width(std::string text, std::size_t width) {
+    if (text.size() > width) return std::string(width, '*');
+    return text;
+}
+
 }  // namespace vigilor::ui

@@ -22,4 +22,8 @@ std::optional<float> parse_float(std::string_view text);
 std::string format_float(float value);  // "%.2f"
 std::string float_range_message();
 
+// A number cut to its width would read as another number: one wider shows as the width's
+// number of '*' instead. A number that fits is returned as it is.
+std::string number_in_width(std::string text, std::size_t width);
+
 }  // namespace vigilor::ui

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "ui/field_number.h"
 #include "ui/form_impl.h"
 #include "ui/frame.h"
 
@@ -25,15 +26,14 @@ std::string fitted(std::string text, int width) {
     return text;
 }
 
-// A number cut to its field would read as another number: one too wide for its field shows as
-// the field's width of '*', and whole (scrolling) when edited.
+// A number too wide for its field shows as stars (ui/field_number.h), and whole (scrolling) when
+// edited.
 std::string shown_value(const Field& field, const ClockFormat& clock) {
     std::string text = field_value_text(field, clock);
     const int width = std::max(field.spec.width, 0);
     const bool number =
         field.spec.type == FieldType::integer || field.spec.type == FieldType::floating;
-    if (number && static_cast<int>(text.size()) > width)
-        return std::string(static_cast<std::size_t>(width), '*');
+    if (number) text = number_in_width(std::move(text), static_cast<std::size_t>(width));
     return fitted(std::move(text), width);
 }
 

@@ -1,7 +1,13 @@
-// The browser list's status texts and the entry texts it keeps beside the rows.
+// The browser list's status texts and the entry texts it keeps beside the rows; the rows, the
+// status and the orders of its ABEND Groups.
 #include "history/browser_entries.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "history/browser_groups.h"
 
 namespace vigilor::history {
 namespace {
@@ -41,7 +47,7 @@ TEST(BrowserEntries, TextsKeptWholeBesideEachOther) {
     texts.add(5, "FS1", "Page Fault");
     texts.add(-7, "", std::string(79, 'r'));
     // A process fills its field (258 bytes, no NUL) and is kept whole, for its signature.
-    texts.add(9, "ENG_FS2", "", std::string(258, 'p'), -3);
+    texts.add(9, "ENG_FS2", "", std::string(258, 'p'), -3, -120);
     EXPECT_EQ(texts.size(), 3u);
     EXPECT_EQ(texts.server_name(0), "FS1");
     EXPECT_EQ(texts.abend_reason(0), "Page Fault");
@@ -52,11 +58,70 @@ TEST(BrowserEntries, TextsKeptWholeBesideEachOther) {
     EXPECT_EQ(texts.abend_reason(2), "");
     EXPECT_EQ(texts.running_process(2), std::string(258, 'p'));
     EXPECT_EQ(texts.exception_number(2), -3);
+    EXPECT_EQ(texts.downtime(2), -120);
+    EXPECT_EQ(texts.downtime(0), 0);
     EXPECT_EQ(texts.running_process(0), "");
     // A find reads the process as the views show it.
     EXPECT_EQ(texts.shown_process(2), std::string(258, 'p') + " Process");
     EXPECT_EQ(texts.shown_process(0), " Process");
     EXPECT_EQ(texts.search_parts(2).shown_process, texts.shown_process(2));
+}
+
+// A cost stands right-aligned in its 12 columns before the reason; one wider would read as
+// another amount when cut, so it shows as stars, as a form's number does.
+TEST(BrowserGroups, RowWithAndWithoutItsCost) {
+    EntryTexts texts;
+    texts.add(821197927, "FS1", "Page Fault at 0x0012AB40");  // Tue Jan 09 1996 UTC
+    const EntryGroup group{1, 12, 3, 821197927, 0};
+    const struct {
+        const char* cost;
+        std::size_t width;
+        const char* row;
+    } cases[] = {
+        {"", 72, "   12  01/09/96    3  Page Fault at 0x0012AB40"},
+        {"$27001.02", 72, "   12  01/09/96    3     $27001.02  Page Fault at 0x0012AB40"},
+        {"$-64.17", 72, "   12  01/09/96    3       $-64.17  Page Fault at 0x0012AB40"},
+        {"$99999999.99", 72, "   12  01/09/96    3  $99999999.99  Page Fault at 0x0012AB40"},
+        {"$100000000.00", 72, "   12  01/09/96    3  ************  Page Fault at 0x0012AB40"},
+        {"$inf", 72, "   12  01/09/96    3          $inf  Page Fault at 0x0012AB40"},
+        {"$27001.02", 40, "   12  01/09/96    3     $27001.02  Page"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(format_group_row(group, texts, c.width, c.cost), c.row) << c.cost;
+}
+
+TEST(BrowserGroups, StatusWithAndWithoutTheTotal) {
+    EXPECT_EQ(format_groups_status(12, 148), "12 groups, 148 entries");
+    EXPECT_EQ(format_groups_status(1, 1), "1 group, 1 entry");
+    EXPECT_EQ(format_groups_status(4, 9, "$12345.67"), "4 groups, 9 entries, $12345.67");
+    EXPECT_EQ(format_groups_status(0, 0, "$0.00"), "0 groups, 0 entries, $0.00");
+}
+
+// The three orders over the same groups; a cost that is not a number goes last in the
+// costliest order (and keeps the order a strict one for the sort).
+TEST(BrowserGroups, OrdersOfTheGroups) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    // id, count, servers, last seen, latest, cost
+    const std::vector<EntryGroup> groups = {
+        {1, 5, 1, 100, 0, 10.0}, {2, 2, 1, 300, 1, 99.5}, {3, 5, 1, 200, 2, nan},
+        {4, 1, 1, 50, 3, 99.5},  {5, 2, 1, 300, 4, -3.0},
+    };
+    const struct {
+        GroupOrder order;
+        std::vector<SignatureId> ids;
+    } cases[] = {
+        {GroupOrder::most_entries, {3, 1, 2, 5, 4}},
+        {GroupOrder::latest_first, {2, 5, 3, 1, 4}},
+        // Equal costs as most entries: 2 (two entries) before 4 (one).
+        {GroupOrder::costliest_first, {2, 4, 1, 5, 3}},
+    };
+    for (const auto& c : cases) {
+        std::vector<EntryGroup> sorted = groups;
+        sort_groups(sorted, c.order);
+        std::vector<SignatureId> ids;
+        for (const auto& g : sorted) ids.push_back(g.id);
+        EXPECT_EQ(ids, c.ids) << static_cast<int>(c.order);
+    }
 }
 
 }  // namespace
