@@ -17,7 +17,7 @@ group_build=(g++ cmake ninja-build make pkg-config libncurses-dev nlohmann-json3
   libpcre2-dev)
 group_deb=(dpkg-dev debhelper)
 group_tests=(libgtest-dev libgmock-dev googletest tmux procps strace man-db groff-base mandoc
-  dialog)
+  dialog bash-completion)
 group_test=("${group_tests[@]}" clang libclang-rt-14-dev clang-format "${group_deb[@]}" lintian
   systemd prometheus prometheus-node-exporter python3)
 group_lint=(clang clang-tidy "${group_tests[@]}" libbenchmark-dev)
