@@ -210,7 +210,7 @@ ProfileCheck check_profile_target(const platform::WritePath& at,
     const platform::ReadFile file = platform::ReadFile::adopt(std::move(opened.value));
     check.profile = Profile::read_from(file);
     if (at.st.st_size == 0 && check.profile.complete()) return target(ProfileTarget::profile);
-    if (!check.profile.any_section(is_paging_section)) return target(ProfileTarget::refused);
+    if (!check.profile.any_section(is_paging_section)) return target(ProfileTarget::not_profile);
     return target(check.profile.complete() ? ProfileTarget::profile : ProfileTarget::cut_short);
 }
 

@@ -64,11 +64,12 @@ std::string paging_file_text(const PagingParameters& parameters);
 // What a typed VGPAGE.INI path leads to, looked at on the file itself (its descriptor) before
 // the form opens and again before a save.
 enum class ProfileTarget {
-    absent,      // nothing there yet: a save creates it
-    profile,     // an empty file, or a profile read completely with a paging section
-    cut_short,   // a profile not read completely: shown as far as it was read, never replaced
-    unreadable,  // there, but it cannot be read: initial values, never replaced
-    refused,     // a file a profile must never replace (see below)
+    absent,       // nothing there yet: a save creates it
+    profile,      // an empty file, or a profile read completely with a paging section
+    cut_short,    // a profile not read completely: shown as far as it was read, never replaced
+    unreadable,   // there, but it cannot be read: initial values, never replaced
+    refused,      // a file a profile must never replace (see below)
+    not_profile,  // a regular file read to its end that holds no paging section: never replaced
 };
 struct ProfileCheck {
     ProfileTarget target = ProfileTarget::absent;
@@ -76,9 +77,9 @@ struct ProfileCheck {
 };
 
 // Refused: one of `guarded` (the history, the console's own files), anything that is not a
-// regular file, a dangling link, and a file that is neither empty nor holds a section named
-// Modem, vgpage or "Pager #n" (letter case ignored), so that a typed /etc/passwd or a report is
-// never taken for a profile.
+// regular file and a dangling link. Not a profile: a file that is neither empty nor holds a
+// section named Modem, vgpage or "Pager #n" (letter case ignored), so that a typed /etc/passwd
+// or a report is never taken for a profile.
 ProfileCheck check_profile_target(const fs::path& path, std::span<const fs::path> guarded);
 // The same for a path already resolved for writing (the save's own check runs this).
 ProfileCheck check_profile_target(const platform::WritePath& where,

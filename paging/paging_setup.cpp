@@ -16,6 +16,7 @@ namespace {
 
 constexpr int path_room = 127;  // a 128-byte buffer with its terminator
 constexpr const char* save_message = "Could Not Save Paging Parameters";
+constexpr const char* not_profile_message = "Not A Paging Parameters File";
 constexpr const char* cut_short_message = "This File Was Not Read Completely; It Will Not Be Saved";
 
 }  // namespace
@@ -31,7 +32,8 @@ int run_paging_setup(ui::Kit& kit, const std::string& paging_file_path,
     std::optional<fs::path> file;
     ProfileCheck found;
     // A path that names a file no profile may replace is refused at once, before any edit is
-    // made in vain; the prompt comes back with what was typed.
+    // made in vain, a file of another kind in words of its own; the prompt comes back with what
+    // was typed.
     while (true) {
         ui::InputSpec prompt;
         prompt.label = "Enter Path For VGPAGE.INI File : ";
@@ -47,8 +49,12 @@ int run_paging_setup(ui::Kit& kit, const std::string& paging_file_path,
         // save there fails with the save's message.
         file = platform::resolve_dos_path(path);
         found = file ? check_profile_target(*file, guarded) : ProfileCheck{};
-        if (found.target != ProfileTarget::refused) break;
-        ui::show_message(kit, save_message);
+        if (found.target == ProfileTarget::not_profile)
+            ui::show_message(kit, not_profile_message);
+        else if (found.target == ProfileTarget::refused)
+            ui::show_message(kit, save_message);
+        else
+            break;
     }
     // Said before the form opens, so that no edit is made in vain.
     if (found.target == ProfileTarget::cut_short) ui::show_message(kit, cut_short_message);

@@ -101,6 +101,14 @@ std::optional<std::uint8_t> line_accept(const Field& field, const LineEdit& line
     }
 }
 
+bool names_no_date_or_time(const Field& field, const std::string& text, const ClockFormat& clock) {
+    if (field.spec.type == FieldType::date)
+        return text.find_first_not_of(' ') != std::string::npos && !parse_date(text);
+    if (field.spec.type == FieldType::time)
+        return !parse_time_of_day(text, clock, field.time.second);
+    return false;
+}
+
 std::optional<std::string> line_commit(Field& field, const std::string& text,
                                        const ClockFormat& clock) {
     switch (field.spec.type) {

@@ -46,5 +46,9 @@ std::optional<std::uint8_t> line_accept(const Field& field, const LineEdit& line
 // the kit's range message for the field comes back.
 std::optional<std::string> line_commit(Field& field, const std::string& text,
                                        const ClockFormat& clock);
+// Whether `text` names no value of a date or time field at all (a day or an hour that does not
+// exist, or lies outside what the field takes): Escape then ends the edit with the value the
+// field had, so that a form can always be left.
+bool names_no_date_or_time(const Field& field, const std::string& text, const ClockFormat& clock);
 
 }  // namespace vigilor::ui

@@ -193,6 +193,10 @@ class Runner {
         if (key != key_enter && key != key_escape && !(nav && nav->leaves_line))
             return std::nullopt;
         if (f_.line_start == line.text()) return finish(key);
+        // Escape from a day or an hour that does not exist: the edit ends with the value the
+        // field had before it, without a word, and the form is left.
+        if (key == key_escape && names_no_date_or_time(current(), line.text(), f_.clock))
+            return finish(key);
         if (const auto refusal = line_commit(current(), line.text(), f_.clock)) {
             message_box(f_.kit, f_.kit.identity().message_title, *refusal + "\n",
                         ColourSet::message, true);

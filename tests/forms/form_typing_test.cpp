@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "tests/forms/form_fixture.h"
+#include "ui/field_date.h"
 #include "ui/field_number.h"
 
 namespace vigilor::ui {
@@ -359,6 +360,78 @@ TEST_F(FormTyping, RefusedValuesStayInEditWithTheRangeMessage) {
         EXPECT_EQ(value, c.expected);
         EXPECT_TRUE(form->changed(0));
         EXPECT_EQ(backend->bells(), 1);
+    }
+}
+
+// Escape in the middle of an edit that names no day or hour ends it with the old value, without
+// a message, and leaves the form: a form can always be left. A real day the form's own rule
+// refuses, and every refusal on Enter, still keep the edit.
+TEST_F(FormTyping, EscapeFromADayOrHourThatDoesNotExistPutsTheOldValueBack) {
+    const auto not_after_2025 = [](const std::string& value) -> std::optional<std::string> {
+        if (value > "2025-12-31") return date_range_message(first_field_date, {2025, 12, 31});
+        return std::nullopt;
+    };
+    const struct {
+        FieldType type;
+        std::vector<int> keys;  // from the form's first key on
+        bool left;              // Escape ended the edit and left the form
+        const char* message;    // shown instead when the edit stays
+    } cases[] = {
+        {FieldType::date, keys({"2025-02-30", key_escape}), true, nullptr},
+        {FieldType::date,
+         keys({key_enter, key_end, key_backspace, key_backspace, "31", key_escape}), true, nullptr},
+        {FieldType::date, keys({"1969-12-31", key_escape}), true, nullptr},
+        {FieldType::date, keys({"2024-1", key_escape}), true, nullptr},
+        {FieldType::date, keys({"2026-03-01", key_escape}), false,
+         "Enter A Date From 1970-01-01 To 2025-12-31"},
+        {FieldType::date, keys({"2025-02-30", key_enter}), false,
+         "Enter A Date From 1970-01-01 To 2038-01-19"},
+        {FieldType::time, keys({"25:00", key_escape}), true, nullptr},
+        {FieldType::time,
+         keys({key_enter, key_end, key_backspace, key_backspace, "75", key_escape}), true, nullptr},
+        {FieldType::time, keys({"25:00", key_enter}), false,
+         "Enter A Time Of Day From 00:00 To 23:59"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(&c - cases));
+        reset();
+        auto form = Form::create(*kit, "Escape", place_centre, place_centre, 3, 50, -1);
+        FieldSpec spec = testing::field_at(c.type, 0, 10);
+        if (c.type == FieldType::date) spec.check = not_after_2025;
+        form->define(spec);
+        form->set_clock_format(ClockFormat{false, ':'});
+        form->set_text(0, "2025-06-15");
+        form->set_time(0, TimeOfDay{8, 30, 0});
+        Form* f = form.get();
+        int leaves = 0;
+        script(c.keys);
+        if (!c.left) {
+            backend->check([&](const Screen& s) { EXPECT_TRUE(shows(s, c.message)); });
+            backend->key(key_escape);  // acknowledges the message
+            backend->check([&](const Screen&) { EXPECT_TRUE(f->editing()); });
+            // A value the field takes, typed over what was refused, and Escape.
+            const bool date = c.type == FieldType::date;
+            script(std::vector<int>(1, key_home));
+            script(std::vector<int>(date ? 10 : 5, key_delete));
+            script(keys({date ? "1996-01-09" : "09:45", key_escape}));
+        }
+        form->run([&leaves](Form&) {
+            ++leaves;
+            return 0;
+        });
+        EXPECT_EQ(leaves, 1);
+        EXPECT_TRUE(form->changed(0));
+        if (c.left) {
+            EXPECT_EQ(backend->bells(), 0);
+            if (c.type == FieldType::date) {
+                EXPECT_EQ(form->text(0), "2025-06-15");
+            } else {
+                EXPECT_EQ(format_time_of_day(form->time(0), {}), "08:30");
+            }
+        } else {
+            EXPECT_EQ(backend->bells(), 1);
+        }
+        EXPECT_EQ(backend->keys_left(), 0u);
     }
 }
 

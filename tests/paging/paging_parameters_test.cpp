@@ -201,7 +201,8 @@ TEST(PagingSection, TheNamesAProfileHolds) {
 }
 
 // What a typed VGPAGE.INI path may lead to: the table of destinations (every console file and a
-// link to each, FIFO, device, directory, dangling link), then files that are no profile, and
+// link to each, FIFO, device, directory, dangling link) refused, then files that are no profile
+// (told apart from the refused ones, for a message of their own), and
 // profiles beyond the reader's limits.
 TEST(ProfileTarget, TheTableOfDestinations) {
     vigilor::testing::DestinationTree tree;
@@ -228,9 +229,9 @@ TEST(ProfileTarget, TheTableOfDestinations) {
         {"empty", "", ProfileTarget::profile},
         {"profile", profile, ProfileTarget::profile},
         {"hand-made pager section", "; pagers\r\n[PAGER #3]\r\nName=x\r\n", ProfileTarget::profile},
-        {"copy of /etc/passwd", passwd, ProfileTarget::refused},
-        {"a report", "ABEND History Listing\r\n\f", ProfileTarget::refused},
-        {"another program's INI", "[Paths]\r\nHome=C:\\\r\n", ProfileTarget::refused},
+        {"copy of /etc/passwd", passwd, ProfileTarget::not_profile},
+        {"a report", "ABEND History Listing\r\n\f", ProfileTarget::not_profile},
+        {"another program's INI", "[Paths]\r\nHome=C:\\\r\n", ProfileTarget::not_profile},
         {"profile with a 65 MB line", profile + long_line + "\r\n", ProfileTarget::cut_short},
         {"70,000 headers before [vgpage]", many_headers, ProfileTarget::cut_short},
     };

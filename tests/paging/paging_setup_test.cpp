@@ -245,28 +245,44 @@ TEST_F(PagingSetup, FileThatCannotBeReadIsNeverReplaced) {
     EXPECT_TRUE(fs::is_fifo(ini));
 }
 
-// A path typed at the prompt that leads to the history, a console file or a file that is no
-// profile is refused there, with the save's message, and the prompt comes back with what was
-// typed; nothing is written.
+// A path typed at the prompt that leads to the history or a console file is refused there, with
+// the save's message, one that leads to a file that is no profile with a message of its own, and
+// the prompt comes back with what was typed; nothing is written.
 TEST_F(PagingSetup, APathThatNoProfileMayReplaceIsRefusedAtThePrompt) {
     const fs::path history = dir / "VIGILOR" / "ABEND.HST";
     const fs::path config = dir / "VIGILOR.CFG";
     put(history, std::string(127200, 'h'));
     put(config, std::string(142, 'c'));
     put(dir / "passwd", "root:x:0:0:root:/root:/bin/bash\n");
+    put(dir / "report.txt", "ABEND History Listing\r\n\f");
     fs::create_symlink(config, dir / "link.ini");
     files::ConsoleFiles files;
     files.site_config = config;
-    for (const std::string& typed :
-         {std::string("SYS:\\VIGILOR\\ABEND.HST"), std::string("sys:\\vigilor\\abend.hst"),
-          config.string(), (dir / "link.ini").string(), (dir / "passwd").string()}) {
+    constexpr const char* refused = "Could Not Save Paging Parameters";
+    constexpr const char* not_profile = "Not A Paging Parameters File";
+    const struct {
+        std::string typed;
+        const char* message;
+    } cases[] = {
+        {"SYS:\\VIGILOR\\ABEND.HST", refused},
+        {"sys:\\vigilor\\abend.hst", refused},
+        {config.string(), refused},
+        {(dir / "link.ini").string(), refused},
+        {(dir / "passwd").string(), not_profile},
+        {(dir / "report.txt").string(), not_profile},
+    };
+    for (const auto& c : cases) {
         for (std::size_t i = 0; i < default_path.size(); ++i) script().key(key_backspace);
-        script().type(typed).key(key_enter);
-        script().check(expect("Could Not Save Paging Parameters")).key(key_escape);
-        script().check(expect("Enter Path For VGPAGE.INI File : " + typed.substr(0, 30)));
+        script().type(c.typed).key(key_enter);
+        script().check([&c](const ui::Screen& s) {
+            EXPECT_TRUE(shows(s, c.message)) << c.typed;
+            EXPECT_FALSE(shows(s, c.message == refused ? not_profile : refused)) << c.typed;
+        });
         script().key(key_escape);
-        EXPECT_EQ(run_paging_setup(rig.kit, default_path, files), 0) << typed;
-        EXPECT_EQ(script().keys_left(), 0u) << typed;
+        script().check(expect("Enter Path For VGPAGE.INI File : " + c.typed.substr(0, 30)));
+        script().key(key_escape);
+        EXPECT_EQ(run_paging_setup(rig.kit, default_path, files), 0) << c.typed;
+        EXPECT_EQ(script().keys_left(), 0u) << c.typed;
     }
     EXPECT_EQ(slurp(history), std::string(127200, 'h'));
     EXPECT_EQ(slurp(config), std::string(142, 'c'));
