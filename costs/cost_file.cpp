@@ -96,4 +96,12 @@ platform::Status store_cost_file(const std::filesystem::path& path,
     return platform::save_file(path, encode_cost_records(records));
 }
 
+platform::Result<std::vector<CostCategory>> load_cost_file_for_editing(
+    const std::filesystem::path& path) {
+    using R = platform::Result<std::vector<CostCategory>>;
+    if (!platform::file_exists(path)) return R::success({});
+    if (auto st = platform::check_writable(path); !st) return R::failure(st.error);
+    return load_cost_file(path);
+}
+
 }  // namespace vigilor::costs

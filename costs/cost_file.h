@@ -57,6 +57,12 @@ class CostCategory {
 // max_cost_records records with EFBIG.
 platform::Result<std::vector<CostCategory>> load_cost_file(const std::filesystem::path& path);
 
+// The categories as the manager opens the file, for reading and writing, since it writes it back
+// when it closes: a missing file is an empty list, a file the user may not write fails with
+// EACCES (or EROFS) rather than after the user's edits.
+platform::Result<std::vector<CostCategory>> load_cost_file_for_editing(
+    const std::filesystem::path& path);
+
 // The records from a byte image of the file (whole records only).
 std::vector<CostCategory> decode_cost_records(std::span<const std::uint8_t> bytes);
 std::vector<std::uint8_t> encode_cost_records(std::span<const CostCategory> records);

@@ -6,7 +6,6 @@
 
 #include "costs/cost_form.h"
 #include "costs/help_topics.h"
-#include "platform/file_io.h"
 #include "ui/list_ops.h"
 #include "ui/messages.h"
 #include "ui/pick_list.h"
@@ -19,16 +18,6 @@ std::string with_errno(const char* format, int error) {
     char text[96];
     std::snprintf(text, sizeof text, format, error);
     return text;
-}
-
-// The categories of the file, or the errno of the open that failed. A missing file is an empty
-// list. The manager opens the file for reading and writing, as it writes it back when it
-// closes: a read-only file fails here rather than after the user's edits.
-platform::Result<std::vector<CostCategory>> load_for_editing(const std::filesystem::path& file) {
-    using R = platform::Result<std::vector<CostCategory>>;
-    if (!platform::file_exists(file)) return R::success({});
-    if (auto st = platform::check_writable(file); !st) return R::failure(st.error);
-    return load_cost_file(file);
 }
 
 int handle_cost_list(ui::Kit& kit, int result) {
@@ -69,7 +58,7 @@ int run_cost_manager(ui::Kit& kit, const std::filesystem::path& file) {
     std::vector<CostCategory> records;
     {
         ui::ScreenScope list_scope(kit, {.fresh_list = true});
-        auto loaded = load_for_editing(file);
+        auto loaded = load_cost_file_for_editing(file);
         if (!loaded) {
             ui::show_message(kit, with_errno("Cannot Open Cost Database (%d)", loaded.error));
             return -1;

@@ -1,6 +1,6 @@
 // The Vigilor console: starts the interface kit on the terminal, runs the main menu, and ends
 // with status 0 after the exit question (or Alt+F10), 1 when the kit cannot start, and 129,
-// as after a hangup, when the terminal can no longer be read.
+// as after a hangup, when the terminal can no longer be read. --check ends with 0 or 1.
 #include <clocale>
 #include <cstdio>
 #include <string>
@@ -15,8 +15,8 @@ int main(int argc, char** argv) {
     // Answered before the terminal is touched, so they work in a pipe or over a dumb line.
     if (auto answer = vigilor::shell::command_line_answer(
             std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc))) {
-        bool written = std::fputs(answer->c_str(), stdout) >= 0;
-        if (std::fflush(stdout) == 0 && written) return 0;
+        bool written = std::fputs(answer->text.c_str(), stdout) >= 0;
+        if (std::fflush(stdout) == 0 && written) return answer->status;
         std::fprintf(stderr, "vigilor: standard output: write failed\n");
         return 1;
     }
