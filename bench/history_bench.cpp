@@ -25,14 +25,19 @@
 namespace {
 
 using namespace vigilor;
-using Rows = ui::List;
+// The list's rows and, for the reader's walk, each row's EntryRow as the list keeps it.
+struct Rows {
+    std::vector<ui::ListEntry> entries;
+    std::vector<history::EntryRow> records;
+};
 
 using bench::live_bytes;
 
 using bench::history_file;
 
 void add_row(Rows& rows, std::int32_t abend_time, std::string_view reason, std::int64_t index) {
-    rows.append(history::format_row_text(abend_time, reason), static_cast<std::int32_t>(index));
+    rows.entries.push_back(ui::ListEntry{history::format_row_text(abend_time, reason),
+                                         static_cast<std::int32_t>(index)});
 }
 
 Rows reader_walk(const std::string& path) {
@@ -41,8 +46,9 @@ Rows reader_walk(const std::string& path) {
     if (!reader) std::abort();
     // As the browser lists them: each row keeps its record's offset and digest.
     reader.value.list_entries([&](std::int64_t, const history::RecordBytes& rec) {
-        rows.append(history::format_row_text(rec),
-                    ui::keep_record(rows, reader.value.current_row()));
+        rows.records.push_back(reader.value.current_row());
+        rows.entries.push_back(ui::ListEntry{history::format_row_text(rec),
+                                             static_cast<std::int32_t>(rows.records.size() - 1)});
         return true;
     });
     return rows;
@@ -96,9 +102,9 @@ void run(benchmark::State& state) {
     for (auto _ : state) {
         std::size_t before = live_bytes;
         Rows rows = Walk(path);
-        entries = rows.entries().size();
+        entries = rows.entries.size();
         bytes_per_entry = entries ? double(live_bytes - before) / double(entries) : 0;
-        benchmark::DoNotOptimize(rows.entries().data());
+        benchmark::DoNotOptimize(rows.entries.data());
     }
     if (entries != static_cast<std::size_t>(state.range(0))) state.SkipWithError("wrong count");
     state.counters["entries"] = static_cast<double>(entries);

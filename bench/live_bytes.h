@@ -10,6 +10,12 @@
 
 namespace vigilor::bench {
 inline std::size_t live_bytes = 0;
+// Both deletes free here: one calling the other lets GCC see malloc's pointer reach operator
+// delete once new is inlined, and warn of a mismatch.
+inline void release(void* p) noexcept {
+    if (p) live_bytes -= malloc_usable_size(p);
+    std::free(p);
+}
 }  // namespace vigilor::bench
 
 void* operator new(std::size_t n) {
@@ -19,9 +25,8 @@ void* operator new(std::size_t n) {
     return p;
 }
 void operator delete(void* p) noexcept {
-    if (p) vigilor::bench::live_bytes -= malloc_usable_size(p);
-    std::free(p);
+    vigilor::bench::release(p);
 }
 void operator delete(void* p, std::size_t) noexcept {
-    operator delete(p);
+    vigilor::bench::release(p);
 }
