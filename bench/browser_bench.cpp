@@ -2,7 +2,8 @@
 // the listing walk as the browser makes it (rows and the texts find and filter need) is the
 // baseline; find, filter and newest-first order are measured after the list is built, and the
 // walk again with the busy notice's progress asked for every record, and the ABEND Groups (F9)
-// over every entry. Heap bytes per entry count everything the list keeps.
+// over every entry, without and with their costs. Heap bytes per entry count everything the list
+// keeps.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -17,6 +18,7 @@
 #include "history/browser_entries.h"
 #include "history/browser_groups.h"
 #include "history/history_file.h"
+#include "reports/entry_pricing.h"
 #include "ui/kit.h"
 
 namespace {
@@ -173,6 +175,32 @@ void BM_groups(benchmark::State& state) {
     state.counters["groups"] = static_cast<double>(groups);
 }
 
+// The same with each group priced as the console prices it when the site files are there (peak
+// 8:00 to 17:59 on weekdays, two categories): BM_groups is its baseline.
+void BM_groups_priced(benchmark::State& state) {
+    Listed& l = built();
+    std::vector<int> shown(l.texts.size());
+    for (std::size_t i = 0; i < shown.size(); ++i) shown[i] = static_cast<int>(i);
+    reports::SiteCosts costs;
+    costs.site.set_peak_start({8, 0, 0});
+    costs.site.set_peak_end({17, 0, 0});
+    for (int d = siteconfig::monday; d <= siteconfig::friday; ++d) costs.site.set_peak_day(d, 1);
+    costs.site.set_onsite_response_minutes(30);
+    costs.site.set_offsite_response_hours(12);
+    costs.categories = {costs::CostCategory("Lost Sales", 100.0f, 40.0f),
+                        costs::CostCategory("Help Desk", 20.0f, 7.77f)};
+    const auto pricing = reports::entry_pricing(std::move(costs));
+    double total = 0;
+    for (auto _ : state) {
+        const auto signatures = history::entry_signatures(l.texts);
+        auto found =
+            history::group_entries(l.texts, signatures, shown, history::GroupOrder::most_entries);
+        total = history::price_groups(found, l.texts, signatures, shown, *pricing);
+        benchmark::DoNotOptimize(found.data());
+    }
+    state.counters["total_cost"] = total;
+}
+
 BENCHMARK(BM_listing_walk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_listing_walk_with_progress)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_find_nothing)->Unit(benchmark::kMillisecond);
@@ -181,6 +209,7 @@ BENCHMARK(BM_filter_server_and_dates)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_newest_first)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_newest_first_scrambled)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_groups)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_groups_priced)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

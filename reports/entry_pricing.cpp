@@ -15,9 +15,12 @@ class SitePricing final : public history::EntryPricing {
                                      std::size_t sets) const override {
         std::vector<ReportTotals> totals(sets);
         ReportTotals all;
+        // Entries in file order mostly fall on the day of the one before: the zone is looked up
+        // once a day.
+        platform::LocalDays days;
         for (std::size_t i = 0; i < entries.size() && i < set_of.size(); ++i) {
             const history::EntryDowntime& e = entries[i];
-            const std::tm local = platform::local_tm(e.abend_time);
+            const std::tm local = days.at(e.abend_time);
             add_to_report_totals(all, e.abend_time, e.downtime, costs_.site, local);
             if (set_of[i] < sets)
                 add_to_report_totals(totals[set_of[i]], e.abend_time, e.downtime, costs_.site,
