@@ -2,7 +2,9 @@
 # vigilor-report groups against list --count over the same history, measured in the same run,
 # interleaved, median of RUNS: both walk every entry; groups also works out each entry's fault
 # signature and keeps one small record per signature. 1,000,000 entries of 10,000 signatures
-# without saved screens (740 MB), and 100,000 of 1,000 for the exponent. Prints the ratio of the
+# without saved screens (740 MB), and 100,000 of 1,000 for the exponent; and 1,000,000 of 10,000
+# signatures whose every reason names another address (no raw text twice: the cache of raw texts
+# fills, gives up, and each entry's signature is worked out by the rule). Prints the ratio of the
 # times and the peak RSS of both (wait4 of the child).
 # And list --group against list over 1,000,000 entries: the first walk that resolves the id, and
 # the signature of every entry in both walks.
@@ -20,9 +22,9 @@ cd "$work"
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-run_case() {  # run_case LABEL ENTRIES SIGNATURES FORMAT: sets time_groups
+run_case() {  # run_case LABEL ENTRIES SIGNATURES FORMAT [addresses]: sets time_groups
   local label=$1 entries=$2 signatures=$3 format=$4
-  "$mkhistory" --bench "$entries" 0 h.hst "$signatures"
+  "$mkhistory" --bench "$entries" 0 h.hst "$signatures" ${5:-}
   rm -f count.times groups.times
   for _ in $(seq "$runs"); do
     "$floor" measure count.out -- "$tool" --history h.hst list --count >>count.times
@@ -50,6 +52,7 @@ run_case "groups text 1M entries, 10k signatures" 1000000 10000 text
 awk -v a="$small" -v b="$time_groups" \
   'BEGIN { printf "%-40s exponent %.2f (time x%.1f for 10x the entries)\n", "groups text", log(b / a) / log(10), b / a }'
 run_case "groups json 1M entries, 10k signatures" 1000000 10000 json
+run_case "groups text 1M, 10k, every address new" 1000000 10000 text addresses
 
 # list --group ID: a first walk resolves the id over the selected entries, the second lists.
 "$mkhistory" --bench 1000000 0 h.hst 10000

@@ -34,7 +34,8 @@ int run_groups(Run& run, const GroupsSettings& s) {
     const ListMatcher matcher(query_of(s.selection, walk->dates));
     GroupTally tally(walk->dates.now);
     if (costs) tally.price(*costs);
-    walk->texts = matcher.texts() | history::server_name_text | history::signature_texts;
+    // The tally reads the server and the signature's texts from the bytes.
+    walk->texts = matcher.texts();
     int read_error = walk->each([&](std::size_t, const HistoryEntry& e) {
         tally.add(e, matcher.matches(e));
         return true;

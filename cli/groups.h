@@ -7,11 +7,14 @@
 // never the entries.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "cli/history_scan.h"
@@ -56,10 +59,13 @@ struct GroupTotals {
 
 class GroupTally {
   public:
-    explicit GroupTally(std::int64_t now) : now_(now) {}
+    // `cache`: where the ids of the texts met are kept (a smaller one in the tests).
+    explicit GroupTally(std::int64_t now, history::SignatureCache cache = history::SignatureCache())
+        : now_(now), cache_(std::move(cache)) {}
     // Prices the selected entries of every group with `costs` (kept by reference).
     void price(const SiteCosts& costs) { costs_ = &costs; }
-    // Every entry of the history, selected or not.
+    // Every entry of the history, selected or not: its texts from the bytes the walk read when
+    // it has them (the record's decoded texts otherwise).
     void add(const HistoryEntry& entry, bool selected);
     // The groups with a selected entry: most entries first, then the latest last seen (by
     // last seen or first seen first with `order`; the highest actual cost first with
@@ -72,15 +78,43 @@ class GroupTally {
     const GroupTotals& totals() const { return totals_; }
 
   private:
-    std::uint32_t server_of(const std::string& name);
+    static constexpr std::uint32_t no_key = history::SignatureCache::no_key;
+    // What an entry changes of its group, in one cache line (a history of many signatures
+    // meets them in turn); the rest of a group is made at the end.
+    struct alignas(64) Tally {
+        std::int64_t count = 0, downtime = 0;  // the selected entries
+        std::int64_t recent = 0, prior = 0;    // every entry
+        std::int32_t first_seen = 0;           // every entry
+        std::int32_t first_selected = 0, last_seen = 0;
+        std::int32_t exception_number = 0;  // the latest selected entry's
+        // The cache key of the latest selected entry's texts, read from the cache at the end
+        // instead of copied at every entry; no_key when texts_ holds them.
+        std::uint32_t latest_key = no_key;
+        // The first servers (numbers + 1, 0 none), the others in more_servers_.
+        std::array<std::uint32_t, 3> servers{};
+    };
+    std::uint32_t server_of(std::string_view name);
+    void add_server(std::size_t group, std::uint32_t server);
     // The group of an id, made when it is new: an open-addressed table of group numbers + 1
     // (0: free) at the id's low bits, which the hash has mixed already.
-    FaultGroup& group_of(history::SignatureId id, std::int32_t abend_time);
+    std::size_t group_of(history::SignatureId id, std::int32_t abend_time);
+    // The group of an entry's texts, found through the cache's key of them when it has one.
+    struct GroupKey {
+        std::size_t group = 0;
+        std::uint32_t key = no_key;
+    };
+    GroupKey group_index(const history::SignatureCache::Found& found, std::int32_t abend_time);
     std::int64_t now_;
     const SiteCosts* costs_ = nullptr;
     GroupTotals totals_;
     std::vector<std::uint32_t> slots_;
-    std::vector<FaultGroup> groups_;
+    // By group.
+    std::vector<Tally> tallies_;
+    std::vector<history::SignatureId> ids_;
+    std::vector<std::pair<std::string, std::string>> texts_;  // reason, process (no_key)
+    std::vector<std::vector<std::uint32_t>> more_servers_;    // sorted
+    std::vector<reports::ReportTotals> priced_;
+    history::SignatureCache cache_;
     // The last entry's server, which the next one most often shares.
     std::string last_server_;
     std::uint32_t last_server_index_ = 0;

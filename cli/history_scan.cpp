@@ -92,6 +92,7 @@ void HistoryScan::fill(HistoryEntry& entry, unsigned texts) const {
     entry.index = reader_.current_index();
     entry.offset = reader_.record_offset();
     history::decode_record_into(reader_.record_bytes(), entry.record, texts);
+    entry.bytes.set(reader_.record_bytes());
     entry.screens = 0;
     const std::uint64_t first_screen = entry.offset + history::record_size;
     if (entry.record.screen_count > 0 && size_ > first_screen) {

@@ -16,6 +16,24 @@
 
 namespace vigilor::cli {
 
+// The record's bytes as the walk read them, for the visit the entry is given to: a copy of the
+// entry has none (the walk reads the next record into the same room).
+class VisitBytes {
+  public:
+    VisitBytes() = default;
+    VisitBytes(const VisitBytes&) noexcept {}
+    VisitBytes& operator=(const VisitBytes& other) noexcept {
+        if (this != &other) bytes_ = nullptr;
+        return *this;
+    }
+    ~VisitBytes() = default;
+    const history::RecordBytes* get() const { return bytes_; }
+    void set(const history::RecordBytes& bytes) { bytes_ = &bytes; }
+
+  private:
+    const history::RecordBytes* bytes_ = nullptr;
+};
+
 struct HistoryEntry {
     std::int64_t index = 0;
     std::uint64_t offset = 0;  // of its record in the file
@@ -23,6 +41,8 @@ struct HistoryEntry {
     // What the file holds of the recorded `screen_count`: none for a negative count, and no
     // more than reach the end of the file (a cut-off last screen counts).
     std::int64_t screens = 0;
+    // Its texts undecoded, for a walk that reads some of them without copying them.
+    VisitBytes bytes;
 };
 
 // The host path of a --history, --histories or --output value. It is a DOS path only when it

@@ -1,7 +1,11 @@
 #include "history/fault_signature.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
+#include <cstddef>
+#include <cstring>
 
 #include "platform/cp437_fold.h"
 
@@ -25,75 +29,78 @@ constexpr bool is_word(std::uint8_t c) {
            (c >= 0xA0 && c <= 0xA5) || c == 0xE1;
 }
 
-// Each code folded as the browser's find folds it, in a table the scan reads inline (a history
-// of a million entries passes some fifty million bytes through it).
-const std::array<std::uint8_t, 256>& fold_table() {
-    static const std::array<std::uint8_t, 256> table = [] {
-        std::array<std::uint8_t, 256> t{};
-        for (std::size_t c = 0; c < t.size(); ++c)
-            t[c] = platform::fold_cp437(static_cast<std::uint8_t>(c));
+enum : std::uint8_t { digit_kind = 1, hex_kind = 2, word_kind = 4 };
+
+// Each code folded as the browser's find folds it, and what the folded code is, in tables the
+// scan reads inline (a history of a million entries passes some fifty million bytes through).
+struct ByteTables {
+    std::array<std::uint8_t, 256> folded{};
+    std::array<std::uint8_t, 256> kind{};
+};
+
+const ByteTables& byte_tables() {
+    static const ByteTables tables = [] {
+        ByteTables t;
+        for (std::size_t c = 0; c < 256; ++c) {
+            const std::uint8_t f = platform::fold_cp437(static_cast<std::uint8_t>(c));
+            t.folded[c] = f;
+            t.kind[c] = static_cast<std::uint8_t>((is_digit(f) ? digit_kind : 0) |
+                                                  (is_hex(f) ? hex_kind : 0) |
+                                                  (is_word(f) ? word_kind : 0));
+        }
         return t;
     }();
-    return table;
+    return tables;
 }
 
-// Walks the folded text once and hands each byte of the normalized text to `emit`; spaces are
-// held back until a byte after them is emitted, which collapses runs and trims both ends.
-template <typename Emit>
-void normalize(std::string_view text, Emit&& emit) {
+// Writes the normalized text to `out`, which has room for text.size() bytes (it is never
+// longer), and returns its size. One pass: a word's bytes are written as they come and taken
+// back for one "#" when the whole word turns out to be a hexadecimal number.
+std::size_t normalize_into(std::string_view text, char* out) {
+    const ByteTables& t = byte_tables();
+    const auto* s = reinterpret_cast<const std::uint8_t*>(text.data());
     const std::size_t n = text.size();
-    const auto& fold = fold_table();
-    auto at = [&](std::size_t i) { return fold[static_cast<std::uint8_t>(text[i])]; };
-    bool any = false, space = false;
-    auto put = [&](std::uint8_t c) {
-        if (space && any) emit(static_cast<std::uint8_t>(' '));
-        space = false;
-        any = true;
-        emit(c);
-    };
-    std::size_t i = 0;
+    std::size_t i = 0, o = 0;
     while (i < n) {
-        const std::uint8_t c = at(i);
-        if (c == '0' && i + 2 < n && at(i + 1) == 'x' && is_hex(at(i + 2))) {
-            i += 2;
-            while (i < n && is_hex(at(i))) ++i;
-            put('#');
+        if (!(t.kind[s[i]] & word_kind)) {
+            const std::uint8_t c = t.folded[s[i++]];
+            if (c != ' ')
+                out[o++] = static_cast<char>(c);
+            else if (o > 0 && out[o - 1] != ' ')
+                out[o++] = ' ';
             continue;
         }
-        if (is_word(c) && (i == 0 || !is_word(at(i - 1)))) {
-            std::size_t end = i;
-            bool all_hex = true, digit = false;
-            for (; end < n && is_word(at(end)); ++end) {
-                all_hex = all_hex && is_hex(at(end));
-                digit = digit || is_digit(at(end));
+        const std::size_t word = i, word_out = o;
+        unsigned all = hex_kind, any = 0;  // over the word's bytes
+        while (i < n) {
+            const unsigned k = t.kind[s[i]];
+            if (!(k & word_kind)) break;
+            const std::uint8_t c = t.folded[s[i]];
+            if (c == '0' && i + 2 < n && t.folded[s[i + 1]] == 'x' &&
+                (t.kind[s[i + 2]] & hex_kind)) {
+                // "0x" and its digits; the word holds an x, so it is no hexadecimal number.
+                i += 2;
+                while (i < n && (t.kind[s[i]] & hex_kind)) ++i;
+                out[o++] = '#';
+                all = 0;
+            } else if (k & digit_kind) {
+                while (i < n && (t.kind[s[i]] & digit_kind)) ++i;
+                out[o++] = '#';
+                any |= digit_kind;
+            } else {
+                out[o++] = static_cast<char>(c);
+                all &= k;
+                ++i;
             }
-            if (all_hex && digit && end - i >= 4) {
-                i = end;
-                put('#');
-                continue;
-            }
         }
-        if (is_digit(c)) {
-            while (i < n && is_digit(at(i))) ++i;
-            put('#');
-            continue;
+        if (all && any && i - word >= 4) {
+            o = word_out;
+            out[o++] = '#';
         }
-        if (c == ' ') {
-            space = true;
-        } else {
-            put(c);
-        }
-        ++i;
     }
+    if (o > 0 && out[o - 1] == ' ') --o;
+    return o;
 }
-
-struct Fnv {
-    std::uint64_t h = fnv_offset;
-    void add(std::uint8_t c) { h = (h ^ c) * fnv_prime; }
-    void add(std::string_view s) {
-        for (char c : s) add(static_cast<std::uint8_t>(c));
-    }
-};
 
 // The class without a string: a number of up to 11 characters, or "software".
 struct ClassText {
@@ -112,12 +119,30 @@ struct ClassText {
     std::string_view view() const { return {buf, size}; }
 };
 
+std::uint64_t fnv1a(const char* bytes, std::size_t size) {
+    std::uint64_t h = fnv_offset;
+    for (std::size_t i = 0; i < size; ++i)
+        h = (h ^ static_cast<std::uint8_t>(bytes[i])) * fnv_prime;
+    return h;
+}
+
+// The hashed bytes, class NUL reason NUL process, laid out in `out` (room for all of them
+// before normalizing): their size.
+std::size_t signature_bytes(std::int32_t exception_number, std::string_view reason,
+                            std::string_view process, char* out) {
+    const ClassText c(exception_number);
+    std::size_t o = c.view().copy(out, c.size);
+    out[o++] = '\0';
+    o += normalize_into(reason, out + o);
+    out[o++] = '\0';
+    return o + normalize_into(process, out + o);
+}
+
 }  // namespace
 
 std::string normalize_fault_text(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    normalize(text, [&](std::uint8_t c) { out += static_cast<char>(c); });
+    std::string out(text.size(), '\0');
+    out.resize(normalize_into(text, out.data()));
     return out;
 }
 
@@ -133,13 +158,19 @@ FaultSignature fault_signature(std::int32_t exception_number, std::string_view a
 
 SignatureId signature_id(std::int32_t exception_number, std::string_view abend_reason,
                          std::string_view running_process) {
-    Fnv fnv;
-    fnv.add(ClassText(exception_number).view());
-    fnv.add(0);
-    normalize(abend_reason, [&](std::uint8_t c) { fnv.add(c); });
-    fnv.add(0);
-    normalize(running_process, [&](std::uint8_t c) { fnv.add(c); });
-    return fnv.h >> (64 - 4 * signature_id_digits);
+    // A record's texts fit the stack; longer ones (a caller's own) take the heap.
+    constexpr std::size_t on_stack = 512;
+    const std::size_t room = 16 + abend_reason.size() + running_process.size();
+    char stack[on_stack];
+    std::string heap;
+    char* bytes = stack;
+    if (room > on_stack) {
+        heap.resize(room);
+        bytes = heap.data();
+    }
+    const std::size_t size =
+        signature_bytes(exception_number, abend_reason, running_process, bytes);
+    return fnv1a(bytes, size) >> (64 - 4 * signature_id_digits);
 }
 
 SignatureId signature_id(const RecordBytes& record) {
@@ -148,6 +179,228 @@ SignatureId signature_id(const RecordBytes& record) {
 
 SignatureId signature_id(const AbendRecord& record) {
     return signature_id(record.exception_number, record.abend_reason, record.running_process);
+}
+
+namespace {
+
+constexpr std::uint64_t mix_factor = 0x9E3779B97F4A7C15ull;
+
+std::uint64_t mix(std::uint64_t h, std::uint64_t word) {
+    return (std::rotl(h, 5) ^ word) * mix_factor;
+}
+
+std::uint64_t load64(const char* at) {
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+constexpr bool little_endian = std::endian::native == std::endian::little;
+
+// The first `n` bytes (0 to 8) of a word as it lies in memory, the others zero.
+std::uint64_t first_bytes(std::uint64_t word, std::size_t n) {
+    if (n >= 8) return word;
+    if (n == 0) return 0;
+    if constexpr (little_endian)
+        return word & ((std::uint64_t{1} << (8 * n)) - 1);
+    else
+        return word & ~((std::uint64_t{1} << (64 - 8 * n)) - 1);
+}
+
+// A quick hash of a text, eight bytes at a time, and the text's size: only the cache's table
+// reads it. Its last word holds its last bytes and zero bytes after them, whether the text
+// comes as a view or as a record's field (hash_field).
+struct TextHash {
+    std::uint64_t hash = 0;
+    std::size_t size = 0;
+};
+
+TextHash hash_text(std::string_view text) {
+    std::uint64_t h = 0;
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) h = mix(h, load64(text.data() + i));
+    if (i < n) {
+        char last[8] = {};
+        text.copy(last, n - i, i);
+        h = mix(h, load64(last));
+    }
+    return {mix(h, n), n};
+}
+
+// The same for a record's text field of `width` bytes at `field`, which ends at its first NUL
+// or at the end of the field, without looking for the NUL first. Reads up to 7 bytes past the
+// field, which the record holds (no text field ends within 8 bytes of the record's end).
+TextHash hash_field(const std::uint8_t* field, std::size_t width) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    std::uint64_t h = 0;
+    std::size_t i = 0;
+    for (;;) {
+        const std::uint64_t word = load64(reinterpret_cast<const char*>(field + i));
+        // The lowest byte flagged is the first zero byte in memory order (a flag above a zero
+        // byte can be false, one below it never is).
+        const std::uint64_t zero = (word - ones) & ~word & highs;
+        std::size_t take = std::min<std::size_t>(width - i, 8);
+        if (zero != 0) {
+            const int bit = little_endian ? std::countr_zero(zero) : std::countl_zero(zero);
+            take = std::min<std::size_t>(take, static_cast<std::size_t>(bit / 8));
+        }
+        if (take == 8) {
+            h = mix(h, word);
+            i += 8;
+            if (i < width) continue;
+        } else if (take > 0) {
+            h = mix(h, first_bytes(word, take));
+            i += take;
+        }
+        return {mix(h, i), i};
+    }
+}
+
+// Two texts of the same size alike, eight bytes at a time (the last 8 once more when the size is
+// no multiple of 8).
+bool same_bytes(const char* a, const char* b, std::size_t n) {
+    if (n < 8) return std::string_view(a, n) == std::string_view(b, n);
+    std::uint64_t diff = 0;
+    for (std::size_t i = 0; i + 8 <= n; i += 8) diff |= load64(a + i) ^ load64(b + i);
+    return (diff | (load64(a + n - 8) ^ load64(b + n - 8))) == 0;
+}
+
+// The table's hash of a key, from its texts' hashes (made side by side: no dependence between
+// them) and the class.
+std::uint64_t key_hash(std::int32_t exception_class, std::uint64_t reason, std::uint64_t process) {
+    // The words' high bits reach only the high bits of the products: a finish that folds
+    // them down (MurmurHash3's), so that the low bits that place a key depend on every byte.
+    std::uint64_t h = reason ^ std::rotl(process, 32) ^ static_cast<std::uint32_t>(exception_class);
+    h = (h ^ (h >> 33)) * 0xFF51AFD7ED558CCDull;
+    h = (h ^ (h >> 33)) * 0xC4CEB9FE1A85EC53ull;
+    return h ^ (h >> 33);
+}
+
+std::uint64_t key_hash(std::int32_t exception_class, std::string_view reason,
+                       std::string_view process) {
+    return key_hash(exception_class, hash_text(reason).hash, hash_text(process).hash);
+}
+
+constexpr std::uint64_t tag_bits = 0xFFF0000000000000ull;
+constexpr unsigned key_shift = 32;
+constexpr std::uint64_t key_bits = 0x000FFFFF00000000ull;
+static_assert(SignatureCache::default_text_limit / 8 < (key_bits >> key_shift));
+
+}  // namespace
+
+SignatureCache::Head SignatureCache::head(std::uint32_t key) const {
+    Head k;
+    std::memcpy(&k, arena_.data() + key, sizeof k);
+    return k;
+}
+
+void SignatureCache::set_value(const Found& found, std::uint32_t value) {
+    if (found.key != no_key) slots_[found.slot] = (slots_[found.slot] & ~0xFFFFFFFFull) | value;
+}
+
+void SignatureCache::clear_values() {
+    for (std::uint64_t& slot : slots_) slot &= ~0xFFFFFFFFull;
+}
+
+SignatureCache::Found SignatureCache::find(std::int32_t exception_number,
+                                           std::string_view abend_reason,
+                                           std::string_view running_process) {
+    if (!looking_)
+        return {signature_id(exception_number, abend_reason, running_process),
+                no_key,
+                0,
+                0,
+                abend_reason,
+                running_process};
+    const std::int32_t exception = exception_number < 32 ? exception_number : 32;
+    return look_up(key_hash(exception, abend_reason, running_process), exception_number,
+                   abend_reason, running_process);
+}
+
+SignatureCache::Found SignatureCache::find(const RecordBytes& record) {
+    const std::int32_t exception_number = record.exception_number();
+    if (!looking_) return find(exception_number, record.abend_reason(), record.running_process());
+    const std::uint8_t* b = record.bytes().data();
+    const TextHash reason = hash_field(b + field::abend_reason, field::abend_reason_width);
+    const TextHash process = hash_field(b + field::running_process, field::running_process_width);
+    static_assert(field::running_process + field::running_process_width + 8 <= record_size);
+    const std::int32_t exception = exception_number < 32 ? exception_number : 32;
+    return look_up(key_hash(exception, reason.hash, process.hash), exception_number,
+                   {reinterpret_cast<const char*>(b + field::abend_reason), reason.size},
+                   {reinterpret_cast<const char*>(b + field::running_process), process.size});
+}
+
+SignatureCache::Found SignatureCache::look_up(std::uint64_t h, std::int32_t exception_number,
+                                              std::string_view abend_reason,
+                                              std::string_view running_process) {
+    const std::int32_t exception = exception_number < 32 ? exception_number : 32;
+    if (full_ && ++tried_ >= std::max(key_limit_, 1024u)) {
+        looking_ = 2 * missed_ < tried_;
+        tried_ = missed_ = 0;
+    }
+    if (!slots_.empty()) {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t at = h & mask; slots_[at] != 0; at = (at + 1) & mask) {
+            const std::uint64_t slot = slots_[at];
+            if ((slot & tag_bits) != (h & tag_bits)) continue;
+            const auto key = static_cast<std::uint32_t>(((slot & key_bits) >> key_shift) - 1) * 8;
+            const Head k = head(key);
+            const char* texts = arena_.data() + key + sizeof(Head);
+            if (k.exception_class == exception && k.reason_size == abend_reason.size() &&
+                k.process_size == running_process.size() &&
+                same_bytes(texts, abend_reason.data(), k.reason_size) &&
+                same_bytes(texts + k.reason_size, running_process.data(), k.process_size))
+                return {k.id, key,          static_cast<std::uint32_t>(slot),
+                        at,   abend_reason, running_process};
+        }
+    }
+    const SignatureId id = signature_id(exception_number, abend_reason, running_process);
+    const std::size_t size =
+        (sizeof(Head) + abend_reason.size() + running_process.size() + 7) & ~std::size_t{7};
+    if (full_ || keys_ >= key_limit_ || abend_reason.size() > 0xFFFF ||
+        running_process.size() > 0xFFFF || arena_.size() + size > text_limit_) {
+        full_ = true;
+        ++missed_;
+        return {id, no_key, 0, 0, abend_reason, running_process};
+    }
+    if (10 * (keys_ + 1) > 7 * slots_.size()) {
+        // Grow and place every key again, from its texts (a slot holds only the high bits of
+        // the hash, its place came from the low ones).
+        std::vector<std::uint64_t> grown(std::max<std::size_t>(1024, 2 * slots_.size()), 0);
+        const std::size_t mask = grown.size() - 1;
+        for (const std::uint64_t slot : slots_) {
+            if (slot == 0) continue;
+            const auto key = static_cast<std::uint32_t>(((slot & key_bits) >> key_shift) - 1) * 8;
+            std::size_t at = key_hash(head(key).exception_class, this->abend_reason(key),
+                                      this->running_process(key)) &
+                             mask;
+            while (grown[at] != 0) at = (at + 1) & mask;
+            grown[at] = slot;
+        }
+        slots_ = std::move(grown);
+    }
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t at = h & mask;
+    while (slots_[at] != 0) at = (at + 1) & mask;
+    const auto key = static_cast<std::uint32_t>(arena_.size());
+    slots_[at] = (h & tag_bits) | (std::uint64_t{key / 8 + 1} << key_shift);
+    const Head k{id, exception, static_cast<std::uint16_t>(abend_reason.size()),
+                 static_cast<std::uint16_t>(running_process.size())};
+    arena_.append(reinterpret_cast<const char*>(&k), sizeof k);
+    arena_.append(abend_reason).append(running_process);
+    arena_.resize(key + size, '\0');
+    ++keys_;
+    return {id, key, 0, at, abend_reason, running_process};
+}
+
+std::string_view SignatureCache::abend_reason(std::uint32_t key) const {
+    return std::string_view(arena_).substr(key + sizeof(Head), head(key).reason_size);
+}
+
+std::string_view SignatureCache::running_process(std::uint32_t key) const {
+    const Head k = head(key);
+    return std::string_view(arena_).substr(key + sizeof(Head) + k.reason_size, k.process_size);
 }
 
 std::string format_signature_id(SignatureId id) {

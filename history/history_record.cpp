@@ -110,6 +110,9 @@ std::int32_t RecordBytes::abend_time() const {
 std::int32_t RecordBytes::screen_count() const {
     return p::get_i32(bytes_, field::screen_count);
 }
+std::string_view RecordBytes::server_name() const {
+    return text_view(bytes_, field::server_name, field::server_name_width);
+}
 std::string_view RecordBytes::abend_reason() const {
     return text_view(bytes_, field::abend_reason, field::abend_reason_width);
 }

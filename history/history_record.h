@@ -85,6 +85,7 @@ class RecordBytes {
     std::span<std::uint8_t, record_size> mutable_bytes() { return bytes_; }
 
     // The fields the listing walk needs, read straight from the bytes.
+    std::string_view server_name() const;
     std::int32_t abend_time() const;
     std::int32_t screen_count() const;
     std::string_view abend_reason() const;

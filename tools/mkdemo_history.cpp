@@ -4,8 +4,9 @@
 // console's ABEND Groups and `vigilor-report groups` show them.
 //   mkdemo_history OUT_FILE
 //   mkdemo_history --repeats OUT_FILE                   the second demo history
-//   mkdemo_history --bench N M OUT_FILE [SIGNATURES]    N entries of M screens each, for the
-//                                                       benchmarks, of 12 or SIGNATURES faults
+//   mkdemo_history --bench N M OUT_FILE [SIGNATURES [addresses]]
+//       N entries of M screens each, for the benchmarks, of 12 or SIGNATURES faults; with
+//       "addresses" every reason names another address (the same faults, no text twice)
 //   mkdemo_history --append [--split N] [--pause MS] [--only N] [--from N] SERVER TIME OUT_FILE
 //       one more ABEND of SERVER at TIME (calendar seconds) written at the end of OUT_FILE in
 //       place, as the server module appends it (the file is made when there is none): the first
@@ -295,8 +296,10 @@ int append_entry(const char* server_name, std::int32_t abend_time, const char* o
 
 // Large files are streamed: one entry at a time, the same screens for every entry.
 // With `signatures`, the reasons end in a word of letters that takes that many values, so that
-// the file holds that many fault signatures.
-int write_bench(long entries, long screens_each, const char* out_path, long signatures) {
+// the file holds that many fault signatures; with `addresses` each reason ends in an address
+// of its own as well.
+int write_bench(long entries, long screens_each, const char* out_path, long signatures,
+                bool addresses) {
     std::ofstream out(out_path, std::ios::binary | std::ios::trunc);
     if (!out) {
         std::fprintf(stderr, "mkdemo_history: cannot create %s\n", out_path);
@@ -328,6 +331,11 @@ int write_bench(long entries, long screens_each, const char* out_path, long sign
             for (long k = kind; k > 0 || r.abend_reason.back() == ' '; k /= 26)
                 r.abend_reason += static_cast<char>('a' + k % 26);
         }
+        if (addresses) {
+            char at[16];
+            std::snprintf(at, sizeof at, " 0x%08lX", static_cast<unsigned long>(i) & 0xFFFFFFFFul);
+            r.abend_reason += at;
+        }
         r.exception_number = a.exception_number;
         r.error_code = a.error_code;
         fill_registers(r, static_cast<unsigned>(i));
@@ -347,7 +355,8 @@ int usage() {
     std::fprintf(stderr,
                  "usage: mkdemo_history OUT_FILE\n"
                  "       mkdemo_history --repeats OUT_FILE\n"
-                 "       mkdemo_history --bench ENTRIES SCREENS_EACH OUT_FILE [SIGNATURES]\n"
+                 "       mkdemo_history --bench ENTRIES SCREENS_EACH OUT_FILE [SIGNATURES "
+                 "[addresses]]\n"
                  "       mkdemo_history --append [--split N] [--pause MS] [--only N] [--from N] "
                  "SERVER TIME OUT_FILE\n"
                  "       mkdemo_history --truncate ENTRIES OUT_FILE\n"
@@ -386,18 +395,19 @@ int append_command(int argc, char** argv) {
 int main(int argc, char** argv) {
     if (argc == 2 && argv[1][0] != '-') return write_demo(argv[1]);
     if (argc == 3 && std::string(argv[1]) == "--repeats") return write_repeats(argv[2]);
-    if ((argc == 5 || argc == 6) && std::string(argv[1]) == "--bench") {
+    if (argc >= 5 && argc <= 7 && std::string(argv[1]) == "--bench") {
         char* end = nullptr;
         long n = std::strtol(argv[2], &end, 10);
         if (*end || n < 0) return usage();
         long m = std::strtol(argv[3], &end, 10);
         if (*end || m < 0 || m > 1000) return usage();
         long k = 0;
-        if (argc == 6) {
+        if (argc >= 6) {
             k = std::strtol(argv[5], &end, 10);
             if (*end || k < 1) return usage();
         }
-        return write_bench(n, m, argv[4], k);
+        if (argc == 7 && std::string(argv[6]) != "addresses") return usage();
+        return write_bench(n, m, argv[4], k, argc == 7);
     }
     if (argc >= 5 && std::string(argv[1]) == "--append") return append_command(argc, argv);
     if (argc == 4 && std::string(argv[1]) == "--truncate") {

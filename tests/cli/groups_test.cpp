@@ -1,9 +1,13 @@
 // `vigilor-report groups` and `list --group`: a small history of three servers in which one
 // page fault recurs at other addresses in other worker processes, against a fixed clock.
+#include "cli/groups.h"
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <sstream>
 
+#include "cli/history_scan.h"
 #include "tests/cli/cli_fixture.h"
 #include "tests/cli/csv_reader.h"
 #include "tests/cli/zone_guard.h"
@@ -199,6 +203,64 @@ TEST_F(GroupsTest, AnAmbiguousOrMalformedGroupIsAUsageError) {
     // A prefix that names no group among the selected entries lists nothing.
     r = run("list", {"--group", "19cc465", "--server", "FS2", "--count"});
     EXPECT_EQ(r.out, "0\n");
+}
+
+// The tally finds a group through the cache of raw texts, or, when the cache has no room, by
+// the id computed; from the bytes the walk read, or from the decoded record when an entry comes
+// without them. Every way gives the same groups, field for field, the latest texts included.
+TEST_F(GroupsTest, TheTallyGivesTheSameGroupsWithTheCacheFullOrWithoutTheBytes) {
+    // More raw texts than the small caches hold, in another order than their groups'.
+    auto entries = fixture();
+    for (int i = 0; i < 40; ++i) {
+        entries.push_back(Entry{i % 2 ? "FS1" : "FS4",
+                                1797000000 + 3600 * i,
+                                1797000000 + 3600 * i + 60,
+                                "Fault at 0x" + std::to_string(1000 + i),
+                                "Server " + std::to_string(i % 7),
+                                i % 3 ? 14 : 40,
+                                0,
+                                {},
+                                {}});
+    }
+    write_file(history, history_bytes(entries));
+    const std::int64_t clock = 1798675200;  // 2026-12-31
+    auto render = [&](GroupTally& tally) {
+        std::ostringstream out;
+        auto groups = tally.finish(GroupOrder::count, false, std::nullopt);
+        write_groups(out, groups, tally.server_names(), OutputFormat::json);
+        return out.str();
+    };
+    auto walked = [&](history::SignatureCache cache) {
+        GroupTally tally(clock, std::move(cache));
+        auto scan = HistoryScan::open(history);
+        EXPECT_TRUE(scan);
+        int i = 0;
+        scan.value.each(
+            [&](const HistoryEntry& e) {
+                EXPECT_NE(e.bytes.get(), nullptr);
+                tally.add(e, i++ % 5 != 0);
+                return true;
+            },
+            history::no_texts | history::abend_reason_text);
+        return render(tally);
+    };
+    auto decoded = [&](history::SignatureCache cache) {
+        GroupTally tally(clock, std::move(cache));
+        auto read = read_history(history);
+        EXPECT_TRUE(read);
+        int i = 0;
+        for (const auto& e : read.value) {
+            EXPECT_EQ(e.bytes.get(), nullptr);
+            tally.add(e, i++ % 5 != 0);
+        }
+        return render(tally);
+    };
+    const std::string expected = walked(history::SignatureCache());
+    EXPECT_NE(expected.find("\"reason\": \"Fault at 0x1039\""), std::string::npos) << expected;
+    EXPECT_EQ(walked(history::SignatureCache(0)), expected);
+    EXPECT_EQ(walked(history::SignatureCache(3)), expected);
+    EXPECT_EQ(decoded(history::SignatureCache()), expected);
+    EXPECT_EQ(decoded(history::SignatureCache(3)), expected);
 }
 
 }  // namespace

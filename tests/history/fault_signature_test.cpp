@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/bytes.h"
 
@@ -139,6 +142,114 @@ TEST(FaultSignature, PrefixesOfSixToTwelveDigits) {
             EXPECT_EQ(prefix->matches(id), c.matches) << c.text;
         }
     }
+}
+
+// A record's bytes with its texts laid in their fields as given (no NUL added: a text as long
+// as its field fills it), and bytes after each text's NUL.
+RecordBytes raw_record(std::int32_t exception, std::string_view reason, std::string_view process,
+                       std::uint8_t after_nul = 0) {
+    std::array<std::uint8_t, record_size> b{};
+    std::fill(b.begin(), b.end(), after_nul);
+    auto lay = [&](std::size_t offset, std::size_t width, std::string_view text) {
+        for (std::size_t i = 0; i < width; ++i)
+            b[offset + i] = i < text.size() ? static_cast<std::uint8_t>(text[i]) : 0;
+        // What follows the NUL is left to the record; the field's bytes after it do not count.
+        for (std::size_t i = text.size() + 1; i < width; ++i) b[offset + i] = after_nul;
+    };
+    lay(field::abend_reason, field::abend_reason_width, reason);
+    lay(field::running_process, field::running_process_width, process);
+    platform::put_i32(b, field::exception_number, exception);
+    return RecordBytes(b);
+}
+
+// The cache of raw texts gives every text the rule's id whether it finds the texts or computes
+// them, and keeps them as the record holds them, through the table's growth and when full.
+TEST(FaultSignature, TheCacheGivesTheRulesIdsAndKeepsTheTexts) {
+    struct Case {
+        const char* name;
+        std::int32_t exception;
+        std::string reason, process;
+        std::uint8_t after_nul;
+    };
+    const Case cases[] = {
+        {"plain", 14, "Page Fault at 0x0012AB40", "Server 03", 0},
+        {"another address: another key, one id", 14, "Page Fault at 0x00409C10", "Server 03", 0},
+        {"bytes after the NUL", 14, "Page Fault at 0x0012AB40", "Server 03", 0xAA},
+        {"software numbers share a key", 40, "Lost interrupt", "Disk", 0},
+        {"", 1000, "Lost interrupt", "Disk", 0},
+        {"processor exceptions do not", 13, "Lost interrupt", "Disk", 0},
+        {"empty texts", 14, "", "", 0x55},
+        {"a word long exactly", 14, "12345678", "abcdefgh", 0},
+        {"short texts", 14, "a", "bc", 0xFF},
+        {"a reason filling its field", 14, std::string(field::abend_reason_width, 'R'), "P", 0},
+        {"a process filling its span", 14, "R", std::string(field::running_process_width, '7'), 0},
+        {"a 79-character reason", 99, std::string(79, 'x'), "Server 01", 0},
+    };
+    SignatureCache cache;
+    std::vector<std::uint32_t> keys;
+    for (const auto& c : cases) {
+        const RecordBytes r = raw_record(c.exception, c.reason, c.process, c.after_nul);
+        const SignatureId id = signature_id(r);
+        const auto found = cache.find(r);
+        EXPECT_EQ(found.id, id) << c.name;
+        EXPECT_EQ(found.abend_reason, r.abend_reason()) << c.name;
+        EXPECT_EQ(found.running_process, r.running_process()) << c.name;
+        ASSERT_NE(found.key, SignatureCache::no_key) << c.name;
+        // The same texts as views find the same key.
+        const auto again = cache.find(c.exception, r.abend_reason(), r.running_process());
+        EXPECT_EQ(again.key, found.key) << c.name;
+        EXPECT_EQ(again.id, id) << c.name;
+        keys.push_back(found.key);
+    }
+    // Bytes after the NUL and a software number do not make a new key.
+    EXPECT_EQ(keys[2], keys[0]);
+    EXPECT_EQ(keys[4], keys[3]);
+    EXPECT_NE(keys[5], keys[3]);
+    EXPECT_NE(keys[1], keys[0]);
+    EXPECT_EQ(cache.find(raw_record(14, cases[0].reason, cases[0].process)).id,
+              cache.find(raw_record(14, cases[1].reason, cases[1].process)).id);
+
+    // Enough keys to grow the table several times; the first ones are still found, with the
+    // number kept with them.
+    for (int i = 0; i < 5000; ++i) {
+        const std::string reason = "Fault " + std::to_string(i) + " in module " + std::to_string(i);
+        const auto f = cache.find(14, reason, "Server 01");
+        EXPECT_EQ(f.id, signature_id(14, reason, "Server 01"));
+        if (f.value == 0) cache.set_value(f, static_cast<std::uint32_t>(i + 1));
+    }
+    for (int i : {0, 1, 2500, 4999}) {
+        const std::string reason = "Fault " + std::to_string(i) + " in module " + std::to_string(i);
+        const auto f = cache.find(14, reason, "Server 01");
+        EXPECT_EQ(f.value, static_cast<std::uint32_t>(i + 1)) << i;
+        EXPECT_EQ(cache.abend_reason(f.key), reason) << i;
+        EXPECT_EQ(cache.running_process(f.key), "Server 01") << i;
+    }
+    cache.clear_values();
+    EXPECT_EQ(cache.find(14, "Fault 1 in module 1", "Server 01").value, 0u);
+    EXPECT_EQ(cache.abend_reason(keys[9]), cases[9].reason);
+}
+
+TEST(FaultSignature, AFullCacheComputesTheRestAndStopsLookingWhenItMissesMostly) {
+    SignatureCache cache(2);
+    const auto a = cache.find(14, "Page Fault at 0x1", "Server 1");
+    const auto b = cache.find(13, "General Protection", "Server 2");
+    EXPECT_NE(a.key, SignatureCache::no_key);
+    EXPECT_NE(b.key, SignatureCache::no_key);
+    // A third text is not kept; every text, kept or not, has the rule's id.
+    for (int round = 0; round < 3000; ++round) {
+        const std::string reason = "Page Fault at 0x" + std::to_string(100000 + round);
+        const auto f = cache.find(14, reason, "Server 1");
+        EXPECT_EQ(f.key, SignatureCache::no_key);
+        ASSERT_EQ(f.id, signature_id(14, reason, "Server 1")) << round;
+        ASSERT_EQ(f.abend_reason, reason);
+    }
+    // Past the window of misses it has stopped looking: a kept text is computed too.
+    const auto late = cache.find(14, "Page Fault at 0x1", "Server 1");
+    EXPECT_EQ(late.key, SignatureCache::no_key);
+    EXPECT_EQ(late.id, a.id);
+    // No room for the texts at all: nothing is kept.
+    SignatureCache tiny(10, 8);
+    EXPECT_EQ(tiny.find(14, "Page Fault", "Server 1").key, SignatureCache::no_key);
 }
 
 }  // namespace
