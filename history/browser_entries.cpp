@@ -8,11 +8,12 @@
 namespace vigilor::history {
 namespace {
 
-bool equal_ignoring_case(std::string_view a, std::string_view folded) {
-    if (a.size() != folded.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (platform::fold_cp437(static_cast<std::uint8_t>(a[i])) !=
-            static_cast<std::uint8_t>(folded[i]))
+// Whether `name` starts with the folded `prefix`, letter case ignored.
+bool starts_ignoring_case(std::string_view name, std::string_view prefix) {
+    if (name.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (platform::fold_cp437(static_cast<std::uint8_t>(name[i])) !=
+            static_cast<std::uint8_t>(prefix[i]))
             return false;
     return true;
 }
@@ -94,6 +95,13 @@ std::size_t EntryTexts::bytes_held() const {
     return items_.capacity() * sizeof(Item) + texts_.capacity();
 }
 
+bool names_a_server(const EntryTexts& texts, std::string_view server) {
+    const std::string prefix = platform::fold_cp437(server);
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        if (starts_ignoring_case(texts.server_name(i), prefix)) return true;
+    return false;
+}
+
 std::vector<int> shown_entries(const EntryTexts& texts, const ui::List& rows,
                                const EntryFilter& filter, bool newest_first) {
     const std::size_t n = std::min(texts.size(), rows.entries().size());
@@ -106,7 +114,7 @@ std::vector<int> shown_entries(const EntryTexts& texts, const ui::List& rows,
         const std::int64_t time = texts.abend_time(i);
         if (filter.from && time < *filter.from) continue;
         if (filter.until && time > *filter.until) continue;
-        if (!server.empty() && !equal_ignoring_case(texts.server_name(i), server)) continue;
+        if (!server.empty() && !starts_ignoring_case(texts.server_name(i), server)) continue;
         if (!needle.empty() && !entry_holds(texts, i, rows, needle, made)) continue;
         shown.push_back(static_cast<int>(i));
     }

@@ -70,11 +70,15 @@ void show_rows_of(ui::List& rows, const EntryTexts& texts);
 
 // What the filter form asks for; an empty text and a missing time ask nothing.
 struct EntryFilter {
-    std::string server;                       // the whole server name, ignoring case
+    std::string server;                       // the start of the server name, ignoring case
     std::string text;                         // in the entry's search parts or the row
     std::optional<std::int64_t> from, until;  // inclusive calendar times
     bool active() const { return !server.empty() || !text.empty() || from || until; }
 };
+
+// Whether the name of a server of the history starts with `server`, ignoring case: the filter's
+// Server field finds every such server ("acct" finds ACCT_FS1 and ACCT_FS2).
+bool names_a_server(const EntryTexts& texts, std::string_view server);
 
 // The stored rows to show, in the order to show them: those the filter lets through, in file
 // order, or newest first by ABEND time (file order among equal times).

@@ -29,7 +29,7 @@ ui::FieldSpec line_field(ui::FieldType type, const char* prompt, int row, int co
 
 std::unique_ptr<ui::Form> build_filter_form(ui::Kit& kit) {
     auto form = ui::Form::create(kit, "Filter ABEND Entries", ui::place_centre, ui::place_centre, 6,
-                                 62, help_topic::entry_list);
+                                 62, help_topic::filter_form);
     if (!form) return nullptr;
     ui::FieldSpec server = line_field(ui::FieldType::text, "Server", 0, 2, 47);
     server.max_length = server_max_length;

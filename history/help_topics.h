@@ -11,5 +11,6 @@ constexpr int registers = 3;
 constexpr int saved_screens = 4;
 constexpr int options = 5;
 constexpr int groups = 51;
+constexpr int filter_form = 52;
 
 }  // namespace vigilor::history::help_topic

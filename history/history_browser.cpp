@@ -112,8 +112,17 @@ int find_again(Browser& b, ui::ListEntry*) {
     return ui::keep_open;
 }
 
+// F4: a Server field that starts no server name of the history is said so, and the list and the
+// filter in force stay as they were.
 int filter(Browser& b, ui::ListEntry*) {
-    if (run_filter_form(b.kit, b.state.filter)) show_entries(b.kit, b.state);
+    FilterFields fields = b.state.filter;
+    if (!run_filter_form(b.kit, fields)) return ui::keep_open;
+    if (!fields.server.empty() && !names_a_server(b.state.texts, fields.server)) {
+        ui::show_message(b.kit, "No Server Named " + fields.server);
+        return ui::keep_open;
+    }
+    b.state.filter = std::move(fields);
+    show_entries(b.kit, b.state);
     return ui::keep_open;
 }
 

@@ -231,9 +231,10 @@ TEST_F(BrowserKeys, FilterByServerAndText) {
     backend.key(k::key_enter);
     expect_status("6 entries");
     for (int key : filter({"eng_fs2"})) backend.key(key);
-    // The whole server name ignoring case: not ENG_FS22.
-    expect_rows({"Cache memory allocator exceeded the mini", "General Protection"});
-    expect_status("2 of 6 entries, filtered");
+    // Every server whose name starts with it, ignoring case: ENG_FS22 too.
+    expect_rows(
+        {"Cache memory allocator exceeded the mini", "General Protection", "Invalid Opcode"});
+    expect_status("3 of 6 entries, filtered");
     backend.check([](const ui::Screen& s) {
         EXPECT_TRUE(screen_shows(s, "Recorded ABEND Entries"));
         EXPECT_FALSE(screen_shows(s, "Filter ABEND Entries"));
@@ -257,6 +258,49 @@ TEST_F(BrowserKeys, FilterByServerAndText) {
                  "General Protection", "Invalid Opcode", "Stack Exception"});
     backend.keys({k::key_escape});
     ASSERT_EQ(run_history_browser(kit(), session), 0);
+}
+
+// The Server field takes the start of a name, letter case ignored; a text that starts no server
+// name of the history is said so, and the list and the filter in force stay as they were.
+TEST_F(BrowserKeys, TheServerFieldTakesTheStartOfANameOrSaysThatNoneHasIt) {
+    const std::vector<std::string> acct = {"Page Fault", "M\x9ALLER driver fault",
+                                           "Stack Exception"};
+    const struct {
+        const char* typed;
+        std::vector<std::string> rows;  // after it; for a refused text, the rows before it
+        const char* message;
+    } cases[] = {
+        {"acct", acct, nullptr},
+        {"ACCT_FS1", acct, nullptr},
+        {"ACCT_FS12", acct, "No Server Named ACCT_FS12"},
+        {"FS1", acct, "No Server Named FS1"},
+        {"ENG_FS22", {"Invalid Opcode"}, nullptr},
+        {"Eng_Fs2",
+         {"Cache memory allocator exceeded the mini", "General Protection", "Invalid Opcode"},
+         nullptr},
+    };
+    write_six();
+    backend.key(k::key_enter);
+    for (int key : filter({"acct"})) backend.key(key);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        // Del starts the field anew, then the text, Enter, Escape and Yes.
+        std::vector<int> keys{k::key_f4, k::key_delete};
+        for (const char* ch = c.typed; *ch; ++ch) keys.push_back(static_cast<unsigned char>(*ch));
+        keys.insert(keys.end(), {k::key_enter, k::key_escape, k::key_enter});
+        for (int key : keys) backend.key(key);
+        if (c.message) {
+            backend.check([&c](const ui::Screen& s) { EXPECT_TRUE(screen_shows(s, c.message)); });
+            backend.key(k::key_escape);
+        }
+        expect_rows(c.rows);
+    }
+    // The filter in force is the last one taken: its text is offered again.
+    backend.key(k::key_f4);
+    backend.check([](const ui::Screen& s) { EXPECT_TRUE(screen_shows(s, "Server   Eng_Fs2 ")); });
+    backend.keys({k::key_escape, k::key_escape});
+    ASSERT_EQ(run_history_browser(kit(), session), 0);
+    EXPECT_EQ(backend.keys_left(), 0u);
 }
 
 TEST_F(BrowserKeys, FilterByLocalDatesTakesBothEdgeDaysWhole) {
