@@ -19,8 +19,10 @@ constexpr RoleColours blue_window =
 // Message boxes stand out in white on red.
 constexpr RoleColours red_box = make(0x4F, 0x4E, 0x4E, 0x70, 0x4E, 0x74, 0x70, 0x70, 0x70, 0x17);
 
-// Without colours: plain, bright and reverse only.
-constexpr RoleColours mono = make(0x07, 0x07, 0x0F, 0x70, 0x0F, 0x7F, 0x70, 0x70, 0x0F, 0x07);
+// Without colours: plain, bright and reverse, and for the fields bright blue on black, which a
+// monochrome adapter shows underlined (as the terminal backend does): every field shows its
+// extent, not only the highlighted one.
+constexpr RoleColours mono = make(0x07, 0x07, 0x0F, 0x70, 0x0F, 0x7F, 0x70, 0x70, 0x09, 0x07);
 
 }  // namespace
 

@@ -465,6 +465,20 @@ TEST_F(KitTest, MonochromeBackendGetsPlainColours) {
     }
 }
 
+// Without colours a field's cells must still be told from a title's or a marked row's: the
+// terminal backend underlines blue on black, as a monochrome adapter does, and the fields of
+// every colour set are drawn so; nothing else is.
+TEST_F(KitTest, MonochromeFieldsHaveTheUnderlinedAttributeAlone) {
+    backend.set_monochrome(true);
+    for (ColourSet set : {ColourSet::standard, ColourSet::key_help, ColourSet::message,
+                          ColourSet::pick_list, ColourSet::form}) {
+        for (int r = 0; r < role_count; ++r) {
+            const std::uint8_t a = kit().attr(set, static_cast<Role>(r));
+            EXPECT_EQ((a & 0x77) == 0x01, static_cast<Role>(r) == Role::input) << r;
+        }
+    }
+}
+
 TEST_F(KitTest, ScriptThatRunsOutFailsInsteadOfHanging) {
     EXPECT_THROW(ui::ask_yes_no(kit(), "Q ?"), ScriptExhausted);
 }

@@ -236,6 +236,14 @@ std::unique_ptr<NcursesBackend> NcursesBackend::start(std::string& error) {
     // Bit 7 of an attribute is blink, as on the adapter the server screens were saved from; a
     // terminal without blink shows it as the adapter's other setting, a bright background.
     b->blink_ = (termattrs() & A_BLINK) != 0;
+    // Blue on black is underlined, as on a monochrome adapter (the kit's monochrome set draws its
+    // fields so); a terminal without underline shows the nearest attribute it has.
+    for (const attr_t shown : {A_UNDERLINE, A_ITALIC, A_DIM}) {
+        if ((term_attrs() & shown) != 0) {
+            b->underline_ = shown;
+            break;
+        }
+    }
     if (!b->monochrome_) {
         start_color();
         b->sixteen_colours_ = COLORS >= 16 && COLOR_PAIRS >= 129;
@@ -310,6 +318,7 @@ void NcursesBackend::draw_cell(int row, int col, const Cell& cell) {
     if (monochrome_) {
         if (bg != 0) a |= A_REVERSE;
         if (fg & 8) a |= A_BOLD;
+        if (bg == 0 && (fg & 7) == 1) a |= static_cast<attr_t>(underline_);
     } else {
         pair = pair_for(fg, bg, sixteen_colours_);
         if (!sixteen_colours_ && (fg & 8)) a |= A_BOLD;

@@ -1,8 +1,8 @@
 // The terminal backend: the screen model drawn through ncurses with wide characters (CP437
-// glyphs), CGA colours on the terminal's palette (plain attributes under NO_COLOR), only the
-// cells that changed sent; key bytes read raw and decoded by the KeyDecoder. The terminal is
-// restored by shut_down, by the destructor, and on SIGTERM, SIGHUP, SIGINT, SIGQUIT and the
-// crash signals.
+// glyphs), CGA colours on the terminal's palette (plain attributes under NO_COLOR, mapped as a
+// monochrome adapter maps them: blue on black underlined), only the cells that changed sent; key
+// bytes read raw and decoded by the KeyDecoder. The terminal is restored by shut_down, by the
+// destructor, and on SIGTERM, SIGHUP, SIGINT, SIGQUIT and the crash signals.
 #pragma once
 
 #include <memory>
@@ -47,6 +47,7 @@ class NcursesBackend : public Backend {
     bool sixteen_colours_ = false;
     bool blink_ = false;
     bool bright_backgrounds_ = false;
+    unsigned long underline_ = 0;  // what stands for underline without colours (attr_t)
     bool too_small_ = false;
     int cursor_visible_ = -1;
     KeyDecoder decoder_;
