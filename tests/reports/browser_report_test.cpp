@@ -1,6 +1,6 @@
 // F3 in the history list, newest first and filtered: the report covers every marked entry,
 // the hidden one included, in file order, byte for byte the report of the same marked set;
-// within a fault group (F9) as well.
+// within a fault group (F9) as well, and F3 in the group list as the group marked by hand.
 #include <gtest/gtest.h>
 
 #include "history/history_browser.h"
@@ -109,6 +109,52 @@ TEST_F(BrowserReport, WithinAGroupTheReportIsTheFileOrderReportOfTheMarkedSet) {
     const std::string bytes = testing::read_file(grouped);
     EXPECT_NE(bytes.find("Page Fault at 0x0012AB40"), std::string::npos);
     EXPECT_EQ(bytes, testing::read_file(whole));
+}
+
+// F3 in the group list: the report with cost analysis of the highlighted group's entries is
+// byte for byte the one of the same entries marked by hand and F3; the user's own mark (the page
+// fault) is left as it was.
+TEST_F(BrowserReport, F3InTheGroupListIsTheReportOfTheGroupMarkedByHand) {
+    auto page_fault = make_entry(saturday + 3 * 3600, 0, {}, "ENG_FS2");
+    page_fault.record.abend_reason = "Page Fault at 0x0012AB40";
+    page_fault.record.running_process = "Server 07";
+    page_fault.record.exception_number = 14;
+    write_file(dir / "ABEND.HST",
+               testing::history_bytes({make_entry(wednesday + 10 * 3600, 3725, {"A", "B", "C"}),
+                                       page_fault, make_entry(saturday + 5 * 3600, 9),
+                                       make_entry(wednesday + 18 * 3600, 60)}));
+    const auto categories = costs::encode_cost_records(
+        std::vector<costs::CostCategory>{costs::CostCategory("Lost Sales", 100.0f, 40.0f),
+                                         costs::CostCategory("Help Desk", 20.0f, 7.77f)});
+    write_file(env.files.cost_categories, std::string(categories.begin(), categories.end()));
+    const auto from_groups = dir / "from_groups.txt";
+    const auto by_hand = dir / "by_hand.txt";
+    // Technical data with cost analysis (the third option), to a disk file, no viewer.
+    const auto report_to = [this](const std::filesystem::path& out) {
+        backend.keys({ui::key_f3, ui::key_down, ui::key_down, ui::key_enter, ui::key_enter});
+        backend.type(out.string()).keys({ui::key_enter, 'N'});
+    };
+    // The page fault marked; F9, F3 on the General Protection group (three entries, the first
+    // row); back in the group list, Esc.
+    backend.keys({ui::key_enter, ui::key_down, ui::key_f5, ui::key_f9});
+    report_to(from_groups);
+    backend.check(
+        [](const ui::Screen& s) { EXPECT_TRUE(screen_shows(s, " 2 groups, 4 entries ")); });
+    backend.key(ui::key_escape);
+    backend.check(
+        [](const ui::Screen& s) { EXPECT_TRUE(screen_shows(s, " 4 entries, 1 marked ")); });
+    // The group's entries (0, 2 and 3) marked by hand instead, F3 the same way.
+    backend.keys({ui::key_f7, ui::key_home, ui::key_f5, ui::key_down, ui::key_down, ui::key_f5,
+                  ui::key_down, ui::key_f5});
+    report_to(by_hand);
+    backend.key(ui::key_escape);
+    ASSERT_EQ(history::run_history_browser(kit(), session), 0);
+    EXPECT_EQ(backend.keys_left(), 0u);
+    const std::string bytes = testing::read_file(from_groups);
+    EXPECT_NE(bytes.find("Total Abends Logged                    : 3"), std::string::npos);
+    EXPECT_NE(bytes.find("Actual Cost Of Peak Downtime"), std::string::npos);
+    EXPECT_EQ(bytes.find("Page Fault at 0x0012AB40"), std::string::npos);
+    EXPECT_EQ(bytes, testing::read_file(by_hand));
 }
 
 // A terminal whose clock runs fast: every reading is a fifth of a second later. It counts the
