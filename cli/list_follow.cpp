@@ -20,9 +20,10 @@
 
 #include "cli/history_set.h"
 #include "cli/messages.h"
-#include "cli/watched_path.h"
+#include "history/growing_history.h"
 #include "history/history_file.h"
 #include "history/history_shape.h"
+#include "history/watched_path.h"
 #include "platform/fd.h"
 
 namespace vigilor::cli {
@@ -33,10 +34,8 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
-// How long a last entry whose screens are still short is waited for while the file does not
-// grow; then it is printed as the listing walk lists it, with the screens that are there.
-constexpr auto short_entry_wait = seconds(5);
-constexpr auto check_period = seconds(1);
+using history::short_entry_wait;
+constexpr auto check_period = history::path_check_period;
 constexpr auto fleet_search_period = seconds(5);
 
 volatile sig_atomic_t stop_requested = 0;
@@ -84,10 +83,7 @@ class Follower {
           matcher_(options.query),
           out_(walk.output->stream()),
           writer_(out_, options.format, options.layout) {
-        const char* mode = std::getenv("VIGILOR_FOLLOW_POLL");
-        poll_only_ = mode && *mode;
-        reopen_all_ = mode && std::strcmp(mode, "reopen") == 0;
-        if (!poll_only_) inotify_.reset(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+        if (!mode_.poll_only) inotify_.reset(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
         walk_.texts = matcher_.texts() | options.texts | ListWriter::texts_of(options.format);
     }
 
@@ -119,8 +115,7 @@ class Follower {
     std::ostream& out_;
     ListWriter writer_;
     platform::Fd inotify_;
-    bool poll_only_ = false;
-    bool reopen_all_ = false;
+    history::WatchMode mode_ = history::watch_mode();
     std::vector<Followed> files_;
     std::map<int, std::filesystem::path> watched_;  // watch -> directory
     std::set<std::filesystem::path> known_;         // the paths followed
@@ -134,25 +129,18 @@ void Follower::add(std::size_t source, const std::string& name, const std::files
     f.source = source;
     f.name = name;
     f.path = path;
-    f.reopen =
-        reopen_all_ || network_file_system(path.parent_path().empty() ? std::filesystem::path(".")
-                                                                      : path.parent_path());
+    f.reopen = history::reopens(path, mode_);
     known_.insert(path);
     files_.push_back(std::move(f));
 }
 
 void Follower::watch(Followed& f) {
     if (!inotify_.valid() || f.watch >= 0 || f.reopen) return;
-    std::filesystem::path dir = f.path.parent_path();
-    if (dir.empty()) dir = ".";
-    int wd =
-        ::inotify_add_watch(inotify_.get(), dir.c_str(),
-                            IN_MODIFY | IN_CLOSE_WRITE | IN_CREATE | IN_DELETE | IN_MOVED_FROM |
-                                IN_MOVED_TO | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF);
+    const int wd = history::watch_directory_of(inotify_.get(), f.path);
     // At the watch limit (or without the directory) the file is polled alone.
     if (wd < 0) return;
     f.watch = wd;
-    watched_[wd] = dir;
+    watched_[wd] = history::directory_of(f.path);
 }
 
 // The checks of many files spread over the second.
@@ -196,33 +184,23 @@ int Follower::read_on(Followed& f, Clock::time_point now,
     if (reader.identity() != f.identity) return 0;
     HistoryEntry e;
     while (!f.ended && f.next < f.size) {
-        long long n = reader.read_record_at(f.next, f.index);
-        if (n < 0) return static_cast<int>(-n);
-        // A fragment shorter than a record is never printed until it is whole.
-        if (n < static_cast<long long>(history::record_size)) break;
-        const std::int32_t count = reader.record_bytes().screen_count();
-        const std::uint64_t first_screen = f.next + history::record_size;
-        const std::uint64_t end = first_screen + static_cast<std::uint64_t>(std::max(count, 0)) *
-                                                     history::saved_screen_size;
-        if (end > f.size && now - f.grew < short_entry_wait) break;
+        history::AppendedEntry appended;
+        const long long got = history::read_appended(reader, f.next, f.index, f.size,
+                                                     now - f.grew >= short_entry_wait, appended);
+        if (got < 0) return static_cast<int>(-got);
+        if (got == 0) break;
         e.index = f.index;
         e.offset = f.next;
         history::decode_record_into(reader.record_bytes(), e.record, walk_.texts);
-        e.screens = 0;
-        if (count > 0 && f.size > first_screen)
-            e.screens = static_cast<std::int64_t>(
-                std::min<std::uint64_t>((f.size - first_screen + history::saved_screen_size - 1) /
-                                            history::saved_screen_size,
-                                        static_cast<std::uint64_t>(count)));
+        e.screens = appended.screens;
         const history::EntryRow row = reader.current_row();
         if (f.index == 0) f.first = row;
         f.last = row;
-        f.seen = std::min(end, f.size);
-        // Nothing says where an entry after a negative count would begin.
-        f.ended = count < 0;
-        f.next = end;
+        f.seen = std::min(appended.end, f.size);
+        f.ended = appended.last;
+        f.next = appended.end;
         ++f.index;
-        if (end > f.quiet_to && !emit(e)) return 0;
+        if (appended.end > f.quiet_to && !emit(e)) return 0;
     }
     return 0;
 }
@@ -240,7 +218,7 @@ bool Follower::changed_in_place(Followed& f) {
 
 int Follower::check(Followed& f, Clock::time_point now) {
     watch(f);
-    const PathState s = state_of(f.path, f.reopen);
+    const history::PathState s = history::state_of(f.path, f.reopen);
     if (s.error == ENOENT) {
         if (f.present && !f.announced) notice(f, "history file removed; waiting for it");
         f.present = false;
@@ -262,7 +240,8 @@ int Follower::check(Followed& f, Clock::time_point now) {
                              : "history file replaced; reading it from the start");
         f.restart();
         if (first_kept) f.quiet_to = s.size;
-    } else if (f.present && (s.size != f.size || !same_time(s.mtime, f.mtime) || f.reopen)) {
+    } else if (f.present &&
+               (s.size != f.size || !history::same_time(s.mtime, f.mtime) || f.reopen)) {
         f.identity = s.identity;
         if (changed_in_place(f)) {
             notice(f, "history file replaced; reading it from the start");
@@ -288,7 +267,7 @@ void Follower::search_fleet() {
     for (const auto& path : found.value) {
         if (known_.count(path)) continue;
         // A file followed already by another name (a --history that is also a fleet member).
-        const PathState s = state_of(path, false);
+        const history::PathState s = history::state_of(path, false);
         if (!s.error && std::any_of(files_.begin(), files_.end(), [&](const Followed& f) {
                 return f.present && f.identity == s.identity;
             })) {
@@ -307,20 +286,13 @@ void Follower::search_fleet() {
 }
 
 void Follower::drain_events(Clock::time_point now) {
-    alignas(inotify_event) char buffer[8192];
     std::set<int> touched;
     bool overflow = false;
-    for (;;) {
-        ssize_t n = ::read(inotify_.get(), buffer, sizeof buffer);
-        if (n <= 0) break;
-        for (ssize_t at = 0; at < n;) {
-            const auto* ev = reinterpret_cast<const inotify_event*>(buffer + at);
-            if (ev->mask & IN_Q_OVERFLOW) overflow = true;
-            if (ev->mask & IN_IGNORED) watched_.erase(ev->wd);
-            touched.insert(ev->wd);
-            at += static_cast<ssize_t>(sizeof(inotify_event) + ev->len);
-        }
-    }
+    history::drain_events(inotify_.get(), [&](int wd, std::uint32_t mask) {
+        if (mask & IN_Q_OVERFLOW) overflow = true;
+        if (mask & IN_IGNORED) watched_.erase(wd);
+        touched.insert(wd);
+    });
     for (auto& f : files_) {
         if (f.watch >= 0 && !watched_.count(f.watch)) f.watch = -1;
         if (overflow || touched.count(f.watch)) f.due = now;
@@ -333,7 +305,7 @@ int Follower::start() {
         add(i, walk_.sources[i].name, walk_.sources[i].path);
     ListSelection selection(options_.query, files_.size());
     for (auto& f : files_) {
-        const PathState s = state_of(f.path, f.reopen);
+        const history::PathState s = history::state_of(f.path, f.reopen);
         if (s.error) return s.error;
         f.present = true;
         f.identity = s.identity;

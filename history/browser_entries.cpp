@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <tuple>
 
 #include "history/abend_text.h"
 
@@ -153,19 +154,34 @@ ListStatus list_status(const ui::List& rows, bool newest_first, bool filtered) {
     return status;
 }
 
-std::string format_list_status(const ListStatus& status) {
-    std::string text;
-    if (status.filtered || !status.group.empty()) text = std::to_string(status.shown) + " of ";
-    text += std::to_string(status.total) + (status.total == 1 ? " entry" : " entries");
-    if (status.marked > 0) {
-        text += ", " + std::to_string(status.marked) + " marked";
-        if (status.hidden_marked > 0)
-            text += " (" + std::to_string(status.hidden_marked) + " hidden)";
+std::string format_list_status(const ListStatus& status, std::size_t room) {
+    const auto text = [&status](bool marks, bool newest_first, bool filtered) {
+        std::string t;
+        if (status.filtered || !status.group.empty()) t = std::to_string(status.shown) + " of ";
+        t += std::to_string(status.total) + (status.total == 1 ? " entry" : " entries");
+        if (marks && status.marked > 0) {
+            t += ", " + std::to_string(status.marked) + " marked";
+            if (status.hidden_marked > 0)
+                t += " (" + std::to_string(status.hidden_marked) + " hidden)";
+        }
+        if (newest_first && status.newest_first) t += ", newest first";
+        if (filtered && status.filtered) t += ", filtered";
+        if (!status.group.empty()) t += ", group " + status.group;
+        if (status.file_changed)
+            t += ", history file has changed";
+        else if (status.new_entries > 0)
+            t += ", " + std::to_string(status.new_entries) + " new: Ctrl+R reads " +
+                 (status.new_entries == 1 ? "it" : "them");
+        return t;
+    };
+    // The parts that give way, in their order.
+    for (const auto& [marks, newest_first, filtered] :
+         {std::tuple{true, true, true}, std::tuple{true, false, true},
+          std::tuple{true, false, false}}) {
+        std::string t = text(marks, newest_first, filtered);
+        if (t.size() <= room) return t;
     }
-    if (status.newest_first) text += ", newest first";
-    if (status.filtered) text += ", filtered";
-    if (!status.group.empty()) text += ", group " + status.group;
-    return text;
+    return text(false, false, false);
 }
 
 }  // namespace vigilor::history

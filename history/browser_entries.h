@@ -91,13 +91,18 @@ int find_next_entry(const EntryTexts& texts, const ui::List& rows,
                     const platform::FoldedNeedle& needle, int from);
 
 // The list's state in its bottom frame: "12 entries", "7 of 12 entries, 2 marked (1 hidden),
-// newest first, filtered", "3 of 12 entries, group 1a2b3c".
+// newest first, filtered", "3 of 12 entries, group 1a2b3c", "12 entries, 2 new: Ctrl+R reads
+// them", "12 entries, history file has changed".
 struct ListStatus {
     int total = 0, shown = 0, marked = 0, hidden_marked = 0;
     bool newest_first = false, filtered = false;
     std::string group;  // the first digits of the signature of the group shown alone (F9)
+    std::int64_t new_entries = 0;  // complete entries appended since the list was read
+    bool file_changed = false;     // the file was replaced or cut short under the list
 };
 ListStatus list_status(const ui::List& rows, bool newest_first, bool filtered);
-std::string format_list_status(const ListStatus& status);
+// A text longer than `room` loses its parts in this order until it fits: "newest first", then
+// "filtered", then the marked counts; the count of new entries (or the changed file) never.
+std::string format_list_status(const ListStatus& status, std::size_t room = std::string::npos);
 
 }  // namespace vigilor::history

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstring>
 #include <filesystem>
+#include <limits>
+#include <memory>
 #include <span>
 #include <system_error>
 
@@ -14,6 +16,7 @@
 #include "history/group_list.h"
 #include "history/help_topics.h"
 #include "history/history_file.h"
+#include "history/history_watch.h"
 #include "platform/dos_path.h"
 #include "ui/find_prompt.h"
 #include "ui/input_line.h"
@@ -35,6 +38,20 @@ struct ListState {
     // group the list shows alone.
     std::vector<SignatureId> signatures;
     std::optional<SignatureId> group;
+    // The file's watch while the list waits for a key: none when the list is not the whole
+    // history (a read failed) or the file's place is not known.
+    std::unique_ptr<HistoryWatch> watch;
+};
+
+// The watch as the list's key loop looks after it.
+struct ListWatch : ui::KeyWait {
+    explicit ListWatch(ListState& s) : state(s) {}
+    int fd() const override { return state.watch ? state.watch->fd() : -1; }
+    std::int64_t due_ms() const override {
+        return state.watch ? state.watch->due_ms() : std::numeric_limits<std::int64_t>::max();
+    }
+    bool look(std::int64_t now_ms) override { return state.watch && state.watch->look(now_ms); }
+    ListState& state;
 };
 
 std::string_view server_name_of(const RecordBytes& record) {
@@ -49,6 +66,48 @@ std::uint64_t history_file_size(const std::string& history_path) {
     std::error_code ec;
     const auto size = std::filesystem::file_size(*path, ec);
     return ec ? 0 : static_cast<std::uint64_t>(size);
+}
+
+// One entry into the list: its row and the texts kept beside it.
+void list_entry(ui::Kit& kit, ListState& state, const RecordBytes& record, const EntryRow& row) {
+    ui::List& rows = kit.list();
+    rows.append({}, ui::keep_record(rows, row));
+    state.texts.add(record.abend_time(), server_name_of(record), record.abend_reason(),
+                    record.running_process(), record.exception_number(), record.downtime());
+}
+
+// The listing walk into the (empty) list, under the busy notice; the file is closed before the
+// user gets control, and its watch starts from what was read. Shows the message of a walk that
+// could not read the file to its end.
+void read_list(ui::Kit& kit, HistorySession& session, ListState& state, HistoryReader& walk) {
+    session.listed_file = walk.identity();
+    kit.list().set_order(ui::List::Order::insertion);
+    show_rows_of(kit.list(), state.texts);
+    kit.show_busy();
+    const std::uint64_t file_size = history_file_size(session.history_path);
+    ListedHistory listed;
+    listed.identity = walk.identity();
+    walk.list_entries([&](std::int64_t, const RecordBytes& record) {
+        // A row that cannot be had is left out; the others are still listed.
+        if (!kit.take_alloc_failure(ui::Kit::Alloc::row))
+            list_entry(kit, state, record, walk.current_row());
+        listed.last = walk.current_row();
+        if (!listed.first) listed.first = listed.last;
+        listed.last_screen_count = record.screen_count();
+        kit.busy_progress(walk.position(), file_size);
+        return true;
+    });
+    const bool read_whole = walk.error() == 0;
+    listed.entries = walk.next_index();
+    listed.size = std::max(walk.position(), file_size);
+    walk = HistoryReader();  // closed before the user gets control
+    state.watch.reset();
+    if (const auto path = platform::resolve_dos_path(session.history_path); path && read_whole)
+        state.watch = std::make_unique<HistoryWatch>(*path, listed, kit.backend().monotonic_ms());
+    if (!read_whole) {
+        kit.hide_busy();
+        ui::show_message(kit, history_unreadable_message);
+    }
 }
 
 void show_entries(ui::Kit& kit, const ListState& state) {
@@ -135,6 +194,56 @@ int newest_first(Browser& b, ui::ListEntry*) {
     return ui::keep_open;
 }
 
+// Ctrl+R: the entries appended since the list was read join it where the order puts them, the
+// highlight and every mark staying on their entries. A file replaced or cut short is read again
+// from the start, marks cleared (they would name other records).
+int read_new_entries(Browser& b, ui::ListEntry*) {
+    ListState& state = b.state;
+    if (!state.watch) return ui::keep_open;
+    ui::List& list = b.kit.list();
+    const std::int64_t now_ms = b.kit.backend().monotonic_ms();
+    state.watch->check(now_ms);
+    if (state.watch->changed()) {
+        ui::show_message(b.kit, history_changed_message);
+        auto reader = HistoryReader::open(b.session.history_path);
+        if (!reader) {
+            ui::show_message(b.kit, "Cannot Open File");
+            return ui::keep_open;
+        }
+        list.clear();
+        state.texts.clear();
+        state.signatures.clear();
+        read_list(b.kit, b.session, state, reader.value);
+        if (state.group) state.signatures = entry_signatures(state.texts);
+        show_entries(b.kit, state);
+        list.current = list.empty() ? -1 : 0;
+        list.top = 0;
+        return ui::keep_open;
+    }
+    if (state.watch->new_entries() == 0) return ui::keep_open;
+    const int highlighted = list.current >= 0 ? list.stored_index(list.current) : -1;
+    const int was_at = list.current;
+    b.kit.show_busy();
+    const int error =
+        state.watch->read_new(now_ms, [&](const RecordBytes& record, const EntryRow& row) {
+            if (!b.kit.take_alloc_failure(ui::Kit::Alloc::row))
+                list_entry(b.kit, state, record, row);
+        });
+    b.kit.hide_busy();
+    if (state.group) state.signatures = entry_signatures(state.texts);
+    show_entries(b.kit, state);
+    if (highlighted >= 0) {
+        const int now_at = list.shown_position(highlighted);
+        if (now_at >= 0) {
+            list.current = now_at;
+            // The highlighted row stays where it stood on the screen.
+            list.top = std::max(0, list.top + now_at - was_at);
+        }
+    }
+    if (error) ui::show_message(b.kit, history_unreadable_message);
+    return ui::keep_open;
+}
+
 // F3 in the group list: the report of the group's entries among `base`, as if they were the
 // marked ones; the user's marks are put back after it.
 void report_group(Browser& b, std::span<const int> base, SignatureId id) {
@@ -187,7 +296,7 @@ struct BrowserKey {
 // A new key of the list is one row here: a key still free (F9, Ctrl+R), a result of its own (the
 // next bit up) and the function it runs; then its line in help topic 1, in the README's keys and
 // in vigilor(1). The key-help line stays as it is: its words are the pick list's rows'.
-constexpr std::array<BrowserKey, 8> browser_key_rows = {{
+constexpr std::array<BrowserKey, 9> browser_key_rows = {{
     {{ui::key_enter, ui::PickAction::give_result, ui::result_enter, "Enter"}, open_entry},
     {{ui::key_f3, ui::PickAction::give_result, ui::result_f3, "F3"}, report},
     {{ui::key_escape, ui::PickAction::give_result, ui::result_escape, "Esc"}, leave},
@@ -196,6 +305,7 @@ constexpr std::array<BrowserKey, 8> browser_key_rows = {{
     {{ui::key_f6, ui::PickAction::give_result, 1024, "F6"}, newest_first},
     {{ui::key_f8, ui::PickAction::give_result, 2048, "F8"}, find_again},
     {{ui::key_f9, ui::PickAction::give_result, 4096, "F9"}, groups},
+    {{ui::key_ctrl_r, ui::PickAction::give_result, 8192, "Ctrl+R"}, read_new_entries},
 }};
 
 constexpr std::array<ui::PickKey, browser_key_rows.size()> browser_pick_keys = [] {
@@ -238,31 +348,9 @@ int run_history_browser(ui::Kit& kit, HistorySession& session) {
         ui::show_message(kit, "Cannot Open File");
         return -1;
     }
-    session.listed_file = reader.value.identity();
     ListState state;  // the list's rows are made from its texts while it is shown
     ui::ScreenScope list_scope(kit, {.fresh_list = true});
-    kit.list().set_order(ui::List::Order::insertion);
-    show_rows_of(kit.list(), state.texts);
-    kit.show_busy();
-    const std::uint64_t file_size = history_file_size(session.history_path);
-    HistoryReader& walk = reader.value;
-    walk.list_entries([&](std::int64_t, const RecordBytes& record) {
-        // A row that cannot be had is left out; the others are still listed.
-        if (!kit.take_alloc_failure(ui::Kit::Alloc::row)) {
-            ui::List& rows = kit.list();
-            rows.append({}, ui::keep_record(rows, walk.current_row()));
-            state.texts.add(record.abend_time(), server_name_of(record), record.abend_reason(),
-                            record.running_process(), record.exception_number(), record.downtime());
-        }
-        kit.busy_progress(walk.position(), file_size);
-        return true;
-    });
-    const bool read_whole = walk.error() == 0;
-    reader.value = HistoryReader();  // closed before the user gets control
-    if (!read_whole) {
-        kit.hide_busy();
-        ui::show_message(kit, history_unreadable_message);
-    }
+    read_list(kit, session, state, reader.value);
 
     ui::PickListSpec spec;
     spec.title = "Recorded ABEND Entries";
@@ -271,11 +359,17 @@ int run_history_browser(ui::Kit& kit, HistorySession& session) {
     spec.accept = 0;  // the list's keys are its own table's
     spec.screen_keys = browser_pick_keys;
     spec.marking = true;
-    spec.status = [&kit, &state] {
+    spec.status = [&kit, &state](std::size_t room) {
         ListStatus status = list_status(kit.list(), state.newest_first, state.filtered());
         if (state.group) status.group = short_signature_id(*state.group);
-        return format_list_status(status);
+        if (state.watch) {
+            status.new_entries = state.watch->new_entries();
+            status.file_changed = state.watch->changed();
+        }
+        return format_list_status(status, room);
     };
+    ListWatch watch(state);
+    spec.wait = &watch;
     kit.list().title = spec.title;
     ui::ScreenScope scope(kit, {.help = help_topic::entry_list, .key_help = ui::KeyHelp::report});
     kit.hide_busy();

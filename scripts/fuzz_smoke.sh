@@ -21,6 +21,7 @@ runs_for() {
     cli_export_fuzz) echo 1500 ;;
     reports_fuzz) echo 3000 ;;
     history_fuzz) echo 4000 ;;
+    history_watch_fuzz) echo 2000 ;;
     dates_periods_fuzz) echo 800 ;;
     cli_output_fuzz) echo 4000 ;;
     *) echo 10000 ;;

@@ -105,10 +105,20 @@ void Kit::refresh() {
     backend_.present(screen_);
 }
 
-int Kit::get_key() {
+int Kit::get_key(KeyWait* wait) {
     for (;;) {
         refresh();
-        const int key = backend_.read_key(clock_tick_ms);
+        int timeout = clock_tick_ms;
+        if (wait) {
+            const std::int64_t due = wait->due_ms() - backend_.monotonic_ms();
+            timeout = static_cast<int>(std::clamp<std::int64_t>(due, 0, clock_tick_ms));
+            backend_.wake_on(wait->fd());
+        }
+        const int key = backend_.read_key(timeout);
+        if (wait) {
+            backend_.wake_on(-1);
+            if (key == key_none && wait->look(backend_.monotonic_ms())) return key_redraw;
+        }
         // Nothing is done that the user cannot see.
         if (backend_.too_small() && key != key_alt_f10 && !in_exit_question_) continue;
         // The clock ticked, or the terminal wants the whole screen again.

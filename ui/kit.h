@@ -28,6 +28,20 @@ namespace vigilor::ui {
 
 class HelpFile;
 
+// What a screen has the key loop look after while it waits for that screen's key (the history
+// list's watch of its file), never while a dialog opened over it waits: a descriptor whose
+// readiness ends the wait at once (-1: none), when the next look is due by the backend's
+// monotonic_ms(), and the look, run whenever a wait ends without a key; true when it changed
+// what the screen shows, and get_key then gives key_redraw. A look is short: the key loop never
+// waits for long work.
+class KeyWait {
+  public:
+    virtual ~KeyWait() = default;
+    virtual int fd() const = 0;
+    virtual std::int64_t due_ms() const = 0;
+    virtual bool look(std::int64_t now_ms) = 0;
+};
+
 // Identity texts handed to the kit at start (numbered as the shell numbers them).
 struct Identity {
     std::string program_title;    // 0
@@ -85,8 +99,9 @@ class Kit {
     void refresh();
     // The key loop every dialog uses: refreshes the clock while waiting, shows help on F1,
     // asks the exit question on Alt+F10 (throws ExitRequest on Yes), redraws on resize.
-    // F1 and Alt+F10 are consumed; the returned key is any other key.
-    int get_key();
+    // F1 and Alt+F10 are consumed; the returned key is any other key. With a KeyWait its look
+    // runs between keys (above).
+    int get_key(KeyWait* wait = nullptr);
 
     // Colour sets.
     ColourSet colour_set() const { return colour_set_; }

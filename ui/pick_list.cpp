@@ -68,11 +68,12 @@ void draw_rows(Kit& kit, const Geometry& g, const List& list, const PickListSpec
     if (spec.status) {
         const int bottom = g.window.row + g.window.rows - 1;
         for (int x = g.window.col + 1; x < right; ++x) s.put(bottom, x, glyph::horizontal, frame);
-        std::string text = spec.status();
+        // The frame's corners, a line on each side and a blank around the text stay.
+        const auto room = static_cast<std::size_t>(std::max(g.window.cols - 6, 0));
+        std::string text = spec.status(room);
         if (!text.empty()) {
             text = " " + text + " ";
-            text.resize(
-                std::min<std::size_t>(text.size(), static_cast<std::size_t>(g.window.cols - 4)));
+            text.resize(std::min<std::size_t>(text.size(), room + 2));
             s.put_text(bottom, right - 1 - static_cast<int>(text.size()), text, frame);
         }
     }
@@ -122,7 +123,8 @@ int run_pick_list(Kit& kit, const PickListSpec& spec, const PickHandler& handler
     std::string typed;
     for (;;) {
         draw_rows(kit, g, list, spec);
-        const int key = kit.get_key();
+        const int key = kit.get_key(spec.wait);
+        if (key == key_redraw) continue;
         const PickKey* screen_key = find_key(spec.screen_keys, key);
         const PickKey* bound = screen_key ? screen_key : find_key(pick_list_keys, key);
         bool typing = false;

@@ -22,11 +22,15 @@ struct PickListSpec {
     int text_width = 0;                         // width of the row text (0: as wide as the window)
     int accept = result_escape | result_enter;  // results passed to the handler
     bool marking = false;                       // F5 toggles, F7 clears all
-    // Text shown right-aligned in the bottom frame, asked for at every redraw (none: empty).
-    std::function<std::string()> status;
+    // Text shown right-aligned in the bottom frame, asked for at every redraw with the room the
+    // frame has for it (none: empty; a longer text is cut there).
+    std::function<std::string(std::size_t room)> status;
     // Keys of the screen's own on top of the pick list's (ui/key_tables.h): give_result rows
     // whose results the handler always gets.
     std::span<const PickKey> screen_keys = {};
+    // What the key loop looks after while this list waits for its key (ui/kit.h); a look that
+    // changed something draws the list again.
+    KeyWait* wait = nullptr;
 };
 
 // Called with the result and the highlighted entry (nullptr in an empty list); -1 keeps the

@@ -10,6 +10,7 @@
 #include "history/browser_groups.h"
 #include "history/history_browser.h"
 #include "tests/history/history_fixture.h"
+#include "tests/history/list_rows.h"
 #include "tests/platform/temp_dir.h"
 #include "tests/ui/kit_fixture.h"
 #include "ui/field_date.h"
@@ -98,18 +99,8 @@ class BrowserKeys : public ui::testing::KitTest {
     }
     // The reasons of the rows, top to bottom, as the screen shows them.
     void expect_rows(const std::vector<std::string>& reasons) {
-        backend.check([reasons](const ui::Screen& s) {
-            std::vector<std::string> shown;
-            for (int r = 0; r < ui::screen_rows; ++r) {
-                const std::string row = s.row_text(r);
-                const auto bar = row.find(" \xB3 ");
-                if (bar == std::string::npos) continue;
-                std::string reason = row.substr(bar + 3);
-                reason = reason.substr(0, reason.find("  "));
-                shown.push_back(reason);
-            }
-            EXPECT_EQ(shown, reasons);
-        });
+        backend.check(
+            [reasons](const ui::Screen& s) { EXPECT_EQ(testing::shown_reasons(s), reasons); });
     }
 
     vigilor::testing::TempDir dir;

@@ -46,6 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "\r\n\t\x7f\x08",
                      {key_enter, key_enter, key_tab, key_backspace, key_backspace}},
         SequenceCase{"OtherControlsDropped", "\x01\x07x", {'x'}},
+        SequenceCase{"CtrlR", "\x12\x11x", {key_ctrl_r, 'x'}},
         SequenceCase{
             "XtermArrows", "\x1b[A\x1b[B\x1b[C\x1b[D", {key_up, key_down, key_right, key_left}},
         SequenceCase{"ApplicationArrows", "\x1bOA\x1bOB", {key_up, key_down}},

@@ -89,7 +89,7 @@ TEST_F(ListView, StatusInTheBottomFrameAndTheMarksGlyph) {
     fill_viewed();
     PickListSpec s = spec();
     int asked = 0;
-    s.status = [&] { return "status " + std::to_string(++asked); };
+    s.status = [&](std::size_t) { return "status " + std::to_string(++asked); };
     backend.check([](const Screen& screen) {
         const int bottom = row_of(screen, "status 1");
         ASSERT_GE(bottom, 0);

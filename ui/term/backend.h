@@ -25,6 +25,9 @@ class Backend {
     virtual void present(const Screen& screen) = 0;
     // Waits up to timeout_ms (negative: forever) for a key; key_none when none came.
     virtual int read_key(int timeout_ms) = 0;
+    // A descriptor whose readiness also ends read_key's wait, with key_none (-1: none): the
+    // work a screen does while it waits for a key (the history list's watch of its file).
+    virtual void wake_on(int) {}
     // Throws away every key that is already waiting.
     virtual void discard_pending_keys() = 0;
     virtual void bell() = 0;

@@ -34,8 +34,12 @@ constexpr int key_delete = -83;
 constexpr int key_alt_f10 = -113;
 constexpr int key_ctrl_pgdn = -118;
 constexpr int key_ctrl_pgup = -132;
+constexpr int key_ctrl_r = 18;  // the byte the terminal sends for it
 // Not keys of the keyboard: events the backends deliver.
 constexpr int key_resize = -200;
 constexpr int key_mouse_click = -201;
+// Not from the backends: the kit's key loop gives it when the work a screen had it do while
+// waiting (KeyWait, ui/kit.h) changed what the screen shows, so that the screen draws again.
+constexpr int key_redraw = -202;
 
 }  // namespace vigilor::ui

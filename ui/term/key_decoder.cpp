@@ -230,6 +230,7 @@ Parsed parse(std::string_view b) {
     if (c == '\r' || c == '\n') return make_key(key_enter, 1);
     if (c == '\t') return make_key(key_tab, 1);
     if (c == 0x08 || c == 0x7F) return make_key(key_backspace, 1);
+    if (c == key_ctrl_r) return make_key(key_ctrl_r, 1);
     if (c < 0x20) return make_skip(1);
     if (c < 0x80) return make_key(c, 1);
     return parse_utf8(b);

@@ -379,17 +379,18 @@ void NcursesBackend::draw_too_small_notice() {
     refresh();
 }
 
-// Waits for input bytes or a resize; true when a resize came.
-bool NcursesBackend::read_input(int timeout_ms) {
-    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {winch_pipe[0], POLLIN, 0}};
-    const int n = poll(fds, winch_pipe[0] >= 0 ? 2 : 1, timeout_ms);
-    if (n <= 0) return false;
+// Waits for input bytes, a resize or the descriptor to wake on.
+NcursesBackend::Input NcursesBackend::read_input(int timeout_ms) {
+    // Descriptors poll skips stand at -1.
+    pollfd fds[3] = {{STDIN_FILENO, POLLIN, 0}, {winch_pipe[0], POLLIN, 0}, {wake_fd_, POLLIN, 0}};
+    const int n = poll(fds, 3, timeout_ms);
+    if (n <= 0) return Input::bytes_or_none;
     if (winch_pipe[0] >= 0 && (fds[1].revents & POLLIN)) {
         char drain[64];
         while (read(winch_pipe[0], drain, sizeof drain) > 0) {
         }
         resize();
-        return true;
+        return Input::resize;
     }
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
         char buf[256];
@@ -401,8 +402,10 @@ bool NcursesBackend::read_input(int timeout_ms) {
             // end as a hangup would.
             throw TerminalLost{};
         }
+        return Input::bytes_or_none;
     }
-    return false;
+    return wake_fd_ >= 0 && (fds[2].revents & (POLLIN | POLLHUP | POLLERR)) ? Input::woken
+                                                                            : Input::bytes_or_none;
 }
 
 int NcursesBackend::read_key(int timeout_ms) {
@@ -414,7 +417,9 @@ int NcursesBackend::read_key(int timeout_ms) {
         if (timeout_ms >= 0 && wait <= 0) return key_none;
         const std::int64_t esc_wait = decoder_.wait_ms(now_ms);
         if (esc_wait >= 0 && (wait < 0 || esc_wait < wait)) wait = esc_wait;
-        if (read_input(static_cast<int>(wait))) return key_resize;
+        const Input got = read_input(static_cast<int>(wait));
+        if (got == Input::resize) return key_resize;
+        if (got == Input::woken) return key_none;
     }
 }
 

@@ -24,6 +24,7 @@ class NcursesBackend : public Backend {
     void present(const Screen& screen) override;
     int read_key(int timeout_ms) override;
     void discard_pending_keys() override;
+    void wake_on(int fd) override { wake_fd_ = fd; }
     void bell() override;
     std::time_t now() override;
     void shut_down() override;
@@ -36,7 +37,8 @@ class NcursesBackend : public Backend {
     void draw_cell(int row, int col, const Cell& cell);
     void resize();
     void draw_too_small_notice();
-    bool read_input(int timeout_ms);
+    enum class Input { bytes_or_none, resize, woken };
+    Input read_input(int timeout_ms);
 
     Screen shown_;
     bool shown_valid_ = false;
@@ -50,6 +52,7 @@ class NcursesBackend : public Backend {
     unsigned long underline_ = 0;  // what stands for underline without colours (attr_t)
     bool too_small_ = false;
     int cursor_visible_ = -1;
+    int wake_fd_ = -1;
     KeyDecoder decoder_;
 };
 

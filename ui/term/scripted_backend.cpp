@@ -54,8 +54,9 @@ void ScriptedBackend::present(const Screen& screen) {
     shown_ = screen;
 }
 
-int ScriptedBackend::read_key(int) {
+int ScriptedBackend::read_key(int timeout_ms) {
     read_from_ = true;
+    last_timeout_ms_ = timeout_ms;
     while (!script_.empty()) {
         Step step = std::move(script_.front());
         script_.pop_front();

@@ -52,6 +52,8 @@ class ScriptedBackend : public Backend {
     int bells() const { return bells_; }
     void set_now(std::time_t t) { now_ = t; }
     void set_monotonic_ms(std::int64_t ms) { monotonic_ms_ = ms; }
+    // How long the last read_key was asked to wait.
+    int last_timeout_ms() const { return last_timeout_ms_; }
     void set_monochrome(bool on) { monochrome_ = on; }
     bool too_small() const override { return too_small_; }
     void set_too_small(bool on) { too_small_ = on; }
@@ -70,6 +72,7 @@ class ScriptedBackend : public Backend {
     bool mouse_reporting_ = false;
     bool too_small_ = false;
     bool read_from_ = false;
+    int last_timeout_ms_ = -1;
 };
 
 }  // namespace vigilor::ui

@@ -1,0 +1,195 @@
+#include "history/history_watch.h"
+
+#include <sys/inotify.h>
+
+#include <algorithm>
+#include <chrono>
+#include <utility>
+
+#include "history/growing_history.h"
+
+namespace vigilor::history {
+
+namespace {
+
+// A look counts at most this many entries (a few milliseconds of reads) and, when there are
+// more, looks again as soon as no key is waiting: a key never waits for a long count.
+constexpr std::int64_t entries_per_look = 1000;
+constexpr std::int64_t period_ms = path_check_period.count();
+constexpr std::int64_t short_entry_wait_ms =
+    std::chrono::duration_cast<std::chrono::milliseconds>(short_entry_wait).count();
+
+// How long ago the file was last written, by its modification time.
+std::int64_t age_ms(const timespec& mtime) {
+    const auto written = std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::seconds(mtime.tv_sec) + std::chrono::nanoseconds(mtime.tv_nsec)));
+    const auto age = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::system_clock::now() - written);
+    return std::max<std::int64_t>(age.count(), 0);
+}
+
+}  // namespace
+
+HistoryWatch::HistoryWatch(std::filesystem::path path, const ListedHistory& listed,
+                           std::int64_t now_ms)
+    : path_(std::move(path)),
+      due_ms_(now_ms),
+      identity_(listed.identity),
+      size_(listed.size),
+      grew_ms_(now_ms),
+      first_(listed.first),
+      last_(listed.last),
+      next_index_(listed.entries) {
+    reopen_ = reopens(path_, mode_);
+    if (!mode_.poll_only && !reopen_) {
+        inotify_.reset(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+        // Without a watch (the limit reached) the path is looked at every second alone.
+        if (watch_directory_of(inotify_.get(), path_) < 0) inotify_.reset(-1);
+    }
+    if (last_) {
+        if (last_->length < record_size) {
+            fragment_ = true;
+        } else {
+            next_ = last_->offset + record_size +
+                    static_cast<std::uint64_t>(std::max(listed.last_screen_count, 0)) *
+                        saved_screen_size;
+            ended_ = listed.last_screen_count < 0;
+        }
+    }
+    seen_ = fragment_ ? listed.size : std::min(next_, listed.size);
+    count_next_ = next_;
+    count_index_ = next_index_;
+    count_ended_ = ended_;
+    const PathState s = state_of(path_, reopen_);
+    if (!s.error && s.identity == identity_) {
+        // A file that has not grown for a while is taken to have stopped growing then.
+        grew_ms_ = now_ms - age_ms(s.mtime);
+    }
+}
+
+bool HistoryWatch::quiet(std::int64_t now_ms) const {
+    return now_ms - grew_ms_ >= short_entry_wait_ms;
+}
+
+bool HistoryWatch::look(std::int64_t now_ms) {
+    bool events = false;
+    if (inotify_.valid())
+        drain_events(inotify_.get(), [&events](int, std::uint32_t) { events = true; });
+    if (!events && now_ms < due_ms_) return false;
+    return check(now_ms);
+}
+
+bool HistoryWatch::settle_fragment(HistoryReader& reader) {
+    if (!fragment_ || !last_) return true;
+    const EntryCheck c = reader.read_entry(*last_);
+    if (c == EntryCheck::changed || c == EntryCheck::past_end) {
+        changed_ = true;
+        return false;
+    }
+    if (c != EntryCheck::same || reader.record_length() < record_size) return false;
+    const std::int32_t count = reader.record_bytes().screen_count();
+    fragment_ = false;
+    next_ = last_->offset + record_size +
+            static_cast<std::uint64_t>(std::max(count, 0)) * saved_screen_size;
+    ended_ = count < 0;
+    count_next_ = next_;
+    count_index_ = next_index_;
+    count_ended_ = ended_;
+    return true;
+}
+
+int HistoryWatch::count_on(HistoryReader& reader, std::int64_t now_ms, std::int64_t limit) {
+    AppendedEntry appended;
+    for (std::int64_t n = 0; n < limit && !count_ended_; ++n) {
+        const long long got =
+            read_appended(reader, count_next_, count_index_, size_, quiet(now_ms), appended);
+        if (got < 0) return static_cast<int>(-got);
+        if (got == 0) return 0;
+        ++counted_;
+        ++count_index_;
+        count_next_ = appended.end;
+        count_ended_ = appended.last;
+    }
+    if (!count_ended_ && count_next_ < size_) due_ms_ = now_ms;  // more to count
+    return 0;
+}
+
+bool HistoryWatch::check(std::int64_t now_ms) {
+    due_ms_ = now_ms + period_ms;
+    // Once changed, the list is read again from the start before anything else is counted.
+    if (changed_) return false;
+    const std::int64_t before = counted_;
+    const PathState s = state_of(path_, reopen_);
+    if (s.error == ENOENT) {
+        // Removed: waited for. What comes back under the path is another file.
+        removed_ = true;
+        return false;
+    }
+    if (s.error) return false;
+    if (removed_ || s.identity != identity_ || s.size < seen_) {
+        changed_ = true;
+        return true;
+    }
+    const bool grew = s.size != size_;
+    const bool waiting_short = !count_ended_ && count_next_ < s.size;
+    if (!grew && same_time(s.mtime, mtime_) && !reopen_ && !fragment_ && !waiting_short)
+        return false;
+    if (grew) grew_ms_ = now_ms;
+    size_ = s.size;
+    mtime_ = s.mtime;
+    auto opened = HistoryReader::open_file(path_);
+    if (!opened) return false;
+    HistoryReader& reader = opened.value;
+    if (reader.identity() != identity_) {
+        changed_ = true;
+        return true;
+    }
+    // The first and the last listed records are still the bytes listed: the server module only
+    // appends; a file rewritten in place is another history.
+    for (const auto& row : {first_, last_}) {
+        if (row && !(fragment_ && row == last_) && reader.read_entry(*row) != EntryCheck::same &&
+            reader.error() == 0) {
+            changed_ = true;
+            return true;
+        }
+    }
+    if (!settle_fragment(reader)) return changed_;
+    count_on(reader, now_ms, entries_per_look);
+    return counted_ != before;
+}
+
+int HistoryWatch::read_new(std::int64_t now_ms, const Take& take) {
+    auto opened = HistoryReader::open_file(path_);
+    if (!opened) return opened.error;
+    HistoryReader& reader = opened.value;
+    if (reader.identity() != identity_) {
+        changed_ = true;
+        return 0;
+    }
+    const PathState s = state_of(path_, reopen_);
+    if (!s.error) size_ = std::max(size_, s.size);
+    if (!settle_fragment(reader)) return 0;
+    AppendedEntry appended;
+    while (!ended_) {
+        const long long got =
+            read_appended(reader, next_, next_index_, size_, quiet(now_ms), appended);
+        if (got < 0) return static_cast<int>(-got);
+        if (got == 0) break;
+        const EntryRow row = reader.current_row();
+        take(reader.record_bytes(), row);
+        if (!first_) first_ = row;
+        last_ = row;
+        ++next_index_;
+        next_ = appended.end;
+        ended_ = appended.last;
+        seen_ = std::min(next_, size_);
+    }
+    counted_ = 0;
+    count_next_ = next_;
+    count_index_ = next_index_;
+    count_ended_ = ended_;
+    return 0;
+}
+
+}  // namespace vigilor::history

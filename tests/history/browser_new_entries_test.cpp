@@ -1,0 +1,320 @@
+// The history list while the server module appends to its file: the bottom frame counts the
+// complete entries appended since the list was read, the rows stay as they are until Ctrl+R
+// reads them, and a file replaced or cut short under the list is read again from the start.
+// The key loop's waits without a key are the scripted backend's key_none steps; the watch is
+// looked at by inotify, or (VIGILOR_FOLLOW_POLL) by the second passing on the backend's clock.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "history/browser_entries.h"
+#include "history/history_browser.h"
+#include "tests/history/history_fixture.h"
+#include "tests/history/list_rows.h"
+#include "tests/platform/temp_dir.h"
+#include "tests/ui/kit_fixture.h"
+
+namespace vigilor::history {
+namespace {
+
+using testing::HistoryBytes;
+using testing::make_record;
+using testing::make_screen;
+using ui::testing::row_of;
+using ui::testing::screen_shows;
+namespace k = ui;
+
+constexpr std::int32_t base_time = 821197927;  // Tue Jan 09 1996 14:32:07 UTC
+
+TEST(ListStatusFit, PartsGiveWayInTheirOrderAndTheNewCountNever) {
+    ListStatus all;
+    all.total = 120;
+    all.shown = 70;
+    all.marked = 12;
+    all.hidden_marked = 3;
+    all.newest_first = true;
+    all.filtered = true;
+    all.new_entries = 2;
+    ListStatus plain;
+    plain.total = 12;
+    plain.new_entries = 1;
+    ListStatus changed = all;
+    changed.file_changed = true;
+    ListStatus grouped = all;
+    grouped.filtered = false;
+    grouped.group = "1a2b3c";
+    const struct {
+        const ListStatus& status;
+        std::size_t room;
+        const char* text;
+    } cases[] = {
+        {all, 89,
+         "70 of 120 entries, 12 marked (3 hidden), newest first, filtered, 2 new: Ctrl+R reads "
+         "them"},
+        {all, 88, "70 of 120 entries, 12 marked (3 hidden), filtered, 2 new: Ctrl+R reads them"},
+        {all, 75, "70 of 120 entries, 12 marked (3 hidden), filtered, 2 new: Ctrl+R reads them"},
+        // The list's frame has room for 74.
+        {all, 74, "70 of 120 entries, 12 marked (3 hidden), 2 new: Ctrl+R reads them"},
+        {all, 65, "70 of 120 entries, 12 marked (3 hidden), 2 new: Ctrl+R reads them"},
+        {all, 64, "70 of 120 entries, 2 new: Ctrl+R reads them"},
+        {all, 10, "70 of 120 entries, 2 new: Ctrl+R reads them"},
+        {plain, 74, "12 entries, 1 new: Ctrl+R reads it"},
+        {changed, 50, "70 of 120 entries, history file has changed"},
+        {grouped, 93,
+         "70 of 120 entries, 12 marked (3 hidden), newest first, group 1a2b3c, 2 new: Ctrl+R "
+         "reads them"},
+        {grouped, 92,
+         "70 of 120 entries, 12 marked (3 hidden), group 1a2b3c, 2 new: Ctrl+R reads them"},
+        {grouped, 78, "70 of 120 entries, group 1a2b3c, 2 new: Ctrl+R reads them"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(format_list_status(c.status, c.room), c.text) << c.room << ": " << c.text;
+}
+
+struct Mode {
+    const char* name;
+    const char* poll;  // VIGILOR_FOLLOW_POLL, nullptr: inotify
+    int advance_ms;    // how far the clock goes at each wait without a key
+};
+
+class BrowserNewEntries : public ui::testing::KitTest, public ::testing::WithParamInterface<Mode> {
+  protected:
+    void SetUp() override {
+        if (GetParam().poll)
+            ::setenv("VIGILOR_FOLLOW_POLL", GetParam().poll, 1);
+        else
+            ::unsetenv("VIGILOR_FOLLOW_POLL");
+        session.history_path = file().string();
+        session.run_report = [this](ui::Kit& kit) {
+            const ui::List& list = kit.list();
+            Seen s;
+            auto index_of = [&list](const ui::ListEntry& e) {
+                const auto* row = ui::list_record<EntryRow>(list, e);
+                return row ? row->index : -1;
+            };
+            if (list.current >= 0) s.highlighted = index_of(list.at(list.current));
+            for (const auto& e : list.entries())
+                if (e.mark) s.marked.push_back(index_of(e));
+            seen.push_back(s);
+        };
+    }
+    void TearDown() override { ::unsetenv("VIGILOR_FOLLOW_POLL"); }
+    std::filesystem::path file() const { return dir / "ABEND.HST"; }
+
+    static HistoryBytes entries(std::initializer_list<const char*> reasons, int from = 0) {
+        HistoryBytes b;
+        for (const char* r : reasons) b.entry(make_record(r, 0, base_time + 86400 * from++));
+        return b;
+    }
+    // Appends bytes to the file as the server module does, in place.
+    static void append(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes,
+                       std::size_t from = 0, std::size_t n = std::string::npos) {
+        std::ofstream out(path, std::ios::binary | std::ios::app);
+        n = std::min(n, bytes.size() - from);
+        out.write(reinterpret_cast<const char*>(bytes.data() + from),
+                  static_cast<std::streamsize>(n));
+    }
+    // A wait for a key that runs out: `f` first changes the file.
+    void wait(const std::function<void()>& f = {}) {
+        backend.check([this, f](const ui::Screen&) {
+            if (f) f();
+            now_ms += GetParam().advance_ms;
+            backend.set_monotonic_ms(now_ms);
+        });
+        backend.key(k::key_none);
+    }
+    void expect_status(const std::string& status) {
+        backend.check([status](const ui::Screen& s) {
+            EXPECT_GE(row_of(s, " " + status + " \xCD"), 0) << status;
+        });
+    }
+    void expect_rows(const std::vector<std::string>& reasons) {
+        backend.check(
+            [reasons](const ui::Screen& s) { EXPECT_EQ(testing::shown_reasons(s), reasons); });
+    }
+    void run() {
+        backend.key(k::key_escape);
+        ASSERT_EQ(run_history_browser(kit(), session), 0);
+        EXPECT_EQ(backend.keys_left(), 0u);
+    }
+
+    struct Seen {
+        std::int64_t highlighted = -1;
+        std::vector<std::int64_t> marked;
+        bool operator==(const Seen&) const = default;
+    };
+    vigilor::testing::TempDir dir;
+    HistorySession session;
+    std::vector<Seen> seen;
+    std::int64_t now_ms = 0;
+};
+
+TEST_P(BrowserNewEntries, CountedThenReadByCtrlRWithMarksAndHighlightKept) {
+    entries({"Page Fault", "General Protection", "Invalid Opcode"}).write(file());
+    backend.keys({k::key_enter, k::key_down, k::key_f5, k::key_down});
+    expect_status("3 entries, 1 marked");
+    // Two whole entries and the first half of a third's record.
+    const auto more = entries({"Stack Exception", "NMI Parity Error", "Double Fault"}, 3).bytes;
+    wait([&] { append(file(), more, 0, 2 * record_size + 300); });
+    expect_status("3 entries, 1 marked, 2 new: Ctrl+R reads them");
+    expect_rows({"Page Fault", "General Protection", "Invalid Opcode"});
+    backend.key(k::key_ctrl_r);
+    expect_status("5 entries, 1 marked");
+    expect_rows({"Page Fault", "General Protection", "Invalid Opcode", "Stack Exception",
+                 "NMI Parity Error"});
+    backend.key(k::key_f3);
+    // The rest of the fragment: one more; the rows stay until the key.
+    wait([&] { append(file(), more, 2 * record_size + 300); });
+    expect_status("5 entries, 1 marked, 1 new: Ctrl+R reads it");
+    expect_rows({"Page Fault", "General Protection", "Invalid Opcode", "Stack Exception",
+                 "NMI Parity Error"});
+    backend.keys({k::key_ctrl_r, k::key_f3});
+    expect_status("6 entries, 1 marked");
+    run();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], (Seen{2, {1}}));
+    EXPECT_EQ(seen[1], (Seen{2, {1}}));
+}
+
+TEST_P(BrowserNewEntries, NewestFirstPutsThemOnTopAndTheFilterStillApplies) {
+    HistoryBytes start = entries({"Page Fault", "General Protection"});
+    start.write(file());
+    AbendRecord other = make_record("Page Fault", 0, base_time + 5 * 86400);
+    other.server_name = "ENG_FS2";
+    HistoryBytes more = entries({"Page Fault"}, 3);
+    more.entry(other);
+    backend.keys({k::key_enter, k::key_f6, k::key_down});
+    backend.key(k::key_f4).type("fs1").keys({k::key_enter, k::key_escape, k::key_enter});
+    expect_status("2 of 2 entries, newest first, filtered");
+    wait([&] { append(file(), more.bytes); });
+    expect_status("2 of 2 entries, newest first, filtered, 2 new: Ctrl+R reads them");
+    backend.key(k::key_ctrl_r);
+    // ENG_FS2's entry is listed but filtered out; the new FS1 entry, the newest, is on top.
+    expect_status("3 of 4 entries, newest first, filtered");
+    expect_rows({"Page Fault", "General Protection", "Page Fault"});
+    backend.key(k::key_f3);
+    run();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].highlighted, 0);  // Page Fault of the first row, now the third
+}
+
+TEST_P(BrowserNewEntries, AnEntryCountsOnceItsScreensAreThere) {
+    entries({"Page Fault"}).write(file());
+    HistoryBytes more;
+    more.entry(make_record("Stack Exception", 2, base_time + 86400),
+               {make_screen("System Console"), make_screen("Monitor")});
+    backend.key(k::key_enter);
+    // The record, then one of its two screens: not yet complete.
+    wait([&] { append(file(), more.bytes, 0, record_size); });
+    expect_status("1 entry");
+    wait([&] { append(file(), more.bytes, record_size, saved_screen_size); });
+    expect_status("1 entry");
+    wait([&] { append(file(), more.bytes, record_size + saved_screen_size); });
+    expect_status("1 entry, 1 new: Ctrl+R reads it");
+    backend.key(k::key_ctrl_r);
+    expect_rows({"Page Fault", "Stack Exception"});
+    run();
+}
+
+TEST_P(BrowserNewEntries, AReplacedOrCutFileIsReadAgainFromTheStart) {
+    const struct {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> change;
+        std::vector<std::string> rows;  // after Ctrl+R
+    } cases[] = {
+        {"renamed over",
+         [](const std::filesystem::path& f) {
+             entries({"Invalid Opcode", "General Protection", "Stack Exception"})
+                 .write(f.string() + ".new");
+             std::filesystem::rename(f.string() + ".new", f);
+         },
+         {"Invalid Opcode", "General Protection", "Stack Exception"}},
+        {"cut short",
+         [](const std::filesystem::path& f) { std::filesystem::resize_file(f, record_size); },
+         {"Page Fault"}},
+        {"rewritten in place",
+         [](const std::filesystem::path& f) {
+             entries({"Page Fault", "Invalid Opcode", "NMI Parity Error"}).write(f);
+         },
+         {"Page Fault", "Invalid Opcode", "NMI Parity Error"}},
+        {"removed and made again",
+         [](const std::filesystem::path& f) {
+             std::filesystem::remove(f);
+             entries({"Stack Exception"}).write(f);
+         },
+         {"Stack Exception"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        entries({"Page Fault", "General Protection"}).write(file());
+        backend.keys({k::key_enter, k::key_f5});
+        expect_status("2 entries, 1 marked");
+        wait([&] { c.change(file()); });
+        expect_status("2 entries, 1 marked, history file has changed");
+        expect_rows({"Page Fault", "General Protection"});
+        backend.key(k::key_ctrl_r);
+        backend.check(
+            [](const ui::Screen& s) { EXPECT_TRUE(screen_shows(s, "History File Has Changed")); });
+        backend.key(k::key_escape);
+        expect_rows(c.rows);
+        expect_status(std::to_string(c.rows.size()) + (c.rows.size() == 1 ? " entry" : " entries"));
+        // Read again, the list is watched from there on.
+        wait([&] { append(file(), entries({"Double Fault"}, 7).bytes); });
+        expect_status(std::to_string(c.rows.size()) + (c.rows.size() == 1 ? " entry" : " entries") +
+                      ", 1 new: Ctrl+R reads it");
+        run();
+    }
+}
+
+TEST_P(BrowserNewEntries, NothingIsLookedAtWhileADialogIsOpen) {
+    entries({"Page Fault"}).write(file());
+    backend.keys({k::key_enter, k::key_f2});
+    wait([&] { append(file(), entries({"Stack Exception"}, 1).bytes); });
+    backend.check([](const ui::Screen& s) { EXPECT_FALSE(screen_shows(s, "new: Ctrl+R")); });
+    backend.key(k::key_escape);
+    wait();
+    expect_status("1 entry, 1 new: Ctrl+R reads it");
+    run();
+}
+
+INSTANTIATE_TEST_SUITE_P(Watches, BrowserNewEntries,
+                         ::testing::Values(Mode{"inotify", nullptr, 0}, Mode{"poll", "1", 1000},
+                                           Mode{"reopen", "reopen", 1000}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST(BrowserNewEntriesPoll, TheFileIsLookedAtOnceASecond) {
+    // Without inotify, a wait that ends before the second is up looks at nothing.
+    vigilor::testing::TempDir dir;
+    ::setenv("VIGILOR_FOLLOW_POLL", "1", 1);
+    ui::ScriptedBackend backend;
+    ui::Kit kit(backend, ui::testing::test_identity(), "NO-SUCH-HELP-FILE.HLP");
+    HistorySession session;
+    session.history_path = (dir / "ABEND.HST").string();
+    HistoryBytes().entry(make_record("Page Fault")).write(dir / "ABEND.HST");
+    backend.key(k::key_enter);
+    backend.key(k::key_none);  // the first look, at once
+    backend.check([&](const ui::Screen&) {
+        HistoryBytes more;
+        more.entry(make_record("Stack Exception"));
+        std::ofstream out(dir / "ABEND.HST", std::ios::binary | std::ios::app);
+        out.write(reinterpret_cast<const char*>(more.bytes.data()),
+                  static_cast<std::streamsize>(more.bytes.size()));
+        backend.set_monotonic_ms(999);
+    });
+    backend.key(k::key_none);
+    backend.check([](const ui::Screen& s) { EXPECT_FALSE(screen_shows(s, "1 new")); });
+    backend.check([&](const ui::Screen&) { backend.set_monotonic_ms(1000); });
+    backend.key(k::key_none);
+    backend.check([](const ui::Screen& s) { EXPECT_TRUE(screen_shows(s, "1 entry, 1 new")); });
+    backend.key(k::key_escape);
+    EXPECT_EQ(run_history_browser(kit, session), 0);
+    ::unsetenv("VIGILOR_FOLLOW_POLL");
+}
+
+}  // namespace
+}  // namespace vigilor::history
