@@ -3,7 +3,12 @@
 //
 //   pty_bench startup RUNS MARKERS -- COMMAND ARGS...
 //   pty_bench move MOVES MARKERS -- COMMAND ARGS...
-// MARKERS is a list of texts separated by '|' that the first frame holds.
+//   pty_bench watch APPENDS MARKERS -- COMMAND ARGS...
+// MARKERS is a list of texts separated by '|' that the first frame holds. The watch mode sends
+// the keys of PTY_BENCH_KEYS (C escapes \r and \e) after the first frame, waits for the text
+// PTY_BENCH_READY, then APPENDS times runs the shell command PTY_BENCH_APPEND (with I set to
+// 1, 2, ...) and times it and the wait until the program writes PTY_BENCH_SEEN, after which it
+// sends PTY_BENCH_AFTER (the key that takes the news in); the medians of both, in ms.
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -107,16 +112,81 @@ std::vector<std::string> split(const std::string& s) {
     }
 }
 
+std::string unescape(const char* s) {
+    std::string out;
+    for (; s && *s; ++s) {
+        if (*s != '\\' || !s[1]) {
+            out += *s;
+            continue;
+        }
+        ++s;
+        out += *s == 'r' ? '\r' : *s == 'e' ? '\x1b' : *s == 'n' ? '\n' : *s;
+    }
+    return out;
+}
+
+void send(Child& c, const std::string& keys) {
+    for (char k : keys) {
+        if (write(c.fd, &k, 1) < 0) return;
+        drain(c, 100);
+    }
+}
+
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double ms_since(Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+int watch(int n, const std::vector<std::string>& markers, char** command) {
+    const char* append = std::getenv("PTY_BENCH_APPEND");
+    const char* ready = std::getenv("PTY_BENCH_READY");
+    const char* news = std::getenv("PTY_BENCH_SEEN");
+    if (!append || !ready || !news) {
+        std::fprintf(stderr, "pty_bench: watch needs PTY_BENCH_APPEND, _READY and _SEEN\n");
+        return 2;
+    }
+    Child c = spawn(command);
+    std::string seen;
+    bool ok = read_until(c, markers, seen, 10000);
+    if (ok) {
+        send(c, unescape(std::getenv("PTY_BENCH_KEYS")));
+        seen.clear();
+        ok = read_until(c, {ready}, seen, 10000);
+    }
+    drain(c, 1500);  // the first look has been made
+    std::vector<double> latency, own;
+    const std::string after = unescape(std::getenv("PTY_BENCH_AFTER"));
+    for (int i = 1; ok && i <= n; ++i) {
+        seen.clear();
+        const std::string run = "I=" + std::to_string(i) + "; " + append;
+        const auto start = Clock::now();
+        ok = std::system(run.c_str()) == 0;
+        own.push_back(ms_since(start));
+        ok = ok && read_until(c, {news}, seen, 10000);
+        latency.push_back(ms_since(start));
+        send(c, after);
+        // Spread over the second, so that the poll's phase favours no figure.
+        usleep(static_cast<useconds_t>((i * 110 % 1000) * 1000 + 30000));
+        drain(c, 50);
+    }
+    stop(c);
+    if (!ok) {
+        std::fprintf(stderr, "pty_bench: the news was not seen\n");
+        return 1;
+    }
+    std::printf("%.1f %.1f\n", median(latency), median(own));
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 6 || std::strcmp(argv[4], "--") != 0) {
-        std::fprintf(stderr, "usage: pty_bench startup|move N MARKERS -- COMMAND...\n");
+        std::fprintf(stderr, "usage: pty_bench startup|move|watch N MARKERS -- COMMAND...\n");
         return 2;
     }
     std::string mode = argv[1];
@@ -141,6 +211,7 @@ int main(int argc, char** argv) {
         std::printf("%.2f\n", median(ms));
         return 0;
     }
+    if (mode == "watch") return watch(n, markers, command);
     Child c = spawn(command);
     std::string seen;
     if (!read_until(c, markers, seen, 10000)) {

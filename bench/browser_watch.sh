@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# The console's history list while the server module appends: the time from an append to the
+# bottom frame's "1 new" on the terminal, by inotify and by the poll alone (VIGILOR_FOLLOW_POLL),
+# the median of 9 appends spread over the second, against the append tool's own time measured
+# around the same appends. It reports and never fails on a figure.
+#   browser_watch.sh BUILD_DIR CONSOLE
+set -uo pipefail
+build=$(cd "$1" && pwd)
+console=$2
+pty=$build/bench/pty_bench
+mkhistory=$build/tools/mkdemo_history
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export TZ=UTC LC_ALL=C.UTF-8 LANG=C.UTF-8
+echo "cores $(nproc), load $(cut -d' ' -f1-3 /proc/loadavg)"
+mkdir -p "$work/sys/VIGILOR" "$work/site"
+h=$work/sys/VIGILOR/ABEND.HST
+"$build/tools/mkdemo_site" "$work/site" >/dev/null
+cd "$work/site"
+
+# The list opened on the demo history (Enter, Enter), then each append counted ("1 new") and
+# read by Ctrl+R before the next.
+measure() {  # measure POLL_MODE LABEL
+  "$mkhistory" "$h"
+  local figures
+  figures=$(VIGILOR_FOLLOW_POLL=$1 VIGILOR_VOLUME_SYS=$work/sys \
+    PTY_BENCH_KEYS='\r\r' PTY_BENCH_READY="Recorded ABEND Entries" \
+    PTY_BENCH_APPEND="'$mkhistory' --append BENCH \$((900000000 + I)) '$h'" \
+    PTY_BENCH_SEEN="1 new" PTY_BENCH_AFTER=$'\x12' \
+    "$pty" watch 9 "Available Topics" -- "$console") || { echo "latency $2: not measured"; return; }
+  awk -v l="${figures% *}" -v o="${figures#* }" -v m="$2" 'BEGIN {
+    printf "latency %s: median %.1f ms from the append to \"1 new\" on the terminal (the append itself %.1f ms, x%.1f)\n",
+      m, l, o, l / o }'
+}
+measure "" "by inotify (target under 100 ms)"
+measure 1 "by the poll alone (target under 1500 ms)"
