@@ -2,7 +2,8 @@
 # The server module appends to ABEND.HST while the browser's list is open: the bottom frame
 # counts the new entry once its record and screens are all there, the rows stay as they were,
 # and Ctrl+R lists it at the end (at the top with newest first), the mark and the highlight
-# kept on their entries.
+# kept on their entries. The console notices by inotify, or (VIGILOR_FOLLOW_POLL=1, the _poll
+# test) by its look at the path every second.
 source "$(dirname "$0")/lib.sh"
 console=$1
 build=$2
@@ -10,7 +11,9 @@ site=$TMUX_WORK/demo
 make_demo_site "$site" "$build"
 history=$site/sys/VIGILOR/ABEND.HST
 
-tmux_start "$site/site" "$console" "VIGILOR_VOLUME_SYS=$site/sys" TZ=UTC
+# VIGILOR_FOLLOW_POLL=1 (the _poll test): the look every second alone, without inotify.
+tmux_start "$site/site" "$console" "VIGILOR_VOLUME_SYS=$site/sys" TZ=UTC \
+  "VIGILOR_FOLLOW_POLL=${VIGILOR_FOLLOW_POLL:-}"
 wait_for "Available Topics"
 send Enter
 wait_for "Enter History File Name"
