@@ -166,6 +166,14 @@ struct Walk {
     // Walks every file in order until `visit` returns false or a --history file fails (a fleet
     // member that fails is skipped); 0, or the failed read's errno.
     int each(const std::function<bool(std::size_t, const HistoryEntry&)>& visit);
+    // The same entries merged by ABEND time, equal times in the order of the files, then in
+    // file order. A first walk reads only the records' times (and says what each() says of
+    // skipped members and damage); the files each in time order are then walked together,
+    // one entry of each held, and the entries of any other file are kept as keys (24 bytes an
+    // entry), sorted and read again at their offsets. With more files in time order than
+    // reread_open_limit every file is kept as keys. A file is read up to the entries the first
+    // walk found (one written to meanwhile was not checked past them).
+    int each_by_time(const std::function<bool(std::size_t, const HistoryEntry&)>& visit);
     // Says on standard error that a fleet member is skipped, and counts it.
     void skip(const std::string& name, int error);
 };

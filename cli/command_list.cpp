@@ -98,17 +98,20 @@ int run_list(Run& run, const ListSettings& s) {
         matcher.texts() | (groups ? history::signature_texts : history::no_texts) |
         (s.rows.count ? history::no_texts : ListWriter::texts_of(format_of(s.rows.format)));
     if (!s.rows.count) writer.begin();
-    int read_error = walk->each([&](std::size_t file, const HistoryEntry& e) {
+    // Several files in no other order than by time are merged as they are read.
+    const bool merged = !s.rows.count && !as_walked && files > 1 && !query.reverse && !query.lines;
+    const auto visit = [&](std::size_t file, const HistoryEntry& e) {
         if (!selects(e)) return true;
         ++matched;
         if (s.rows.count) return true;
-        if (!as_walked) {
+        if (!as_walked && !merged) {
             selection.add(file, e);
             return true;
         }
         writer.row(e, walk->sources[file].name);
         return static_cast<bool>(out);
-    });
+    };
+    int read_error = merged ? walk->each_by_time(visit) : walk->each(visit);
     if (!read_error) {
         if (s.rows.count) {
             out << (query.lines ? std::min(matched, *query.lines) : matched) << "\n";

@@ -50,25 +50,49 @@ Result<HistoryScan> HistoryScan::open(const std::filesystem::path& path) {
 
 int HistoryScan::each(const Visitor& visit, unsigned texts) {
     HistoryEntry entry;
-    long long n = 0;
     damaged_tail_.reset();
-    std::uint64_t offset = 0, length = 0;  // of the last record read
-    std::optional<DamagedTail> read_on;    // the first implausible record the walk read past
-    for (;;) {
-        const std::uint64_t at = reader_.position();
-        if ((n = reader_.read_record()) <= 0) break;
-        offset = at, length = static_cast<std::uint64_t>(n);
-        fill(entry, texts);
+    read_on_.reset();
+    offset_ = length_ = 0;
+    on_record_ = false;
+    int got = 0;
+    while ((got = next(entry, texts)) > 0)
         if (!visit(entry)) return 0;
+    return -got;
+}
+
+int HistoryScan::next(HistoryEntry& entry, unsigned texts) {
+    if (on_record_) {
         reader_.skip_screens();
-        note_read_on(offset, length, read_on);
+        note_read_on(offset_, length_, read_on_);
+        on_record_ = false;
     }
-    if (n < 0) return static_cast<int>(-n);
-    if (read_on)
-        damaged_tail_ = read_on;
-    else
-        note_damaged_tail(offset, length);
-    return 0;
+    const std::uint64_t at = reader_.position();
+    const long long n = reader_.read_record();
+    if (n < 0) return static_cast<int>(n);
+    if (n == 0) {
+        if (read_on_)
+            damaged_tail_ = read_on_;
+        else
+            note_damaged_tail(offset_, length_);
+        return 0;
+    }
+    offset_ = at, length_ = static_cast<std::uint64_t>(n);
+    fill(entry, texts);
+    on_record_ = true;
+    return 1;
+}
+
+int HistoryScan::next_from(std::uint64_t offset, std::int64_t index, HistoryEntry& entry,
+                           unsigned texts) {
+    damaged_tail_.reset();
+    read_on_.reset();
+    const long long n = reader_.read_record_at(offset, index);
+    on_record_ = false;
+    if (n <= 0) return static_cast<int>(n);
+    offset_ = offset, length_ = static_cast<std::uint64_t>(n);
+    fill(entry, texts);
+    on_record_ = true;
+    return 1;
 }
 
 void HistoryScan::note_read_on(std::uint64_t offset, std::uint64_t length,

@@ -73,6 +73,14 @@ class HistoryScan {
     // errno of a failed read (the entries before it were given). Only the record's `texts`
     // (history::RecordTexts) are decoded; the others are empty.
     int each(const Visitor& visit, unsigned texts = history::all_texts);
+    // The same walk an entry at a time, for a reader that walks several files together: 1 with
+    // the next entry in `entry`, 0 at the end of the walk (damaged_tail() then says what it met),
+    // or the errno of a failed read as a negative number.
+    int next(HistoryEntry& entry, unsigned texts = history::all_texts);
+    // The walk from entry `index` on, whose record stands at `offset` (where an earlier walk
+    // found it): that entry as next() gives it; later ones come from next().
+    int next_from(std::uint64_t offset, std::int64_t index, HistoryEntry& entry,
+                  unsigned texts = history::all_texts);
     // Entry `index` again from its record at `offset`, as each() gave it: 0, or an errno (EIO
     // when the file no longer holds a record there).
     int entry_at(std::uint64_t offset, std::int64_t index, HistoryEntry& entry,
@@ -106,6 +114,11 @@ class HistoryScan {
     history::HistoryReader reader_;
     std::uint64_t size_ = 0;  // the file's size at the open, for the count of saved screens
     std::optional<DamagedTail> damaged_tail_;
+    // The walk of next(): the last record given (its screens are skipped on the next call),
+    // and the first implausible record read past.
+    bool on_record_ = false;
+    std::uint64_t offset_ = 0, length_ = 0;
+    std::optional<DamagedTail> read_on_;
 };
 
 // Reads every entry; fails with the errno when the file cannot be opened or a read fails

@@ -185,6 +185,76 @@ TEST_F(ListQueryTest, SeveralFilesMergeByAbendTime) {
         EXPECT_EQ(rows(c.args), c.expected) << ::testing::PrintToString(c.args);
 }
 
+// Files each in time order are walked together, one entry of each held; a file out of time
+// order joins them through its sorted keys; past the limit of open files every file goes by
+// its keys. Every way gives the order of a stable sort of all entries by ABEND time, equal
+// times in the order of the files, then in file order; -g and --server select as they go.
+TEST_F(ListQueryTest, FilesInTimeOrderMergeAsTheyAreRead) {
+    struct Case {
+        const char* what;
+        std::vector<std::vector<std::int32_t>> files;  // the ABEND times of each file's entries
+        std::vector<std::string> extra;
+    };
+    std::vector<std::vector<std::int32_t>> many;
+    for (int f = 0; f < 70; ++f) many.push_back({t0 + (f * 37) % 11, t0 + 20 + (f % 3)});
+    std::vector<std::int32_t> falling;  // a run of its own for each entry
+    for (int i = 0; i < 100; ++i) falling.push_back(t0 + 100 - i / 2);
+    const Case cases[] = {
+        {"in order, equal times across them",
+         {{t0, t0 + 5, t0 + 5, t0 + 9}, {t0 + 5, t0 + 6}, {t0, t0 + 9, t0 + 9}},
+         {}},
+        {"one out of order among them",
+         {{t0, t0 + 5, t0 + 9}, {t0 + 7, t0 + 1, t0 + 5}, {t0 + 1, t0 + 2}},
+         {}},
+        {"an empty file and one of one entry", {{}, {t0 + 3}, {t0, t0 + 3, t0 + 4}}, {}},
+        {"a selection", {{t0, t0 + 5, t0 + 9}, {t0 + 7, t0 + 1}, {t0 + 1, t0 + 2}}, {"-g", "even"}},
+        {"more files in order than may stay open", many, {}},
+        {"runs in time order within a file", {{t0 + 5, t0 + 9, t0, t0 + 9, t0 + 2}, {t0 + 4}}, {}},
+        {"a file of more runs than may stay open", {{t0, t0 + 60}, falling, {t0 + 50}}, {}},
+    };
+    for (const auto& c : cases) {
+        vigilor::testing::TempDir files_dir;
+        std::vector<std::string> args;
+        struct Row {
+            std::int32_t at;
+            std::size_t file;
+            std::int64_t index;
+        };
+        std::vector<Row> all;
+        for (std::size_t f = 0; f < c.files.size(); ++f) {
+            std::vector<Entry> entries;
+            for (std::size_t i = 0; i < c.files[f].size(); ++i) {
+                entries.push_back(entry("FS1", c.files[f][i], (i % 2) ? "odd" : "even"));
+                if (c.extra.empty() || i % 2 == 0)
+                    all.push_back(Row{c.files[f][i], f, static_cast<std::int64_t>(i)});
+            }
+            const fs::path path = files_dir / ("h" + std::to_string(f) + ".hst");
+            write_file(path, history_bytes(entries));
+            args.insert(args.end(), {"--history", path.string()});
+        }
+        std::stable_sort(all.begin(), all.end(),
+                         [](const Row& x, const Row& y) { return x.at < y.at; });
+        std::string expected;
+        for (const auto& r : all)
+            expected += (expected.empty() ? "" : " ") + std::to_string(r.file) + ":" +
+                        std::to_string(r.index);
+        args.insert(args.begin(), "list");
+        args.insert(args.end(), {"--format", "jsonl"});
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        auto r = run_cli(args);
+        ASSERT_EQ(r.status, 0) << c.what << ": " << r.err;
+        std::string got;
+        std::istringstream lines(r.out);
+        for (std::string line; std::getline(lines, line);) {
+            auto row = nlohmann::json::parse(line);
+            const std::string file = row["file"];
+            const std::string name = fs::path(file).stem().string().substr(1);
+            got += (got.empty() ? "" : " ") + name + ":" + std::to_string(row["index"].get<int>());
+        }
+        EXPECT_EQ(got, expected) << c.what;
+    }
+}
+
 TEST_F(ListQueryTest, TheFileColumnOnlyWithSeveralFilesAndNoLegendOrACount) {
     struct Case {
         std::vector<std::string> args;
