@@ -145,6 +145,7 @@ std::string read_text(const fs::path& path) {
 struct Case {
     const char* name;
     std::vector<int> keys;
+    bool without_site_files = false;  // no VIGILOR.CFG and VIGILOR.CST in the site
 };
 
 // Keys of a text typed at a field or prompt.
@@ -182,6 +183,8 @@ const std::vector<Case>& cases() {
         {"filter_form_editing", marked_list + std::vector<int>{key_f4, key_tab} + typed("fault")},
         {"filter_form_save_question", marked_list + std::vector<int>{key_f4} + typed("fs1") +
                                           std::vector<int>{key_enter, key_escape}},
+        {"history_groups", to_list + std::vector<int>{key_f9}},
+        {"history_groups_without_costs", to_list + std::vector<int>{key_f9}, true},
         {"find_prompt", to_list + std::vector<int>{key_f2}},
         {"message_box",
          to_list + std::vector<int>{key_f2} + typed("no such text") + std::vector<int>{key_enter}},
@@ -214,7 +217,7 @@ class ScreenGoldens : public ::testing::TestWithParam<Case> {
     void SetUp() override {
         fs::create_directories(site / "SYS" / "VIGILOR");
         site_history().write(site / "SYS" / "VIGILOR" / "ABEND.HST");
-        write_site_files(site.path());
+        if (!GetParam().without_site_files) write_site_files(site.path());
         old_dir = fs::current_path();
         fs::current_path(site.path());
         ::setenv("VIGILOR_VOLUME_SYS", (site / "SYS").c_str(), 1);
