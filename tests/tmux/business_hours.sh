@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # "Define Business Hours" on a real terminal: check the Sunday peak box and save, then name the
-# company and save again; VIGILOR.CFG holds exactly what the form showed.
+# company and save again, then leave a time that names no hour with Escape; VIGILOR.CFG holds
+# exactly what the form showed.
 source "$(dirname "$0")/lib.sh"
 console=$1
 build=$2
@@ -60,6 +61,24 @@ wait_gone "Vigilor Configuration"
 wait_for "Available Topics"
 [ "$(hex 0 13)" = "41 63 6d 65 20 46 72 65 69 67 68 74 00" ] || fail "company is '$(hex 0 13)'"
 [ "$(hex 112 1)" = "01" ] || fail "the Sunday box was lost: '$(hex 112 1)'"
+
+# Third visit: a peak start that names no hour is refused on Enter; Escape then ends the edit with
+# the time the field had and leaves the form, which saves it as it was.
+open_form
+send Down Down
+type_text "25:99"
+send Enter
+wait_for "Enter A Time Of Day"
+send Escape
+wait_gone "Enter A Time Of Day"
+wait_for "25:99"
+send Escape
+wait_for "Save Changes ?"
+if screen_text | grep -qF "Enter A Time Of Day"; then fail "a range message on Escape"; fi
+send Enter
+wait_gone "Vigilor Configuration"
+wait_for "Available Topics"
+[ "$(hex 100 6)" = "10 00 27 00 19 00" ] || fail "peak start is '$(hex 100 6)', want 16:39:25 as before"
 
 send Escape
 wait_for "Exit ABEND History Viewer ?"
