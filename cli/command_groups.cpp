@@ -6,6 +6,7 @@
 #include "cli/groups.h"
 #include "cli/list_query.h"
 #include "cli/site_costs.h"
+#include "platform/locale_charset.h"
 
 namespace vigilor::cli {
 
@@ -53,7 +54,8 @@ int run_groups(Run& run, const GroupsSettings& s) {
             out << groups.size() << "\n";
         else
             write_groups(out, groups, tally.server_names(), format_of(s.rows.format),
-                         GroupLayout{!s.rows.no_legend, costs ? &tally.totals() : nullptr});
+                         GroupLayout{!s.rows.no_legend, costs ? &tally.totals() : nullptr,
+                                     platform::environment_takes_utf8()});
     }
     return finish_walk(run, *walk, read_error);
 }

@@ -181,9 +181,21 @@ std::vector<FaultGroup> GroupTally::finish(GroupOrder order, bool reverse,
 
 namespace {
 
-// Text: "%-12s %5s %3s %-10s %8s %-9s %-3s " then the reason in the rest of 80 columns (23 when
-// no field is wider than its column; a wider one, as a downtime of years, takes the reason's).
+// Text: three lines a group in 80 columns, each CP437 character one column.
+//   "%-12s %5s %3s %-25s %8s %-3s " then the trend in the rest of the line;
+//   two spaces and the reason in the rest;
+//   two spaces, "%-25s %10s ", the process in 14 columns, a space and the servers in the rest.
+// A field wider than its column (a count of millions) moves the line's last field on, and the
+// last field is cut to what is left of the 80 columns.
 constexpr std::size_t text_columns = 80;
+constexpr std::size_t process_column = 2 + 25 + 1 + 10 + 1, process_columns = 14;
+
+const char* const text_legend =
+    "SIGNATURE    COUNT SRV LAST SEEN                 DOWNTIME NEW TREND\n"
+    "  REASON\n"
+    "  FIRST SEEN                  INTERVAL PROCESS        SERVERS\n";
+
+const char* const cost_legend_format = "%-12s %5s %4s %5s %11s %11s %11s REASON\n";
 
 const char* const csv_heading =
     "signature,count,server_count,servers,first_seen,first_seen_seconds,last_seen,"
@@ -198,52 +210,114 @@ std::string trend_text(const FaultGroup& g) {
     return out;
 }
 
-// The reason in at most `columns` characters; a longer one ends in "…". Every CP437 character
-// is one column.
-void append_cut_reason(std::string& line, std::string_view reason, std::size_t columns) {
-    if (reason.size() <= columns) {
-        append_utf8_of(line, reason);
-        return;
+// One line of text output, kept within 80 columns: the columns are counted as the CP437 texts
+// go in (each character one column, however many bytes its UTF-8 takes).
+class TextLine {
+  public:
+    TextLine(std::string& out, std::string_view cut_mark) : out_(out), mark_(cut_mark) {}
+    // ASCII as it is (numbers, times, ids).
+    void ascii(std::string_view text) {
+        out_ += text;
+        columns_ += text.size();
     }
-    append_utf8_of(line, reason.substr(0, columns - 1));
-    line += "\xE2\x80\xA6";
+    void pad_to(std::size_t column) {
+        while (columns_ < column) ascii(" ");
+    }
+    // A CP437 text in at most `width` columns and what is left of the line's: a longer one is
+    // cut and ends in the cut mark (one column for "…", three for "...").
+    void text(std::string_view cp437, std::size_t width = text_columns) {
+        width = std::min(width, room());
+        if (cp437.size() > width) {
+            const std::size_t mark = mark_ == "..." ? 3 : 1;
+            cp437 = cp437.substr(0, width > mark ? width - mark : 0);
+            append_utf8_of(out_, cp437);
+            columns_ += cp437.size();
+            if (width > mark) {
+                out_ += mark_;
+                columns_ += mark;
+            }
+            return;
+        }
+        append_utf8_of(out_, cp437);
+        columns_ += cp437.size();
+    }
+    // The line ends without the spaces after its last field.
+    void end() {
+        while (!out_.empty() && out_.back() == ' ') out_.pop_back();
+        out_ += '\n';
+        columns_ = 0;
+    }
+
+  private:
+    std::size_t room() const { return columns_ < text_columns ? text_columns - columns_ : 0; }
+    std::string& out_;
+    std::string_view mark_;
+    std::size_t columns_ = 0;
+};
+
+// The group's servers' CP437 names in the order of their UTF-8 forms (as CSV and JSON list
+// them), separated by a space.
+std::string servers_cp437(const FaultGroup& g, const std::vector<std::string>& names) {
+    std::vector<std::pair<std::string, std::string_view>> sorted;
+    for (auto s : g.servers) {
+        std::string utf8;
+        append_utf8_of(utf8, names[s]);
+        sorted.emplace_back(std::move(utf8), names[s]);
+    }
+    std::sort(sorted.begin(), sorted.end());
+    std::string out;
+    for (const auto& [utf8, cp437] : sorted) {
+        if (!out.empty()) out += ' ';
+        out += cp437;
+    }
+    return out;
 }
 
-void text_row(std::string& line, const FaultGroup& g) {
-    char head[128];
-    const std::string id = history::format_signature_id(g.id);
-    const std::string day =
-        platform::format_local_time(static_cast<std::int32_t>(g.last_seen), "%Y-%m-%d");
-    int n = std::snprintf(head, sizeof head, "%-12s %5lld %3zu %-10s %8s %-9s %-3s ", id.c_str(),
-                          static_cast<long long>(g.count), g.servers.size(), day.c_str(),
-                          format_span(static_cast<double>(g.downtime)).c_str(),
-                          trend_text(g).c_str(), g.is_new ? "new" : "");
-    const auto head_size = std::min(static_cast<std::size_t>(std::max(n, 0)), sizeof head - 1);
-    line.append(head, head_size);
-    append_cut_reason(line, g.reason, text_columns - std::min(head_size, text_columns - 1));
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    line += '\n';
+void text_row(std::string& out, const FaultGroup& g, const std::vector<std::string>& names,
+              std::string_view cut_mark) {
+    TextLine line(out, cut_mark);
+    Iso8601Buffer first, last;
+    const std::string_view first_seen = iso8601_local(g.first_seen, first);
+    const std::string_view last_seen = iso8601_local(g.last_seen, last);
+    char head[160];
+    int n =
+        std::snprintf(head, sizeof head, "%-12s %5lld %3zu %-25.*s %8s %-3s ",
+                      history::format_signature_id(g.id).c_str(), static_cast<long long>(g.count),
+                      g.servers.size(), static_cast<int>(last_seen.size()), last_seen.data(),
+                      format_span(static_cast<double>(g.downtime)).c_str(), g.is_new ? "new" : "");
+    line.ascii({head, std::min(static_cast<std::size_t>(std::max(n, 0)), sizeof head - 1)});
+    line.text(trend_text(g));
+    line.end();
+    line.ascii("  ");
+    line.text(g.reason);
+    line.end();
+    const auto mean = g.mean_interval();
+    n = std::snprintf(head, sizeof head, "  %-25.*s %10s ", static_cast<int>(first_seen.size()),
+                      first_seen.data(),
+                      mean ? format_span(static_cast<double>(*mean)).c_str() : "");
+    line.ascii({head, std::min(static_cast<std::size_t>(std::max(n, 0)), sizeof head - 1)});
+    line.text(g.process, process_columns);
+    line.ascii(" ");
+    line.pad_to(process_column + process_columns + 1);
+    line.text(servers_cp437(g, names));
+    line.end();
 }
 
 // Priced, in 80 columns: "%-12s %5s %4s %5s %11s %11s %11s " then the reason (14 when no
 // amount is wider than its column; a wider one takes the reason's columns).
-void cost_row(std::string& line, std::string_view id, std::int64_t count,
-              const reports::DowntimeCost& cost, std::string_view reason, bool cp437) {
+void cost_row(std::string& out, std::string_view id, std::int64_t count,
+              const reports::DowntimeCost& cost, std::string_view reason,
+              std::string_view cut_mark) {
     char head[256];
     int n = std::snprintf(
         head, sizeof head, "%-12.*s %5lld %4ld %5ld %11s %11s %11s ", static_cast<int>(id.size()),
         id.data(), static_cast<long long>(count), static_cast<long>(cost.peak.count),
         static_cast<long>(cost.nonpeak.count), reports::money_text(cost.actual()).c_str(),
         reports::money_text(cost.estimated()).c_str(), reports::money_text(cost.savings()).c_str());
-    const auto head_size = std::min(static_cast<std::size_t>(std::max(n, 0)), sizeof head - 1);
-    line.append(head, head_size);
-    const std::size_t columns = text_columns - std::min(head_size, text_columns - 1);
-    if (cp437)
-        append_cut_reason(line, reason, columns);
-    else
-        line.append(reason.substr(0, columns));
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    line += '\n';
+    TextLine line(out, cut_mark);
+    line.ascii({head, std::min(static_cast<std::size_t>(std::max(n, 0)), sizeof head - 1)});
+    line.text(reason);
+    line.end();
 }
 
 // The names of the group's servers as UTF-8, sorted.
@@ -379,14 +453,15 @@ void write_groups(std::ostream& out, const std::vector<FaultGroup>& groups,
     const bool priced = layout.totals && layout.totals->cost;
     if (layout.legend && format == OutputFormat::text) {
         char head[128];
-        if (priced)
-            std::snprintf(head, sizeof head, "%-12s %5s %4s %5s %11s %11s %11s REASON\n",
-                          "SIGNATURE", "COUNT", "PEAK", "OTHER", "ACTUAL", "ESTIMATED", "SAVINGS");
-        else
-            std::snprintf(head, sizeof head, "%-12s %5s %3s %-10s %8s %-9s %-3s REASON\n",
-                          "SIGNATURE", "COUNT", "SRV", "LAST SEEN", "DOWNTIME", "TREND", "NEW");
-        out << head;
+        if (priced) {
+            std::snprintf(head, sizeof head, cost_legend_format, "SIGNATURE", "COUNT", "PEAK",
+                          "OTHER", "ACTUAL", "ESTIMATED", "SAVINGS");
+            out << head;
+        } else {
+            out << text_legend;
+        }
     }
+    const std::string_view cut_mark = layout.utf8 ? "\xE2\x80\xA6" : "...";
     if (layout.legend && format == OutputFormat::csv) {
         std::string_view heading = csv_heading;
         if (priced) {
@@ -405,9 +480,9 @@ void write_groups(std::ostream& out, const std::vector<FaultGroup>& groups,
             case OutputFormat::text:
                 if (priced && g.cost)
                     cost_row(line, history::format_signature_id(g.id), g.count, *g.cost, g.reason,
-                             true);
+                             cut_mark);
                 else
-                    text_row(line, g);
+                    text_row(line, g, server_names, cut_mark);
                 break;
             case OutputFormat::csv:
                 csv_row(line, g, server_names);
@@ -436,7 +511,7 @@ void write_groups(std::ostream& out, const std::vector<FaultGroup>& groups,
         case OutputFormat::text:
             cost_row(line, "total", totals.count, *totals.cost,
                      std::to_string(totals.groups) + (totals.groups == 1 ? " group" : " groups"),
-                     false);
+                     cut_mark);
             break;
         case OutputFormat::csv:
             break;

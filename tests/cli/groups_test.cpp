@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "cli/history_scan.h"
 #include "tests/cli/cli_fixture.h"
 #include "tests/cli/csv_reader.h"
+#include "tests/cli/locale_guard.h"
 #include "tests/cli/zone_guard.h"
 #include "tests/platform/temp_dir.h"
 
@@ -92,6 +94,8 @@ class GroupsTest : public ::testing::Test {
         return out;
     }
     ZoneGuard zone{"UTC0"};
+    // The golden text is that of a terminal that takes UTF-8.
+    LocaleGuard locale{"C.UTF-8", "", ""};
     vigilor::testing::TempDir dir;
     std::filesystem::path history = dir / "ABEND.HST";
 };
@@ -132,6 +136,17 @@ TEST_F(GroupsTest, OneGroupPerFaultWithItsCountsTrendAndNews) {
     EXPECT_TRUE(g[3]["mean_interval_seconds"].is_null());
     EXPECT_EQ(g[3]["trend_recent"], 0);
     EXPECT_EQ(g[3]["trend_prior"], 1);
+
+    // Text: last seen with its time as list writes it; the reason; first seen, the mean
+    // interval (none for one entry), the latest process and the servers.
+    auto r = run("groups", {"--no-legend"});
+    const std::string lines[] = {
+        "cf3ebae57046     5   3 2026-12-28T03:15:00+00:00  51m 00s     3 (+2)\n",
+        "  Page Fault at 0x00409C10 in the cache buffer code\n",
+        "  2026-10-15T08:10:00+00:00    18d 10h Server 04      FS1 FS2 FS3\n",
+        "  2026-11-05T10:05:00+00:00            Disk Driver    FS3\n",
+    };
+    for (const auto& line : lines) EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
 }
 
 TEST_F(GroupsTest, TheQueryCountsEntriesWhileNewsAndTrendStayOverTheWholeHistory) {
@@ -145,6 +160,68 @@ TEST_F(GroupsTest, TheQueryCountsEntriesWhileNewsAndTrendStayOverTheWholeHistory
     EXPECT_EQ(g[1]["trend_recent"], 3);
     EXPECT_EQ(g[1]["servers"], json({"FS1"}));
     EXPECT_EQ(groups_json({"-g", "no such text"}).size(), 0u);
+}
+
+// Columns of a line of UTF-8: every character but its continuation bytes.
+std::size_t columns_of(const std::string& line) {
+    return static_cast<std::size_t>(std::count_if(line.begin(), line.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+// Texts too long for their columns (a reason of 79 characters, a long process name, servers
+// with long names) end in "…" where the locale's character set is UTF-8 and in "..." where it
+// is not, as the environment names the locale (LC_ALL before LC_CTYPE before LANG; one that is
+// not installed is C); every line stays within 80 columns, and the columns are characters, so
+// that a CP437 letter of two UTF-8 bytes moves nothing.
+TEST_F(GroupsTest, CutTextsEndInTheMarkOfTheLocalesCharacterSet) {
+    const std::string reason = "Page Fault in the Proze\xE1 " + std::string(54, 'x');  // 79
+    std::vector<Entry> entries;
+    for (const char* server : {"ACCOUNTING_FS01", "ENGINEERING_FS2", "SALES_AND_ORDER3"})
+        entries.push_back(Entry{
+            server, 1797000000, 1797000060, reason, "Remirror Proze\xE1 of SYS", 14, 0, {}, {}});
+    write_file(history, history_bytes(entries));
+    struct Case {
+        const char *lc_all, *lc_ctype, *lang;
+        std::string mark;
+    };
+    const Case cases[] = {
+        {"C.UTF-8", "", "", "\xE2\x80\xA6"},
+        {"", "", "C", "..."},
+        {"C", "", "C.UTF-8", "..."},
+        {"", "C.UTF-8", "C", "\xE2\x80\xA6"},
+        {"", "", "no_such_locale.UTF-8", "..."},
+        {"", "", "", "..."},
+    };
+    for (const auto& c : cases) {
+        const std::string name = std::string(c.lc_all) + "/" + c.lc_ctype + "/" + c.lang;
+        LocaleGuard guard(c.lc_all, c.lc_ctype, c.lang);
+        auto r = run("groups", {"--no-legend"});
+        ASSERT_EQ(r.status, 0) << name << ": " << r.err;
+        std::istringstream text(r.out);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(text, line);) {
+            EXPECT_LE(columns_of(line), 80u) << name << ": " << line;
+            lines.push_back(line);
+        }
+        ASSERT_EQ(lines.size(), 3u) << name << ": " << r.out;
+        // The reason in the 78 columns after the indent, the process in 14, the servers in the
+        // rest; "ß" is two bytes in UTF-8 and one column.
+        const std::string cut_reason = "  Page Fault in the Proze\xC3\x9F " + std::string(54, 'x');
+        const std::size_t kept = 78 - columns_of(c.mark);
+        EXPECT_EQ(lines[1], cut_reason.substr(0, kept + 2 + 1) + c.mark) << name;
+        const std::string process = "Remirror Proze";
+        const std::size_t at = lines[2].find("Remirror");
+        ASSERT_NE(at, std::string::npos) << name;
+        EXPECT_EQ(columns_of(lines[2].substr(0, at)), 39u) << name;
+        const std::size_t process_kept = 14 - columns_of(c.mark);
+        EXPECT_EQ(lines[2].substr(at, process_kept + c.mark.size()),
+                  process.substr(0, process_kept) + c.mark)
+            << name;
+        EXPECT_EQ(columns_of(lines[2].substr(0, lines[2].find("ACCOUNTING_FS01"))), 54u) << name;
+        EXPECT_EQ(columns_of(lines[2]), 80u) << name;
+        EXPECT_EQ(lines[2].substr(lines[2].size() - c.mark.size()), c.mark) << name;
+    }
 }
 
 TEST_F(GroupsTest, OrdersAndCounts) {

@@ -1,9 +1,10 @@
 // vigilor-report's exports over any history file: every list format stays well-formed (JSON
 // parses back, and dumps back to the same bytes, CSV reads back as records of thirteen fields,
 // JSON lines one object a line), the fault groups in every format (as many groups as distinct
-// signatures, their counts adding up to the entries, every text row within 80 columns), the
-// availability figures' JSON parses (by week and within business hours too, every availability
-// between 0 and 1), and a saved screen dumps as 25 lines, whatever bytes the file holds.
+// signatures, their counts adding up to the entries, three text lines a group within 80
+// columns each), the availability figures' JSON parses (by week and within business hours too,
+// every availability between 0 and 1), and a saved screen dumps as 25 lines, whatever bytes the
+// file holds.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -77,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (columns > 80) std::abort();
         }
     }
-    if (line_count != 2 * groups.size() + 1) std::abort();
+    if (line_count != 4 * groups.size() + 3) std::abort();
 
     std::istringstream lines(format_list(entries.value, OutputFormat::jsonl));
     std::size_t n = 0;

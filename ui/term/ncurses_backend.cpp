@@ -2,6 +2,7 @@
 // The kit's headers come before curses.h, whose macros (clear, erase, move...) would spoil them.
 #include "platform/cp437.h"
 #include "platform/fd.h"
+#include "platform/locale_charset.h"
 #include "platform/signals.h"
 #include "ui/term/key_codes.h"
 #include "ui/term/word_wrap.h"
@@ -258,8 +259,7 @@ std::unique_ptr<NcursesBackend> NcursesBackend::start(std::string& error) {
             }
         }
     }
-    const char* codeset = nl_langinfo(CODESET);
-    b->utf8_ = codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+    b->utf8_ = platform::is_utf8_codeset(nl_langinfo(CODESET));
     if (have_termios)
         arm_restore(original);
     else
