@@ -1,9 +1,9 @@
-// The history list over 100,000 entries (the demo tool's bench file, three saved screens each):
+// The history list over 1,000,000 entries (the demo tool's bench file, one saved screen each):
 // the listing walk as the browser makes it (rows and the texts find and filter need) is the
 // baseline; find, filter and newest-first order are measured after the list is built, and the
 // walk again with the busy notice's progress asked for every record, and the ABEND Groups (F9)
 // over every entry, without and with their costs. Heap bytes per entry count everything the list
-// keeps.
+// keeps, and apart the texts that find and filter read (server, reason, process).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -26,7 +26,8 @@ namespace {
 using namespace vigilor;
 
 using bench::live_bytes;
-constexpr long entries = 100000;
+constexpr long entries = 1000000;
+constexpr long screens = 1;
 
 // A terminal that shows nothing; its clock runs a millisecond for every reading, so that the
 // busy notice draws its progress during the walk as it does on a walk of seconds.
@@ -70,23 +71,26 @@ void walk(const std::string& path, Listed& out, ui::Kit* kit, std::uint64_t size
 }
 
 void listing_walk(benchmark::State& state, bool progress) {
-    const std::string path = bench::history_file(entries);
+    const std::string path = bench::history_file(entries, screens);
     const std::uint64_t size = std::filesystem::file_size(path);
     NullBackend backend;
     ui::Kit kit(backend, ui::Identity{}, "NO-SUCH-HELP-FILE.HLP");
-    double per_entry = 0;
+    double per_entry = 0, texts_per_entry = 0;
     for (auto _ : state) {
         if (progress) kit.show_busy();
         const std::size_t before = live_bytes;
         {
             Listed listed;
             walk(path, listed, progress ? &kit : nullptr, size);
-            per_entry = double(live_bytes - before) / double(listed.rows.entries().size());
+            const auto n = double(listed.rows.entries().size());
+            per_entry = double(live_bytes - before) / n;
+            texts_per_entry = double(listed.texts.text_bytes_held()) / n;
             benchmark::DoNotOptimize(listed.rows.entries().data());
         }
         kit.hide_busy();
     }
     state.counters["bytes_per_entry"] = per_entry;
+    state.counters["texts_per_entry"] = texts_per_entry;
 }
 
 void BM_listing_walk(benchmark::State& state) {
@@ -100,19 +104,26 @@ void BM_listing_walk_with_progress(benchmark::State& state) {
 Listed& built() {
     static Listed listed;
     static const bool walked = [] {
-        walk(bench::history_file(entries), listed, nullptr, 0);
+        walk(bench::history_file(entries, screens), listed, nullptr, 0);
         return true;
     }();
     (void)walked;
     return listed;
 }
 
-// Find over every entry: a text no entry holds is the longest search.
-void BM_find_nothing(benchmark::State& state) {
+// Find over every entry: a text no entry holds is the longest search. "2039" could stand in a
+// row's time, so every row's time is made and searched as well.
+void find_nothing(benchmark::State& state, const char* text) {
     Listed& l = built();
-    const platform::FoldedNeedle needle("zebra");
+    const platform::FoldedNeedle needle(text);
     for (auto _ : state)
         benchmark::DoNotOptimize(history::find_next_entry(l.texts, l.rows, needle, 0));
+}
+void BM_find_nothing(benchmark::State& state) {
+    find_nothing(state, "zebra");
+}
+void BM_find_nothing_in_the_times(benchmark::State& state) {
+    find_nothing(state, "2039");
 }
 
 void filter(benchmark::State& state, const history::EntryFilter& f, bool newest_first) {
@@ -204,6 +215,7 @@ void BM_groups_priced(benchmark::State& state) {
 BENCHMARK(BM_listing_walk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_listing_walk_with_progress)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_find_nothing)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_find_nothing_in_the_times)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_filter_text)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_filter_server_and_dates)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_newest_first)->Unit(benchmark::kMillisecond);

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <vector>
 
 #include "history/entry_search.h"
 #include "platform/ascii_case.h"
+#include "platform/cp437_fold.h"
 #include "platform/local_time.h"
 
 namespace vigilor::history {
@@ -95,7 +97,63 @@ void append_row_text(std::string& out, const std::tm& tm, std::string_view abend
     out.append(abend_reason.substr(0, std::min(room, abend_reason.size())));
 }
 
+// The bytes each column of the rows' heads (the time and the bar, up to the reason) can hold,
+// folded. The head's columns are fixed (names of three letters, two-digit fields, a year of four
+// digits for every 32-bit time), so each field's whole range, the others held, gives every byte
+// its columns can hold; a head of any other width leaves every text possible.
+struct HeadBytes {
+    std::size_t columns = 0;
+    std::vector<std::array<bool, 256>> can_hold;
+    bool fixed = true;
+};
+
+HeadBytes make_head_bytes() {
+    HeadBytes h;
+    std::tm base{};
+    base.tm_year = 94;
+    base.tm_mday = 2;
+    auto add = [&h](const std::tm& tm) {
+        std::string head;
+        append_row_text(head, tm, {});
+        if (h.can_hold.empty()) h.can_hold.resize(head.size());
+        if (head.size() != h.can_hold.size()) h.fixed = false;
+        for (std::size_t c = 0; c < head.size() && c < h.can_hold.size(); ++c)
+            h.can_hold[c][platform::fold_cp437(static_cast<std::uint8_t>(head[c]))] = true;
+    };
+    struct Range {
+        int std::tm::*field;
+        int first, last;
+    };
+    // Every weekday, month and day of the month, the years 1901 to 2038, every hour, minute and
+    // second (a leap second's 60 too).
+    static constexpr Range ranges[] = {{&std::tm::tm_wday, 0, 6},  {&std::tm::tm_mon, 0, 11},
+                                       {&std::tm::tm_mday, 1, 31}, {&std::tm::tm_year, 1, 138},
+                                       {&std::tm::tm_hour, 0, 23}, {&std::tm::tm_min, 0, 59},
+                                       {&std::tm::tm_sec, 0, 60}};
+    for (const Range& r : ranges) {
+        for (int v = r.first; v <= r.last; ++v) {
+            std::tm tm = base;
+            tm.*r.field = v;
+            add(tm);
+        }
+    }
+    h.columns = h.can_hold.size();
+    return h;
+}
+
 }  // namespace
+
+bool row_head_may_hold(std::string_view folded_text) {
+    static const HeadBytes head = make_head_bytes();
+    if (!head.fixed || folded_text.empty()) return true;
+    for (std::size_t start = 0; start < head.columns; ++start) {
+        bool may = true;
+        for (std::size_t k = 0; may && k < folded_text.size() && start + k < head.columns; ++k)
+            may = head.can_hold[start + k][static_cast<std::uint8_t>(folded_text[k])];
+        if (may) return true;
+    }
+    return false;
+}
 
 std::string format_row_text(std::int32_t abend_time, std::string_view abend_reason) {
     std::string row;

@@ -22,6 +22,11 @@ std::string format_row_text(std::int32_t abend_time, std::string_view abend_reas
 // and names written by hand: what a list makes each time it draws or searches a row.
 void append_row_text(std::string& out, std::int32_t abend_time, std::string_view abend_reason,
                      platform::LocalDays& days);
+// Whether a text (folded as platform::FoldedNeedle folds it) could stand in some row at a place
+// that starts before the reason, in the time or the bar: false when at no such column can the
+// bytes of any time's row be the text's. A search of many rows whose reasons it reads apart makes
+// no row for a text that cannot.
+bool row_head_may_hold(std::string_view folded_text);
 
 // "System halted ..." through "Power off and back on to restart.\n": the halt time with its
 // leading hour zero blanked and am/pm in lower case, the reason, the processor-exception note,

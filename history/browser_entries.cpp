@@ -19,12 +19,36 @@ bool starts_ignoring_case(std::string_view name, std::string_view prefix) {
     return true;
 }
 
-// Whether entry `i` holds the needle in one of its search parts or its row text (of `rows`, made
-// into `made` only when no search part holds it).
-bool entry_holds(const EntryTexts& texts, std::size_t i, const ui::List& rows,
-                 const platform::FoldedNeedle& needle, std::string& made) {
-    return texts.search_parts(i).hold(needle) || needle.found_in(rows.stored_text(i, made));
-}
+// Looks for a needle in the entries of a list: their search parts, then their rows' texts.
+class EntrySearch {
+  public:
+    EntrySearch(const EntryTexts& texts, const ui::List& rows, const platform::FoldedNeedle& needle)
+        : texts_(texts),
+          rows_(rows),
+          needle_(needle),
+          head_may_hold_(row_head_may_hold(needle.folded())) {}
+
+    // Whether entry `i` holds the needle in one of its search parts or its row text, the row
+    // looked at only when no search part holds it. A row the list makes is that of show_rows_of:
+    // its time, the bar and the start of the reason, which the search parts hold whole, so a
+    // needle that is in the row and not in them starts before the reason: only that much of the
+    // row is made, and none for a needle that no row's time can hold.
+    bool holds(std::size_t i) {
+        if (texts_.search_parts(i).hold(needle_)) return true;
+        if (!rows_.makes_texts()) return needle_.found_in(rows_.stored_text(i, made_));
+        if (!head_may_hold_) return false;
+        made_.clear();
+        texts_.append_row_text(i, made_, needle_.size() - 1);
+        return needle_.found_in(made_);
+    }
+
+  private:
+    const EntryTexts& texts_;
+    const ui::List& rows_;
+    const platform::FoldedNeedle& needle_;
+    bool head_may_hold_;
+    std::string made_;
+};
 
 // Texts come from fixed fields of at most 80 bytes; a longer one is cut to what a byte counts.
 std::string_view at_most_255(std::string_view text) {
@@ -80,8 +104,8 @@ SearchParts EntryTexts::search_parts(std::size_t i) const {
     return SearchParts{server_name(i), abend_reason(i), shown_process(i)};
 }
 
-void EntryTexts::append_row_text(std::size_t i, std::string& out) const {
-    history::append_row_text(out, abend_time(i), abend_reason(i), days_);
+void EntryTexts::append_row_text(std::size_t i, std::string& out, std::size_t reason_bytes) const {
+    history::append_row_text(out, abend_time(i), abend_reason(i).substr(0, reason_bytes), days_);
 }
 
 void show_rows_of(ui::List& rows, const EntryTexts& texts) {
@@ -110,13 +134,13 @@ std::vector<int> shown_entries(const EntryTexts& texts, const ui::List& rows,
     const platform::FoldedNeedle needle(filter.text);
     std::vector<int> shown;
     shown.reserve(n);
-    std::string made;
+    EntrySearch search(texts, rows, needle);
     for (std::size_t i = 0; i < n; ++i) {
         const std::int64_t time = texts.abend_time(i);
         if (filter.from && time < *filter.from) continue;
         if (filter.until && time > *filter.until) continue;
         if (!server.empty() && !starts_ignoring_case(texts.server_name(i), server)) continue;
-        if (!needle.empty() && !entry_holds(texts, i, rows, needle, made)) continue;
+        if (!needle.empty() && !search.holds(i)) continue;
         shown.push_back(static_cast<int>(i));
     }
     if (newest_first)
@@ -132,11 +156,11 @@ int find_next_entry(const EntryTexts& texts, const ui::List& rows,
     const int count = rows.count();
     if (needle.empty() || count == 0) return -1;
     from = std::clamp(from, 0, count - 1);
-    std::string made;
+    EntrySearch search(texts, rows, needle);
     for (int step = 1; step <= count; ++step) {
         const int pos = (from + step) % count;
         const auto stored = static_cast<std::size_t>(rows.stored_index(pos));
-        if (stored < texts.size() && entry_holds(texts, stored, rows, needle, made)) return pos;
+        if (stored < texts.size() && search.holds(stored)) return pos;
     }
     return -1;
 }

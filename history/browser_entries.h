@@ -40,11 +40,14 @@ class EntryTexts {
     std::string_view shown_process(std::size_t i) const;
     // What a find or the filter's text looks in (history/entry_search.h).
     SearchParts search_parts(std::size_t i) const;
-    // Appends the entry's row text (format_row_text of its time and reason). The local days of
-    // the times are cached here, for the zone the first row was made in.
-    void append_row_text(std::size_t i, std::string& out) const;
-    // Heap bytes held (the bench's memory figure).
+    // Appends the entry's row text (format_row_text of its time and reason), of the reason no
+    // more than `reason_bytes`. The local days of the times are cached here, for the zone the
+    // first row was made in.
+    void append_row_text(std::size_t i, std::string& out,
+                         std::size_t reason_bytes = std::string_view::npos) const;
+    // Heap bytes held (the bench's memory figure), and of them those of the texts alone.
     std::size_t bytes_held() const;
+    std::size_t text_bytes_held() const { return texts_.capacity(); }
 
   private:
     // The texts stand one after the other in one buffer: twenty bytes and the texts per entry.

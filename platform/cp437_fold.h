@@ -28,6 +28,7 @@ class FoldedNeedle {
     std::size_t find_in(std::string_view haystack, std::size_t from = 0) const;
     bool found_in(std::string_view haystack) const { return find_in(haystack) != npos; }
     std::size_t size() const { return needle_.size(); }
+    std::string_view folded() const { return needle_; }
 
     static constexpr std::size_t npos = std::string_view::npos;
 

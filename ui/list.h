@@ -68,6 +68,8 @@ class List {
     }
     // The longest row text's length.
     int widest_row() const;
+    // Whether the texts are made (set_row_text).
+    bool makes_texts() const { return static_cast<bool>(row_text_); }
 
     // The records of the entries' keys (list_records), one vector of one type per list; cleared
     // with the list. A record stays when its entry is removed: a key never moves.

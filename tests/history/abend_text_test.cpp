@@ -7,6 +7,7 @@
 #include <climits>
 #include <ctime>
 
+#include "platform/cp437_fold.h"
 #include "tests/history/history_fixture.h"
 
 namespace vigilor::history {
@@ -80,6 +81,31 @@ TEST(RowText, MadeByHandAsStrftimeMakesIt) {
         }
         EXPECT_EQ(wrong, 0u) << zone;
     }
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+}
+
+// Every text that starts in a row's time or bar, of any length, is one such a row may hold; texts
+// whose bytes no time's row has at those columns are not.
+TEST(RowText, WhatTheTimeOfARowMayHold) {
+    ::setenv("TZ", "America/New_York", 1);
+    ::tzset();
+    platform::LocalDays days;
+    std::size_t wrong = 0;
+    for (std::int64_t t = INT32_MIN; t < INT32_MAX - 7777777; t += 7777777) {
+        std::string row;
+        append_row_text(row, static_cast<std::int32_t>(t), "Page Fault", days);
+        const std::size_t head = row.find('\xB3') + 2;
+        for (std::size_t start = 0; start < head; ++start)
+            for (std::size_t n = 1; start + n <= row.size() && n <= 12; ++n)
+                if (!row_head_may_hold(platform::fold_cp437(row.substr(start, n))) && ++wrong < 5)
+                    ADD_FAILURE() << row.substr(start, n);
+    }
+    EXPECT_EQ(wrong, 0u);
+    for (const char* text : {"zebra", "limit", "page", "7 m", "\xB3x", "sun  ", "x m"})
+        EXPECT_FALSE(row_head_may_hold(platform::fold_cp437(text))) << text;
+    for (const char* text : {"", "2039", " 7", "sat jan 01", "12:59:60 pm \xB3 x"})
+        EXPECT_TRUE(row_head_may_hold(platform::fold_cp437(text))) << text;
     ::setenv("TZ", "UTC", 1);
     ::tzset();
 }

@@ -3,10 +3,13 @@
 #include "history/browser_entries.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <cmath>
 #include <limits>
+#include <set>
 
+#include "history/abend_text.h"
 #include "history/browser_groups.h"
 
 namespace vigilor::history {
@@ -65,6 +68,61 @@ TEST(BrowserEntries, TextsKeptWholeBesideEachOther) {
     EXPECT_EQ(texts.shown_process(2), std::string(258, 'p') + " Process");
     EXPECT_EQ(texts.shown_process(0), " Process");
     EXPECT_EQ(texts.search_parts(2).shown_process, texts.shown_process(2));
+}
+
+// Find and filter over rows made when asked for (show_rows_of) reach what they reach over the
+// same rows kept whole: texts in the server, the reason past the row's cut, the time, running from
+// the time over the bar into the reason, and texts no row's time can hold. In a zone with summer
+// time, over a change of it.
+TEST(BrowserEntries, MadeRowsAreSearchedAsKeptOnes) {
+    ::setenv("TZ", "Europe/Berlin", 1);
+    ::tzset();
+    EntryTexts texts;
+    ui::List made, kept;
+    made.set_order(ui::List::Order::insertion);
+    kept.set_order(ui::List::Order::insertion);
+    show_rows_of(made, texts);
+    const struct {
+        const char* server;
+        const char* reason;
+        std::int32_t time;
+    } entries[] = {
+        {"ENG_FS2", "Page Fault", 828230400},  // Sun Mar 31 1996 01:00 CET, before the change
+        {"ACCT_FS1", "Cache memory allocator exceeded the minimum cache buffer limit", 828237600},
+        {"FS3", "General Protection", 828280800},
+        {"FS4", "", -1},
+        {"FS5", "Page Fault", 2147483647},
+    };
+    for (const auto& e : entries) {
+        texts.add(e.time, e.server, e.reason);
+        made.append({});
+        kept.append(format_row_text(e.time, e.reason));
+    }
+    const char* needles[] = {
+        "eng_fs2", "limit", "sun mar 31", "03:00:00 am", "pm \xB3 gen",  "\xB3 page", "2038",
+        "1969",    "2039",  "zebra",      " \xB3 ",      "am \xB3 \xB3", "m \xB3 c",  "fs"};
+    for (const char* text : needles) {
+        EntryFilter filter;
+        filter.text = text;
+        EXPECT_EQ(shown_entries(texts, made, filter, false),
+                  shown_entries(texts, kept, filter, false))
+            << text;
+        const platform::FoldedNeedle needle(text);
+        std::set<int> found_made, found_kept;
+        for (int from = 0; from < made.count(); ++from) {
+            found_made.insert(find_next_entry(texts, made, needle, from));
+            found_kept.insert(find_next_entry(texts, kept, needle, from));
+        }
+        EXPECT_EQ(found_made, found_kept) << text;
+    }
+    // Some of the needles reach nothing and some every entry: the table tells both apart.
+    EntryFilter every;
+    every.text = " \xB3 ";
+    EXPECT_EQ(shown_entries(texts, made, every, false).size(), 5u);
+    every.text = "sun mar 31";
+    EXPECT_EQ(shown_entries(texts, made, every, false), (std::vector<int>{0, 1, 2}));
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
 }
 
 // A cost stands right-aligned in its 12 columns before the reason; one wider would read as
