@@ -9,6 +9,11 @@
 // PTY_BENCH_READY, then APPENDS times runs the shell command PTY_BENCH_APPEND (with I set to
 // 1, 2, ...) and times it and the wait until the program writes PTY_BENCH_SEEN, after which it
 // sends PTY_BENCH_AFTER (the key that takes the news in); the medians of both, in ms.
+//   pty_bench keys RUNS MARKERS KEYS MARKERS [KEYS MARKERS]... -- COMMAND ARGS...
+// The keys mode waits for each frame's markers and then types the KEYS after them (escapes as
+// for PTY_BENCH_KEYS); the time is that from the last KEYS to the last frame, printed as
+// milliseconds together with the program's resident and peak memory (VmRSS and VmHWM, KiB)
+// when that frame has come, each the median of RUNS.
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -132,6 +137,53 @@ void send(Child& c, const std::string& keys) {
     }
 }
 
+// A line of /proc/PID/status such as "VmRSS:", in KiB; -1 when it cannot be read.
+double status_kib(pid_t pid, const char* field) {
+    const std::string path = "/proc/" + std::to_string(pid) + "/status";
+    std::FILE* f = std::fopen(path.c_str(), "r");
+    if (!f) return -1;
+    char line[256];
+    double kib = -1;
+    const std::size_t n = std::strlen(field);
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, field, n) == 0) kib = std::atof(line + n);
+    std::fclose(f);
+    return kib;
+}
+
+double median(std::vector<double> v);
+
+// The keys mode: argv holds MARKERS (KEYS MARKERS)... up to "--".
+int run_keys(int runs, char** steps, int count, char** command) {
+    std::vector<double> ms, rss, hwm;
+    for (int run = 0; run < runs; ++run) {
+        Child c = spawn(command);
+        std::string seen;
+        double took = 0;
+        for (int i = 0; i < count; i += 2) {
+            Clock::time_point sent = Clock::now();
+            if (i > 0) {
+                const std::string keys = unescape(steps[i - 1]);
+                seen.clear();
+                sent = Clock::now();
+                if (write(c.fd, keys.data(), keys.size()) < 0) break;
+            }
+            if (!read_until(c, split(steps[i]), seen, 600000)) {
+                stop(c);
+                std::fprintf(stderr, "pty_bench: frame %d not seen: %s\n", i / 2, steps[i]);
+                return 1;
+            }
+            took = std::chrono::duration<double, std::milli>(Clock::now() - sent).count();
+        }
+        ms.push_back(took);
+        rss.push_back(status_kib(c.pid, "VmRSS:"));
+        hwm.push_back(status_kib(c.pid, "VmHWM:"));
+        stop(c);
+    }
+    std::printf("%.1f %.0f %.0f\n", median(ms), median(rss), median(hwm));
+    return 0;
+}
+
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
@@ -185,8 +237,17 @@ int watch(int n, const std::vector<std::string>& markers, char** command) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 6 && std::strcmp(argv[1], "keys") == 0) {
+        int end = 3;
+        while (end < argc && std::strcmp(argv[end], "--") != 0) ++end;
+        const int steps = end - 3;
+        if (end + 1 < argc && steps % 2 == 1)
+            return run_keys(std::atoi(argv[2]), argv + 3, steps, argv + end + 1);
+    }
     if (argc < 6 || std::strcmp(argv[4], "--") != 0) {
-        std::fprintf(stderr, "usage: pty_bench startup|move|watch N MARKERS -- COMMAND...\n");
+        std::fprintf(stderr,
+                     "usage: pty_bench startup|move|watch N MARKERS -- COMMAND...\n"
+                     "       pty_bench keys N MARKERS [KEYS MARKERS]... -- COMMAND...\n");
         return 2;
     }
     std::string mode = argv[1];
