@@ -1,10 +1,12 @@
 // vigilor-report report: the console's report of the chosen entries.
 #include <unistd.h>
 
+#include <cerrno>
 #include <memory>
 
 #include "cli/command.h"
 #include "cli/report_subcommand.h"
+#include "history/history_file.h"
 
 namespace vigilor::cli {
 
@@ -15,23 +17,40 @@ struct ReportSettings {
     EntryQuery query;
 };
 
-// The entries the query options choose, as ranges of one index each in file order; nothing,
-// with `status` set, when none matches or a read failed.
-std::optional<std::vector<EntryRange>> chosen_ranges(Run& run, const ReportSettings& s,
-                                                     const Dates& dates, int& status) {
-    if (!compile_grep(run, s.query.selection, status)) return std::nullopt;
+// The entries the query options choose, as the rows the report reads again (in file order),
+// with the file they were read from; false, with `status` set, when none matches or a read
+// failed.
+bool choose_rows(Run& run, const ReportSettings& s, const Dates& dates, ReportOptions& request,
+                 int& status) {
+    if (!compile_grep(run, s.query.selection, status)) return false;
     auto walk = open_sources(run, dates, status);
-    if (!walk) return std::nullopt;
+    if (!walk) return false;
     auto keys = choose_entries(run, *walk, s.query, s.query.lines, status);
-    if (!keys) return std::nullopt;
+    if (!keys) return false;
     if (keys->empty()) {
         run.err << "vigilor-report: no entry matches\n";
         status = exit_file_error;
-        return std::nullopt;
+        return false;
     }
-    std::vector<EntryRange> ranges;
-    for (const ListedKey& key : *keys) ranges.push_back(EntryRange{key.index, key.index});
-    return ranges;
+    const Source& source = walk->sources.front();
+    auto reader = history::HistoryReader::open_file(source.path);
+    if (!reader) {
+        status = run.file_error(source.name, read_error_text(reader.error));
+        return false;
+    }
+    if (source.identity)
+        request.chosen_file =
+            history::FileIdentity{source.identity->first, source.identity->second};
+    for (const ListedKey& key : *keys) {
+        const long long n = reader.value.read_record_at(key.offset, key.index);
+        if (n <= 0) {
+            status =
+                run.file_error(source.name, read_error_text(n < 0 ? static_cast<int>(-n) : EIO));
+            return false;
+        }
+        request.chosen.push_back(reader.value.current_row());
+    }
+    return true;
 }
 
 int run_report(Run& run, const ReportSettings& s) {
@@ -44,10 +63,7 @@ int run_report(Run& run, const ReportSettings& s) {
     auto dates = read_dates(run, s.query.selection.period, status);
     if (!dates) return status;
     ReportOptions request = s.report;
-    if (by_query) {
-        request.chosen = chosen_ranges(run, s, *dates, status);
-        if (!request.chosen) return status;
-    }
+    if (by_query && !choose_rows(run, s, *dates, request, status)) return status;
     // The report is converted for reading only where a person reads it: on the terminal of the
     // process's own standard output (which main hands over as a descriptor stream).
     bool out_is_terminal =

@@ -1,4 +1,5 @@
 // vigilor-report screen: a saved screen of an entry as UTF-8 text.
+#include <cerrno>
 #include <memory>
 #include <ostream>
 
@@ -55,8 +56,16 @@ struct NameSearch {
     }
 };
 
-// The entry the query chooses: its index, or nothing with `status` set.
-std::optional<std::int64_t> chosen_index(Run& run, const ScreenSettings& s, int& status) {
+// The entry the query chooses: where it stands in which file, so that the screen is read from
+// that record of that file and never from another one put in its place since.
+struct ChosenEntry {
+    std::int64_t index = 0;
+    std::uint64_t offset = 0;
+    std::optional<std::pair<dev_t, ino_t>> identity;
+};
+
+// The newest entry the query chooses, or nothing with `status` set.
+std::optional<ChosenEntry> choose_entry(Run& run, const ScreenSettings& s, int& status) {
     if (!compile_grep(run, s.query.selection, status)) return std::nullopt;
     auto dates = read_dates(run, s.query.selection.period, status);
     if (!dates) return std::nullopt;
@@ -69,7 +78,8 @@ std::optional<std::int64_t> chosen_index(Run& run, const ScreenSettings& s, int&
         status = exit_file_error;
         return std::nullopt;
     }
-    return keys->front().index;
+    const ListedKey& key = keys->front();
+    return ChosenEntry{key.index, key.offset, walk->sources[key.file].identity};
 }
 
 int run_screen(Run& run, const ScreenSettings& s) {
@@ -80,10 +90,12 @@ int run_screen(Run& run, const ScreenSettings& s) {
         return run.usage("screen needs INDEX, or query options to choose the entry");
     if (s.list && !s.screen_name.empty()) return run.usage("--list cannot be used with --name");
     std::optional<std::int64_t> index;
+    std::optional<ChosenEntry> chosen;
     int status = exit_success;
     if (s.index.empty()) {
-        index = chosen_index(run, s, status);
-        if (!index) return status;
+        chosen = choose_entry(run, s, status);
+        if (!chosen) return status;
+        index = chosen->index;
     } else {
         index = parse_entry_index(s.index);
         if (!index) return run.usage("INDEX: \"" + s.index + "\" is not an entry index (from 0)");
@@ -99,6 +111,13 @@ int run_screen(Run& run, const ScreenSettings& s) {
         return run.file_error(history, "no entry " + std::to_string(*index) + " (the file " +
                                            "holds " + std::to_string(held) + ")");
     }
+    // The file or the record the query chose is no longer there: another file under the path,
+    // or one rewritten in place.
+    if (chosen && ((chosen->identity &&
+                    (reader.value.identity() !=
+                     history::FileIdentity{chosen->identity->first, chosen->identity->second})) ||
+                   reader.value.record_offset() != chosen->offset))
+        return run.file_error(history, read_error_text(ESTALE));
     const std::string entry = "entry " + std::to_string(*index);
     if (s.list) {
         std::string names;

@@ -85,6 +85,10 @@ int outcome_status(const ReportContext& c, const reports::ReportOutcome& outcome
         return file_error(c, cost_path.string(), read_error_text(request.categories.error));
     if (outcome.failure == reports::ReportFailure::write_error)
         return file_error(c, output, std::strerror(outcome.error));
+    if (outcome.failure == reports::ReportFailure::history_changed)
+        return file_error(c, c.history,
+                          "changed since the entries were chosen: another file, or "
+                          "another record where a chosen one stood");
     return file_error(c, c.history, std::strerror(outcome.error));
 }
 
@@ -93,9 +97,10 @@ int outcome_status(const ReportContext& c, const reports::ReportOutcome& outcome
 int validate(const ReportOptions& request, const ReportContext& c,
              std::optional<std::vector<EntryRange>>& ranges) {
     const bool by_period = c.since || c.until;
-    if (!request.chosen && !request.entries.empty() && by_period)
+    const bool chosen = !request.chosen.empty();
+    if (!chosen && !request.entries.empty() && by_period)
         return usage(c, "--entries cannot be used with --since or --until");
-    if (!request.chosen && request.entries.empty() && !by_period)
+    if (!chosen && request.entries.empty() && !by_period)
         return usage(c,
                      "report needs --entries LIST, the query options, or --since DATE and "
                      "--until DATE");
@@ -103,9 +108,7 @@ int validate(const ReportOptions& request, const ReportContext& c,
     // The report's clock is the 32-bit calendar time of the history file, as the console's is.
     if (c.now < INT32_MIN || c.now > INT32_MAX)
         return usage(c, "the clock of a report must lie between 1901-12-13 and 2038-01-19");
-    if (request.chosen) {
-        ranges = request.chosen;
-    } else if (!request.entries.empty()) {
+    if (!chosen && !request.entries.empty()) {
         ranges = parse_entry_list(request.entries);
         if (!ranges)
             return usage(c, "--entries: \"" + request.entries +
@@ -133,8 +136,12 @@ struct ReportJob {
 // The writer's request: the entries taken, the files read, the clock and the text form.
 void build(ReportJob& job, const ReportOptions& request, const ReportContext& c) {
     reports::ReportRequest& writer = job.writer;
-    // The report's own walk takes the entries as it meets them: one pass over the file.
-    if (job.ranges) {
+    if (!request.chosen.empty()) {
+        // Each chosen record at its offset, checked against what the query read.
+        writer.entry_rows = request.chosen;
+        writer.listed_file = request.chosen_file;
+    } else if (job.ranges) {
+        // The report's own walk takes the entries as it meets them: one pass over the file.
         job.wanted = merge_ranges(*job.ranges);
         writer.take = [&job](std::int64_t index, const history::RecordBytes&) {
             while (job.next_range < job.wanted.size() && job.wanted[job.next_range].last < index)

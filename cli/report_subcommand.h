@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/entry_list.h"
+#include "history/history_file.h"
 
 namespace CLI {
 class App;
@@ -27,8 +28,11 @@ struct ReportOptions {
     // Entries asked for past the end of the file are skipped with a note and exit status 0
     // instead of 1.
     bool skip_missing = false;
-    // The entries the query options chose, instead of --entries or the period.
-    std::optional<std::vector<EntryRange>> chosen;
+    // The entries the query options chose, instead of --entries or the period: their rows as
+    // read (each record is read again at its offset and must still be the one chosen) and the
+    // file they were read from.
+    std::vector<history::EntryRow> chosen;
+    std::optional<history::FileIdentity> chosen_file;
 };
 
 struct ReportContext {

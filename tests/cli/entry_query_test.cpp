@@ -2,10 +2,13 @@
 // writes of them: the detail views as text and as JSON.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "costs/cost_file.h"
+#include "platform/file_seam.h"
 #include "tests/cli/list_fixture.h"
 #include "tests/platform/temp_dir.h"
 #include "tests/reports/report_fixture.h"
@@ -66,6 +69,18 @@ class EntryQueryTest : public ::testing::Test {
             out += std::to_string(object["index"].get<int>());
         }
         return out;
+    }
+
+    // The reports' fixture site and categories in a directory of their own, for --site.
+    fs::path site_files() {
+        fs::path site = dir / "site";
+        fs::create_directory(site);
+        const auto config = reports::testing::make_site();
+        write_file(site / "VIGILOR.CFG",
+                   std::vector<std::uint8_t>(config.bytes.begin(), config.bytes.end()));
+        write_file(site / "VIGILOR.CST",
+                   costs::encode_cost_records(reports::testing::make_categories().value));
+        return site;
     }
 
     vigilor::testing::TempDir dir;
@@ -157,13 +172,7 @@ TEST_F(EntryQueryTest, InfoRefusesWhatChoosesNothingClearly) {
 }
 
 TEST_F(EntryQueryTest, ReportTakesTheEntriesTheQueryChooses) {
-    const fs::path site = dir / "site";
-    fs::create_directory(site);
-    const auto config = reports::testing::make_site();
-    write_file(site / "VIGILOR.CFG",
-               std::vector<std::uint8_t>(config.bytes.begin(), config.bytes.end()));
-    write_file(site / "VIGILOR.CST",
-               costs::encode_cost_records(reports::testing::make_categories().value));
+    const fs::path site = site_files();
     const std::vector<std::string> report = {"report",      "--option", "both",      "--site",
                                              site.string(), "--now",    "2027-01-02"};
     auto with = [&](std::vector<std::string> args) {
@@ -246,6 +255,48 @@ TEST_F(EntryQueryTest, ScreenChoosesTheEntryAndTheScreenByAStartOfItsName) {
     auto names = run({a.string()}, {"screen", "--server", "FS1", "-g", "General", "--list"});
     EXPECT_EQ(names.status, 0) << names.err;
     EXPECT_EQ(names.out, "System Console\nMonitor Screen\nMonitor\n");
+}
+
+// The paths of the replacement below, for a signal handler.
+std::string replacement_from, replacement_to;
+extern "C" void replace_history(int) {
+    std::rename(replacement_from.c_str(), replacement_to.c_str());
+}
+
+TEST_F(EntryQueryTest, NothingIsShownOfAFilePutInThePlaceOfTheOneQueried) {
+    // A file of the same bytes renamed over the history after the query's walk (its first two
+    // opens: the check that it can be read, the walk) and before the command reads the chosen
+    // entry: it would show the same screen or report, but it is not the file the query read.
+    const fs::path site = site_files();
+    struct Case {
+        std::vector<std::string> args;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {{"screen", "--server", "FS1", "-g", "General"},
+         "replaced by another file while the run read it"},
+        {{"report", "--option", "both", "--site", site.string(), "--server", "FS1", "-n", "1"},
+         "changed since the entries were chosen: another file, or another record where a "
+         "chosen one stood"},
+    };
+    for (const auto& c : cases) {
+        const fs::path copy = dir / "copy.hst";
+        fs::copy_file(a, copy);
+        replacement_from = copy.string();
+        replacement_to = a.string();
+        struct sigaction action {
+        }, old{};
+        action.sa_handler = replace_history;
+        ASSERT_EQ(::sigaction(SIGUSR1, &action, &old), 0);
+        platform::inject_signal(platform::FileOp::open_read, SIGUSR1, 2);
+        auto r = run({a.string()}, c.args);
+        platform::clear_injected_failures();
+        ::sigaction(SIGUSR1, &old, nullptr);
+        EXPECT_FALSE(fs::exists(copy)) << c.args[0] << ": the file was not replaced";
+        EXPECT_EQ(r.status, 1) << c.args[0];
+        EXPECT_EQ(r.err, "vigilor-report: " + a.string() + ": " + c.reason + "\n") << c.args[0];
+        EXPECT_EQ(r.out, "") << c.args[0];
+    }
 }
 
 // The list tests' file: a reason with CR LF and an escape sequence, entries with and without
