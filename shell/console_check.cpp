@@ -21,9 +21,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Why an open failed, in the words --check prints; `how` says how the console opens the file
-// ("the history for reading").
-std::string open_reason(int error, std::string_view how) {
+// Why an open of `host` failed, in the words --check prints; `how` says how the console opens
+// the file ("the history for reading"). What the name is is asked again, as the loaders do not
+// all tell a directory from a FIFO or a device.
+std::string open_reason(const std::optional<fs::path>& host, int error, std::string_view how) {
+    struct stat st {};
+    if ((error == EISDIR || error == EINVAL) && host && ::stat(host->c_str(), &st) == 0)
+        error = S_ISDIR(st.st_mode) ? EISDIR : S_ISREG(st.st_mode) ? error : EINVAL;
     switch (error) {
         case ENOENT:
             return "no such file";
@@ -106,7 +110,7 @@ FileVerdict check_history(std::string_view path) {
     const auto host = platform::resolve_dos_path(path);
     FileVerdict v = named(path, host.value_or(fs::path(path)));
     auto reader = history::HistoryReader::open(path);
-    if (!reader) return fails(v, open_reason(reader.error, "the history for reading"));
+    if (!reader) return fails(v, open_reason(v.host, reader.error, "the history for reading"));
     return serves(v);
 }
 
@@ -118,7 +122,7 @@ FileVerdict check_site_config(const fs::path& host) {
         case siteconfig::LoadOutcome::no_file:
             return created_by(v, "the business hours form");
         case siteconfig::LoadOutcome::open_failed:
-            return fails(v, open_reason(loaded.error, v.name + " read-write"));
+            return fails(v, open_reason(v.host, loaded.error, v.name + " read-write"));
         case siteconfig::LoadOutcome::loaded:
             break;
     }
@@ -130,8 +134,9 @@ FileVerdict check_cost_categories(const fs::path& host) {
     if (!platform::file_exists(host)) return created_by(v, "the cost category manager");
     auto loaded = costs::load_cost_file_for_editing(host);
     if (!loaded)
-        return fails(v, loaded.error == EFBIG ? "holds more cost categories than the console reads"
-                                              : open_reason(loaded.error, v.name + " read-write"));
+        return fails(v, loaded.error == EFBIG
+                            ? "holds more cost categories than the console reads"
+                            : open_reason(v.host, loaded.error, v.name + " read-write"));
     return serves(v);
 }
 
@@ -146,7 +151,8 @@ FileVerdict check_paging_parameters(std::string_view path, const files::ConsoleF
             return created_by(v, "the paging setup");
         case ProfileTarget::profile:
             if (auto st = platform::check_writable(*host); !st)
-                return fails(v, open_reason(st.error, v.name + " read-write when it saves"));
+                return fails(v,
+                             open_reason(v.host, st.error, v.name + " read-write when it saves"));
             return serves(v);
         case ProfileTarget::cut_short:
             return fails(v, "was not read completely: the paging setup will not save it");
@@ -154,7 +160,8 @@ FileVerdict check_paging_parameters(std::string_view path, const files::ConsoleF
             return fails(v, "is not a paging parameters file (no [Modem], [vgpage] or [Pager #n])");
         case ProfileTarget::unreadable: {
             auto file = platform::ReadFile::open(*host);
-            return fails(v, open_reason(file ? EACCES : file.error, v.name + " for reading"));
+            return fails(v,
+                         open_reason(v.host, file ? EACCES : file.error, v.name + " for reading"));
         }
         case ProfileTarget::refused:
             break;
@@ -173,7 +180,7 @@ FileVerdict check_unload_password(std::string_view path) {
     // Opened as the dialogue opens it, without reading the password.
     auto file = platform::ReadFile::open(*host);
     if (!file && file.error == ENOENT) return created_by(v, "the password dialogue");
-    if (!file) return fails(v, open_reason(file.error, v.name + " for reading"));
+    if (!file) return fails(v, open_reason(v.host, file.error, v.name + " for reading"));
     return serves(v);
 }
 
@@ -187,7 +194,7 @@ FileVerdict check_help_file(const std::string& name) {
         if (!fs::exists(place, ec)) continue;
         FileVerdict v = named(name, place);
         auto file = platform::ReadFile::open(place);
-        if (!file) return fails(v, open_reason(file.error, v.name + " for reading"));
+        if (!file) return fails(v, open_reason(v.host, file.error, v.name + " for reading"));
         return fails(v, "is not a help file of this console");
     }
     FileVerdict v{name, name, std::nullopt, false, {}};

@@ -139,6 +139,24 @@ TEST(ConsoleCheck, TheTableOfSites) {
          ": permission denied: the console opens VIGILOR.CFG read-write", 1},
         {"cost categories root's", [](Site& s) { ::chmod((s.site / "VIGILOR.CST").c_str(), 0644); },
          true, "VIGILOR.CST", ": permission denied: the console opens VIGILOR.CST read-write", 1},
+        {"configuration a FIFO",
+         [](Site& s) {
+             fs::remove(s.site / "VIGILOR.CFG");
+             ::mkfifo((s.site / "VIGILOR.CFG").c_str(), 0666);
+         },
+         false, "VIGILOR.CFG", ": is not a regular file", 1},
+        {"cost categories a directory",
+         [](Site& s) {
+             fs::remove(s.site / "VIGILOR.CST");
+             fs::create_directory(s.site / "VIGILOR.CST");
+         },
+         false, "VIGILOR.CST", ": is a directory", 1},
+        {"help file a FIFO",
+         [](Site& s) {
+             fs::remove(s.site / "VIGILOR.HLP");
+             ::mkfifo((s.site / "VIGILOR.HLP").c_str(), 0666);
+         },
+         false, "VIGILOR.HLP", ": is not a regular file", 1},
         {"no configuration yet", [](Site& s) { fs::remove(s.site / "VIGILOR.CFG"); }, false,
          "VIGILOR.CFG", ": not there yet: the business hours form creates it", 0},
         {"no configuration, in a directory nobody may write",
