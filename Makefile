@@ -26,19 +26,24 @@ build:
 	@install -m 0755 build/release/cli/vigilor-report build/vigilor-report
 	@install -m 0644 build/release/tools/VIGILOR.HLP build/VIGILOR.HLP
 
+# The sanitizer tree of make test and make screens: clang, the tests, and the fuzz targets built
+# from the same libraries (one compile of everything instead of a second tree for the fuzzers).
+ASAN_CONFIGURE := cmake -S . -B build/asan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVIGILOR_SANITIZE=ON \
+  -DVIGILOR_FUZZ_TARGETS=ON -DVIGILOR_BENCH=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+
 test: format-check
 	@scripts/deps.sh test
-	@cmake -S . -B build/asan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVIGILOR_SANITIZE=ON -DVIGILOR_BENCH=OFF >/dev/null
+	@$(ASAN_CONFIGURE) >/dev/null
 	@cmake --build build/asan -j $(JOBS)
 	@cd build/asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS) --timeout 600
-	@$(MAKE) --no-print-directory fuzz-smoke
+	@scripts/fuzz_smoke.sh build/asan/tests/fuzz tests/fuzz/corpus
 	@$(MAKE) --no-print-directory build
 
 # Rewrites the whole-screen golden files (tests/data/screens/) from what the console shows now;
 # look at the diff before committing it.
 screens:
 	@scripts/deps.sh test
-	@cmake -S . -B build/asan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVIGILOR_SANITIZE=ON -DVIGILOR_BENCH=OFF >/dev/null
+	@$(ASAN_CONFIGURE) >/dev/null
 	@cmake --build build/asan -j $(JOBS) --target screen_goldens
 	@cd build/asan && VIGILOR_UPDATE_SCREENS=1 TZ=UTC LC_ALL=C tests/screens/screen_goldens >/dev/null
 	@git status --short tests/data/screens
