@@ -4,6 +4,9 @@
 # reports line and branch coverage of the tests per file.
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
+# Tests run side by side beyond the cores: many of them wait most of the time (for a follower's
+# poll, a terminal's screen, a server) and would hold a core's share of the run idle.
+CTEST_JOBS ?= $(shell echo $$(( 2 * $(JOBS) + 1 )))
 CMAKE_GEN := -G Ninja
 
 .PHONY: all deps build test test-unit fuzz fuzz-smoke demo install uninstall deb bench \
@@ -28,14 +31,18 @@ build:
 
 # The sanitizer tree of make test and make screens: clang, the tests, and the fuzz targets built
 # from the same libraries (one compile of everything instead of a second tree for the fuzzers).
-ASAN_CONFIGURE := cmake -S . -B build/asan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVIGILOR_SANITIZE=ON \
+# A tree an earlier version configured for another compiler is made again from nothing: CMake
+# would otherwise configure it once more with the old compiler before it notices the change.
+ASAN_CONFIGURE := { [ ! -f build/asan/CMakeCache.txt ] || \
+  grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++$$' build/asan/CMakeCache.txt || rm -rf build/asan; } && \
+  cmake -S . -B build/asan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVIGILOR_SANITIZE=ON \
   -DVIGILOR_FUZZ_TARGETS=ON -DVIGILOR_BENCH=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 
 test: format-check
 	@scripts/deps.sh test
 	@$(ASAN_CONFIGURE) >/dev/null
 	@cmake --build build/asan -j $(JOBS)
-	@cd build/asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS) --timeout 600
+	@cd build/asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(CTEST_JOBS) --timeout 600
 	@scripts/fuzz_smoke.sh build/asan/tests/fuzz tests/fuzz/corpus
 	@$(MAKE) --no-print-directory build
 
