@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The console's history list while the server module appends: the time from an append to the
-# bottom frame's "1 new" on the terminal, by inotify and by the poll alone (VIGILOR_FOLLOW_POLL),
-# the median of 9 appends spread over the second, against the append tool's own time measured
-# around the same appends. It reports and never fails on a figure.
+# bottom frame's "1 new" on the terminal, by inotify, by the poll alone and by an open each
+# second (VIGILOR_FOLLOW_POLL=1 and =reopen), the median of 9 appends spread over the second,
+# against the append tool's own time measured around the same appends (by inotify the news is
+# on the terminal before the tool has ended). It reports and never fails on a figure.
 #   browser_watch.sh BUILD_DIR CONSOLE
 set -uo pipefail
 build=$(cd "$1" && pwd)
-console=$2
+console=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
 pty=$build/bench/pty_bench
 mkhistory=$build/tools/mkdemo_history
 work=$(mktemp -d)
@@ -34,3 +35,4 @@ measure() {  # measure POLL_MODE LABEL
 }
 measure "" "by inotify (target under 100 ms)"
 measure 1 "by the poll alone (target under 1500 ms)"
+measure reopen "opening the file each second, as on a network volume (target under 1500 ms)"

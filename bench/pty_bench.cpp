@@ -130,10 +130,21 @@ std::string unescape(const char* s) {
     return out;
 }
 
-void send(Child& c, const std::string& keys) {
+// Sends the keys one by one, each after the screen has answered the one before; what the
+// program writes meanwhile goes to `seen`.
+void send(Child& c, const std::string& keys, std::string& seen) {
+    char buf[65536];
     for (char k : keys) {
         if (write(c.fd, &k, 1) < 0) return;
-        drain(c, 100);
+        for (;;) {
+            struct pollfd p {
+                c.fd, POLLIN, 0
+            };
+            if (poll(&p, 1, 100) <= 0) break;
+            const ssize_t n = read(c.fd, buf, sizeof buf);
+            if (n <= 0) return;
+            seen.append(buf, static_cast<std::size_t>(n));
+        }
     }
 }
 
@@ -205,11 +216,14 @@ int watch(int n, const std::vector<std::string>& markers, char** command) {
     std::string seen;
     bool ok = read_until(c, markers, seen, 10000);
     if (ok) {
-        send(c, unescape(std::getenv("PTY_BENCH_KEYS")));
         seen.clear();
+        send(c, unescape(std::getenv("PTY_BENCH_KEYS")), seen);
         ok = read_until(c, {ready}, seen, 10000);
     }
-    drain(c, 1500);  // the first look has been made
+    // The first look has been made by then (the header's clock writes every second, so no
+    // quiet spell would tell).
+    const auto settle = Clock::now() + std::chrono::milliseconds(1500);
+    while (Clock::now() < settle) drain(c, 100);
     std::vector<double> latency, own;
     const std::string after = unescape(std::getenv("PTY_BENCH_AFTER"));
     for (int i = 1; ok && i <= n; ++i) {
@@ -220,7 +234,7 @@ int watch(int n, const std::vector<std::string>& markers, char** command) {
         own.push_back(ms_since(start));
         ok = ok && read_until(c, {news}, seen, 10000);
         latency.push_back(ms_since(start));
-        send(c, after);
+        send(c, after, seen);
         // Spread over the second, so that the poll's phase favours no figure.
         usleep(static_cast<useconds_t>((i * 110 % 1000) * 1000 + 30000));
         drain(c, 50);
