@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,7 @@ struct Mode {
     const char* name;
     const char* poll;  // VIGILOR_FOLLOW_POLL, nullptr: inotify
     int advance_ms;    // how far the clock goes at each wait without a key
+    friend void PrintTo(const Mode& m, std::ostream* os) { *os << m.name; }
 };
 
 class BrowserNewEntries : public ui::testing::KitTest, public ::testing::WithParamInterface<Mode> {
@@ -163,6 +165,14 @@ TEST_P(BrowserNewEntries, CountedThenReadByCtrlRWithMarksAndHighlightKept) {
     wait([&] { append(file(), more, 0, 2 * record_size + 300); });
     expect_status("3 entries, 1 marked, 2 new: Ctrl+R reads them");
     expect_rows({"Page Fault", "General Protection", "Invalid Opcode"});
+    // Between looks no descriptor of the history is open.
+    backend.check([this](const ui::Screen&) {
+        const auto history = std::filesystem::canonical(file());
+        for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+            std::error_code ec;
+            EXPECT_NE(std::filesystem::read_symlink(fd.path(), ec), history) << fd.path();
+        }
+    });
     backend.key(k::key_ctrl_r);
     expect_status("5 entries, 1 marked");
     expect_rows({"Page Fault", "General Protection", "Invalid Opcode", "Stack Exception",
