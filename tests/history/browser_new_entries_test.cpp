@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "history/browser_entries.h"
+#include "history/browser_groups.h"
 #include "history/history_browser.h"
 #include "tests/history/history_fixture.h"
 #include "tests/history/list_rows.h"
@@ -211,6 +212,20 @@ TEST_P(BrowserNewEntries, NewestFirstPutsThemOnTopAndTheFilterStillApplies) {
     run();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].highlighted, 0);  // Page Fault of the first row, now the third
+}
+
+TEST_P(BrowserNewEntries, TheGroupShownAloneTakesItsNewEntries) {
+    entries({"Page Fault", "Page Fault", "General Protection"}).write(file());
+    // F9, Enter: the largest group, Page Fault, alone.
+    backend.keys({k::key_enter, k::key_f9, k::key_enter});
+    const std::string page_fault = short_signature_id(signature_id(13, "Page Fault", "Server 01"));
+    expect_status("2 of 3 entries, group " + page_fault);
+    wait([&] { append(file(), entries({"General Protection", "Page Fault"}, 3).bytes); });
+    expect_status("2 of 3 entries, group " + page_fault + ", 2 new: Ctrl+R reads them");
+    backend.key(k::key_ctrl_r);
+    expect_status("3 of 5 entries, group " + page_fault);
+    expect_rows({"Page Fault", "Page Fault", "Page Fault"});
+    run();
 }
 
 TEST_P(BrowserNewEntries, AnEntryCountsOnceItsScreensAreThere) {
