@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ostream>
 #include <tuple>
 
@@ -19,7 +20,22 @@ std::optional<std::int64_t> FaultGroup::mean_interval() const {
     return (last_seen - first_selected) / (count - 1);
 }
 
+std::uint32_t GroupTally::server_of(const history::RecordBytes& record) {
+    // A name shorter than the bytes compared ends at a NUL among them: the same bytes are the
+    // same name, found without looking for its end.
+    static_assert(std::tuple_size_v<decltype(last_field_)> < history::field::server_name_width);
+    const std::uint8_t* field = record.bytes().data() + history::field::server_name;
+    if (last_field_size_ < last_field_.size() &&
+        std::memcmp(field, last_field_.data(), last_field_.size()) == 0)
+        return last_server_index_;
+    const std::uint32_t server = server_of(record.server_name());
+    std::memcpy(last_field_.data(), field, last_field_.size());
+    last_field_size_ = last_server_.size();
+    return server;
+}
+
 std::uint32_t GroupTally::server_of(std::string_view name) {
+    last_field_size_ = last_field_.size();  // until a record's field is the last name's again
     if (!server_names_.empty() && name == last_server_) return last_server_index_;
     last_server_ = name;
     auto [it, added] = server_index_.try_emplace(std::string(name),
@@ -103,7 +119,7 @@ void GroupTally::add(const HistoryEntry& entry, bool selected) {
     ++g.count;
     g.downtime += std::max<std::int64_t>(history::downtime(r), 0);
     if (costs_) reports::add_to_report_totals(priced_[index], r, costs_->site);
-    add_server(index, server_of(bytes ? bytes->server_name() : r.server_name));
+    add_server(index, bytes ? server_of(*bytes) : server_of(r.server_name));
 }
 
 std::vector<FaultGroup> GroupTally::finish(GroupOrder order, bool reverse,

@@ -94,6 +94,7 @@ class GroupTally {
         std::array<std::uint32_t, 3> servers{};
     };
     std::uint32_t server_of(std::string_view name);
+    std::uint32_t server_of(const history::RecordBytes& record);
     void add_server(std::size_t group, std::uint32_t server);
     // The group of an id, made when it is new: an open-addressed table of group numbers + 1
     // (0: free) at the id's low bits, which the hash has mixed already.
@@ -118,6 +119,10 @@ class GroupTally {
     // The last entry's server, which the next one most often shares.
     std::string last_server_;
     std::uint32_t last_server_index_ = 0;
+    // The first bytes of the last server name field read from a record, and the name's size
+    // (the bytes' size when they were not a record's).
+    std::array<std::uint8_t, 16> last_field_{};
+    std::size_t last_field_size_ = 16;
     std::unordered_map<std::string, std::uint32_t> server_index_;
     std::vector<std::string> server_names_;
 };

@@ -286,10 +286,13 @@ TEST_F(GroupsTest, AnAmbiguousOrMalformedGroupIsAUsageError) {
 // the id computed; from the bytes the walk read, or from the decoded record when an entry comes
 // without them. Every way gives the same groups, field for field, the latest texts included.
 TEST_F(GroupsTest, TheTallyGivesTheSameGroupsWithTheCacheFullOrWithoutTheBytes) {
-    // More raw texts than the small caches hold, in another order than their groups'.
+    // More raw texts than the small caches hold, in another order than their groups'; servers
+    // whose names share their first 16 bytes or more, one after the other.
     auto entries = fixture();
+    const char* servers[] = {
+        "FS1", "FS4", "ACCOUNTING_SERVE", "ACCOUNTING_SERVER_01", "ACCOUNTING_SERVER_02", "FS4"};
     for (int i = 0; i < 40; ++i) {
-        entries.push_back(Entry{i % 2 ? "FS1" : "FS4",
+        entries.push_back(Entry{servers[i % 6],
                                 1797000000 + 3600 * i,
                                 1797000000 + 3600 * i + 60,
                                 "Fault at 0x" + std::to_string(1000 + i),
