@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <new>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,56 @@ BENCHMARK(run<stdio_walk>)
     ->Arg(10000)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond);
+
+// The row digest over a record's 740 bytes and a screen's 4,080, against the digest the rows
+// kept before (four lanes of 8 bytes, two multiplies and a rotation a word), kept here as the
+// baseline; a buffer of 4,096 spans, as the walk digests what it has just read.
+std::uint64_t digest_before(std::span<const std::uint8_t> bytes) {
+    constexpr std::uint64_t p1 = 0x9E3779B185EBCA87ull, p2 = 0xC2B2AE3D27D4EB4Full,
+                            p3 = 0x165667B19E3779F9ull, p4 = 0x85EBCA77C2B2AE63ull;
+    auto rotl = [](std::uint64_t v, int n) { return (v << n) | (v >> (64 - n)); };
+    auto round = [&](std::uint64_t lane, std::uint64_t word) {
+        return rotl(lane + word * p2, 31) * p1;
+    };
+    auto word_at = [](const std::uint8_t* q) {
+        std::uint64_t w;
+        std::memcpy(&w, q, sizeof w);
+        return w;
+    };
+    const std::uint8_t* q = bytes.data();
+    std::size_t n = bytes.size();
+    std::uint64_t lane[4] = {p1 + p2, p2, 0, 0 - p1};
+    for (; n >= 32; q += 32, n -= 32)
+        for (int i = 0; i < 4; ++i) lane[i] = round(lane[i], word_at(q + 8 * i));
+    std::uint64_t h = rotl(lane[0], 1) + rotl(lane[1], 7) + rotl(lane[2], 12) + rotl(lane[3], 18);
+    for (std::uint64_t l : lane) h = (h ^ round(0, l)) * p1 + p4;
+    h += bytes.size();
+    for (; n >= 8; q += 8, n -= 8) h = rotl(h ^ round(0, word_at(q)), 27) * p1 + p4;
+    for (; n > 0; ++q, --n) h = rotl(h ^ (*q * p3), 11) * p1;
+    h ^= h >> 33;
+    h *= p2;
+    h ^= h >> 29;
+    h *= p3;
+    return h ^ (h >> 32);
+}
+
+template <std::uint64_t (*Digest)(std::span<const std::uint8_t>)>
+void digest(benchmark::State& state) {
+    const auto size = static_cast<std::size_t>(state.range(0));
+    std::vector<std::uint8_t> buffer(size * 4096);
+    for (std::size_t i = 0; i < buffer.size(); ++i)
+        buffer[i] = static_cast<std::uint8_t>((i * 2654435761u) >> 13);
+    for (auto _ : state) {
+        std::uint64_t sum = 0;
+        for (std::size_t i = 0; i < 4096; ++i)
+            sum += Digest(std::span(buffer).subspan(i * size, size));
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["ns_per_span"] = benchmark::Counter(
+        4096, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(digest<history::record_digest>)->Arg(740)->Arg(4080);
+BENCHMARK(digest<digest_before>)->Arg(740)->Arg(4080);
 
 }  // namespace
 

@@ -60,22 +60,27 @@ constexpr Text text_fields[] = {
      running_process_text},
 };
 
-// The digest's mixing: four lanes of 8 bytes a step, each multiplied and rotated, folded
-// together at the end with the length (the constants are large odd primes).
-constexpr std::uint64_t prime_1 = 0x9E3779B185EBCA87ull;
-constexpr std::uint64_t prime_2 = 0xC2B2AE3D27D4EB4Full;
-constexpr std::uint64_t prime_3 = 0x165667B19E3779F9ull;
-constexpr std::uint64_t prime_4 = 0x85EBCA77C2B2AE63ull;
+// The digest's mixing: the 128-bit product of two words folded to 64 bits, four lanes of 16
+// bytes a step, each lane's state entering the next product; the last 16 bytes (read where they
+// end, so that they overlap what went before) and the length are folded in at the end.
+__extension__ typedef unsigned __int128 product;
+constexpr std::uint64_t key_0 = 0xa0761d6478bd642full;
+constexpr std::uint64_t key_1 = 0xe7037ed1a0b428dbull;
+constexpr std::uint64_t key_2 = 0x8ebc6af09c88c6e3ull;
+constexpr std::uint64_t key_3 = 0x589965cc75374cc3ull;
 
-constexpr std::uint64_t rotl(std::uint64_t v, int n) {
-    return (v << n) | (v >> (64 - n));
-}
-constexpr std::uint64_t round(std::uint64_t lane, std::uint64_t word) {
-    return rotl(lane + word * prime_2, 31) * prime_1;
+std::uint64_t mix(std::uint64_t a, std::uint64_t b) {
+    const product r = static_cast<product>(a) * b;
+    return static_cast<std::uint64_t>(r) ^ static_cast<std::uint64_t>(r >> 64);
 }
 // In the host's byte order: a digest is compared only with one made by the same process.
 std::uint64_t word_at(const std::uint8_t* p) {
     std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+std::uint64_t word_at_4(const std::uint8_t* p) {
+    std::uint32_t w;
     std::memcpy(&w, p, sizeof w);
     return w;
 }
@@ -85,19 +90,31 @@ std::uint64_t word_at(const std::uint8_t* p) {
 std::uint64_t record_digest(std::span<const std::uint8_t> bytes) {
     const std::uint8_t* p = bytes.data();
     std::size_t n = bytes.size();
-    std::uint64_t lane[4] = {prime_1 + prime_2, prime_2, 0, 0 - prime_1};
-    for (; n >= 32; p += 32, n -= 32)
-        for (int i = 0; i < 4; ++i) lane[i] = round(lane[i], word_at(p + 8 * i));
-    std::uint64_t h = rotl(lane[0], 1) + rotl(lane[1], 7) + rotl(lane[2], 12) + rotl(lane[3], 18);
-    for (std::uint64_t l : lane) h = (h ^ round(0, l)) * prime_1 + prime_4;
-    h += bytes.size();
-    for (; n >= 8; p += 8, n -= 8) h = rotl(h ^ round(0, word_at(p)), 27) * prime_1 + prime_4;
-    for (; n > 0; ++p, --n) h = rotl(h ^ (*p * prime_3), 11) * prime_1;
-    h ^= h >> 33;
-    h *= prime_2;
-    h ^= h >> 29;
-    h *= prime_3;
-    return h ^ (h >> 32);
+    const std::uint64_t seed = mix(n ^ key_0, key_1);
+    std::uint64_t lane[4] = {seed ^ key_0, seed ^ key_1, seed ^ key_2, seed ^ key_3};
+    for (; n > 64; p += 64, n -= 64) {
+        lane[0] = mix(word_at(p) ^ key_0, word_at(p + 8) ^ lane[0]);
+        lane[1] = mix(word_at(p + 16) ^ key_1, word_at(p + 24) ^ lane[1]);
+        lane[2] = mix(word_at(p + 32) ^ key_2, word_at(p + 40) ^ lane[2]);
+        lane[3] = mix(word_at(p + 48) ^ key_3, word_at(p + 56) ^ lane[3]);
+    }
+    for (; n > 16; p += 16, n -= 16) lane[0] = mix(word_at(p) ^ key_1, word_at(p + 8) ^ lane[0]);
+    // 1 to 16 bytes are left (none of an empty span).
+    std::uint64_t a = 0, b = 0;
+    if (bytes.size() >= 16) {
+        a = word_at(p + n - 16);
+        b = word_at(p + n - 8);
+    } else if (n >= 8) {
+        a = word_at(p);
+        b = word_at(p + n - 8);
+    } else if (n >= 4) {
+        a = word_at_4(p);
+        b = word_at_4(p + n - 4);
+    } else if (n > 0) {
+        a = (std::uint64_t{p[0]} << 16) | (std::uint64_t{p[n / 2]} << 8) | p[n - 1];
+    }
+    lane[0] = mix(a ^ key_1, b ^ lane[0]);
+    return mix(mix(lane[0] ^ lane[1], lane[2] ^ lane[3]) ^ key_2, bytes.size() ^ key_3);
 }
 
 RecordBytes::RecordBytes(std::span<const std::uint8_t> bytes) {

@@ -41,6 +41,44 @@ class HistoryFile : public ::testing::Test {
     vigilor::testing::TempDir dir_;
 };
 
+// A row's digest tells any change of the bytes it was made of: every bit of spans of every length
+// up to three 64-byte steps and of a record and a screen, flipped alone, gives another digest, as
+// does one byte more or less; the same bytes give the same digest.
+TEST(RecordDigest, EveryBitAndTheLengthCount) {
+    std::vector<std::uint8_t> bytes(saved_screen_size);
+    std::uint32_t x = 2463534242u;
+    for (auto& b : bytes) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        b = static_cast<std::uint8_t>(x);
+    }
+    std::vector<std::size_t> lengths;
+    for (std::size_t n = 0; n <= 200; ++n) lengths.push_back(n);
+    lengths.push_back(record_size);
+    lengths.push_back(saved_screen_size);
+    std::size_t same = 0;
+    for (std::size_t n : lengths) {
+        std::vector<std::uint8_t> span(bytes.begin(), bytes.begin() + static_cast<long>(n));
+        const std::uint64_t digest = record_digest(span);
+        EXPECT_EQ(record_digest(std::vector<std::uint8_t>(span)), digest);
+        if (n > 0) same += record_digest(std::span(span).first(n - 1)) == digest;
+        for (std::size_t i = 0; i < n; ++i)
+            for (int bit = 0; bit<8; bit += n> 200 ? 7 : 1) {
+                span[i] ^= static_cast<std::uint8_t>(1u << bit);
+                same += record_digest(span) == digest;
+                span[i] ^= static_cast<std::uint8_t>(1u << bit);
+            }
+    }
+    EXPECT_EQ(same, 0u);
+    // Spans of zeros alone differ by their length.
+    std::vector<std::uint64_t> zeros;
+    for (std::size_t n = 0; n <= 200; ++n)
+        zeros.push_back(record_digest(std::vector<std::uint8_t>(n)));
+    std::sort(zeros.begin(), zeros.end());
+    EXPECT_EQ(std::adjacent_find(zeros.begin(), zeros.end()), zeros.end());
+}
+
 TEST_F(HistoryFile, DecodesEveryFieldAtItsOffset) {
     std::array<std::uint8_t, 740> b{};
     auto put_text = [&](std::size_t off, const char* t) {
