@@ -70,7 +70,7 @@ void InfoJsonWriter::object(std::string& out, const EntryDetails& details, std::
     any_ = true;
     JsonMembers m{out, member_separator, member_indent, ": "};
     if (with_file_) m.text("file", file);
-    append_list_members(m, text_, details.entry, days_);
+    append_list_members(m, details.entry, days_);
     text_.clear();
     append_utf8_of(text_, r.running_process);
     m.text("running_process", text_);

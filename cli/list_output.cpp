@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <ostream>
 #include <sstream>
 
@@ -71,6 +72,21 @@ void append_number(std::string& out, std::int64_t value) {
     char buf[24];
     auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;
     out.append(buf, end);
+}
+
+void append_json_cp437(std::string& out, std::string_view cp437) {
+    // The glyphs of CP437 hold no control character, and only those of '"' and '\\' are to be
+    // escaped: a text without them is converted in place.
+    if (cp437.empty() || (!std::memchr(cp437.data(), '"', cp437.size()) &&
+                          !std::memchr(cp437.data(), '\\', cp437.size()))) {
+        out += '"';
+        platform::append_cp437_as_utf8(out, cp437);
+        out += '"';
+        return;
+    }
+    std::string text;
+    platform::append_cp437_as_utf8(text, cp437);
+    append_json_string(out, text);
 }
 
 void append_json_string(std::string& out, std::string_view text) {
@@ -146,7 +162,16 @@ struct RowValues {
     std::string_view abend, restore;
     std::int32_t downtime;
     bool exception;
+    history::SignatureId signature = 0;  // CSV and JSON only
 };
+
+// The 12 digits of a signature id, into the row.
+void append_signature(std::string& out, history::SignatureId id) {
+    static constexpr char hex[] = "0123456789abcdef";
+    char digits[history::signature_id_digits];
+    for (std::size_t i = history::signature_id_digits; i-- > 0; id >>= 4) digits[i] = hex[id & 0xF];
+    out.append(digits, sizeof digits);
+}
 
 void text_row(std::string& line, const ListLayout& layout, const RowValues& v) {
     const auto& r = v.entry.record;
@@ -158,53 +183,51 @@ void text_row(std::string& line, const ListLayout& layout, const RowValues& v) {
         line += "  ";
     }
     // The columns of text_columns, each written as its printf conversion pads it.
+    const auto gap = [&line] { line.append(2, ' '); };
     append_right(line, v.entry.index, 5);
-    line += "  ";
+    gap();
     append_left(line, v.abend, 25);
-    line += "  ";
+    gap();
     append_left(line, v.restore, 25);
-    line += "  ";
+    gap();
     append_right(line, v.downtime, 12);
-    line += v.exception ? "  yes  " : "  no   ";
+    line.append(v.exception ? "  yes  " : "  no   ", 7);
     history::append_register_value(line, r.exception_number);
-    line += "  ";
+    gap();
     history::append_register_value(line, r.error_code);
-    line += "  ";
+    gap();
     append_right(line, v.entry.screens, 7);
-    line += "  ";
+    gap();
     // Each CP437 byte is one glyph, one column, however many UTF-8 bytes it takes.
     append_utf8_of(line, r.server_name);
     if (r.server_name.size() < server_width) line.append(server_width - r.server_name.size(), ' ');
-    line += "  ";
+    gap();
     append_utf8_of(line, r.abend_reason);
     line += '\n';
 }
 
-void csv_row(std::string& line, std::string& text, const ListLayout& layout, const RowValues& v) {
+void csv_row(std::string& line, const ListLayout& layout, const RowValues& v) {
     const auto& r = v.entry.record;
-    auto field = [&line](std::string_view value) {
-        line += ',';
-        append_csv_field(line, value);
-    };
     if (layout.with_file) {
         append_csv_field(line, v.file);
         line += ',';
     }
     append_number(line, v.entry.index);
-    text.clear();
-    append_utf8_of(text, r.server_name);
-    field(text);
-    field(v.abend);
+    line += ',';
+    append_csv_cp437(line, r.server_name);
+    // A date holds no comma, quote or line end.
+    line += ',';
+    line += v.abend;
     line += ',';
     append_number(line, r.abend_time);
-    field(v.restore);
+    line += ',';
+    line += v.restore;
     line += ',';
     append_number(line, r.restore_time);
     line += ',';
     append_number(line, v.downtime);
-    text.clear();
-    append_utf8_of(text, r.abend_reason);
-    field(text);
+    line += ',';
+    append_csv_cp437(line, r.abend_reason);
     line += v.exception ? ",yes," : ",no,";
     append_number(line, r.exception_number);
     line += ',';
@@ -212,80 +235,114 @@ void csv_row(std::string& line, std::string& text, const ListLayout& layout, con
     line += ',';
     append_number(line, v.entry.screens);
     line += ',';
-    line += history::format_signature_id(history::signature_id(r));
+    append_signature(line, v.signature);
     line += "\r\n";
 }
 
 // The members of an entry's JSON object after "file".
-void json_members(JsonMembers& m, std::string& text, const RowValues& v) {
+// The members of an entry's JSON object after "file", each after `name(i)` wrote the name of
+// list_fields[i] with what goes before it; `name` returns the row.
+template <typename Name>
+void json_members(Name&& name, const RowValues& v) {
     const auto& r = v.entry.record;
-    m.number("index", v.entry.index);
-    text.clear();
-    append_utf8_of(text, r.server_name);
-    m.text("server", text);
-    m.text("abend_time", v.abend);
-    m.number("abend_time_seconds", r.abend_time);
-    m.text("restore_time", v.restore);
-    m.number("restore_time_seconds", r.restore_time);
-    m.number("downtime_seconds", v.downtime);
-    text.clear();
-    append_utf8_of(text, r.abend_reason);
-    m.text("reason", text);
-    m.boolean("processor_exception", v.exception);
-    m.number("exception_number", r.exception_number);
-    m.number("error_code", r.error_code);
-    m.number("screens", v.entry.screens);
-    m.text("signature", history::format_signature_id(history::signature_id(r)));
+    append_number(name(0), v.entry.index);
+    append_json_cp437(name(1), r.server_name);
+    const auto date = [](std::string& out, std::string_view text) {
+        // A date holds nothing to escape.
+        out += '"';
+        out += text;
+        out += '"';
+    };
+    date(name(2), v.abend);
+    append_number(name(3), r.abend_time);
+    date(name(4), v.restore);
+    append_number(name(5), r.restore_time);
+    append_number(name(6), v.downtime);
+    append_json_cp437(name(7), r.abend_reason);
+    name(8) += v.exception ? "true" : "false";
+    append_number(name(9), r.exception_number);
+    append_number(name(10), r.error_code);
+    append_number(name(11), v.entry.screens);
+    std::string& out = name(12);
+    out += '"';
+    append_signature(out, v.signature);
+    out += '"';
 }
 
-// One object of a JSON array (`pretty`, after `first` or not) or one JSON line.
-void json_row(std::string& line, std::string& text, const ListLayout& layout, bool pretty,
-              bool first, const RowValues& v) {
+void json_members(JsonMembers& m, const RowValues& v) {
+    json_members([&m](std::size_t i) -> std::string& { return m.name(list_fields[i]); }, v);
+}
+
+// One object of a JSON array (`pretty`, after `first` or not) or one JSON line; `names` holds
+// each member's name with what goes before it, "file" first when the layout has it.
+void json_row(std::string& line, const std::vector<std::string>& names, const ListLayout& layout,
+              bool pretty, bool first, const RowValues& v) {
     if (pretty)
         line += first ? "[\n  {\n" : ",\n  {\n";
     else
         line += '{';
-    JsonMembers m{line, pretty ? ",\n" : ",", pretty ? "    " : "", pretty ? ": " : ":"};
-    if (layout.with_file) m.text("file", v.file);
-    json_members(m, text, v);
+    const std::size_t after_file = layout.with_file ? 1 : 0;
+    if (layout.with_file) append_json_string(line += names[0], v.file);
+    json_members([&](std::size_t i) -> std::string& { return line += names[after_file + i]; }, v);
     line += pretty ? "\n  }" : "}\n";
+}
+
+// The names of json_row's members with what goes before each, as JsonMembers writes them.
+std::vector<std::string> json_member_names(const ListLayout& layout, bool pretty) {
+    std::vector<std::string> names;
+    std::string room;
+    JsonMembers m{room, pretty ? ",\n" : ",", pretty ? "    " : "", pretty ? ": " : ":"};
+    const auto add = [&](std::string_view key) {
+        room.clear();
+        names.push_back(m.name(key));
+    };
+    if (layout.with_file) add("file");
+    for (const auto& key : list_fields) add(key);
+    return names;
 }
 
 }  // namespace
 
-void append_list_members(JsonMembers& m, std::string& text, const HistoryEntry& entry,
-                         platform::LocalDays& days) {
+void append_list_members(JsonMembers& m, const HistoryEntry& entry, platform::LocalDays& days) {
     const auto& r = entry.record;
     Iso8601Buffer abend_buf, restore_buf;
-    json_members(m, text,
-                 RowValues{entry,
-                           {},
-                           iso8601_local(r.abend_time, abend_buf, days),
-                           iso8601_local(r.restore_time, restore_buf, days),
-                           history::downtime(r),
-                           history::is_processor_exception(r)});
+    json_members(m, RowValues{entry,
+                              {},
+                              iso8601_local(r.abend_time, abend_buf, days),
+                              iso8601_local(r.restore_time, restore_buf, days),
+                              history::downtime(r),
+                              history::is_processor_exception(r),
+                              history::signature_id(r)});
 }
 
 void ListWriter::row(const HistoryEntry& entry, std::string_view file) {
     const auto& r = entry.record;
     Iso8601Buffer abend_buf, restore_buf;
+    // A history repeats its faults: the signature of texts met before is looked up.
+    const history::SignatureId signature =
+        format_ == OutputFormat::text
+            ? 0
+            : signatures_.find(r.exception_number, r.abend_reason, r.running_process).id;
     const RowValues values{entry,
                            file,
                            iso8601_local(r.abend_time, abend_buf, days_),
                            iso8601_local(r.restore_time, restore_buf, days_),
                            history::downtime(r),
-                           history::is_processor_exception(r)};
+                           history::is_processor_exception(r),
+                           signature};
     line_.clear();
     switch (format_) {
         case OutputFormat::text:
             text_row(line_, layout_, values);
             break;
         case OutputFormat::csv:
-            csv_row(line_, text_, layout_, values);
+            csv_row(line_, layout_, values);
             break;
         case OutputFormat::json:
         case OutputFormat::jsonl:
-            json_row(line_, text_, layout_, format_ == OutputFormat::json, !any_row_, values);
+            if (json_names_.empty())
+                json_names_ = json_member_names(layout_, format_ == OutputFormat::json);
+            json_row(line_, json_names_, layout_, format_ == OutputFormat::json, !any_row_, values);
             break;
     }
     any_row_ = true;

@@ -51,16 +51,16 @@ class ListWriter {
     OutputFormat format_;
     ListLayout layout_;
     std::string line_;  // one row's bytes, reused
-    std::string text_;  // a converted text, reused
     platform::LocalDays days_;
+    history::SignatureCache signatures_;
+    std::vector<std::string> json_names_;  // each member's name and what goes before it
     bool any_row_ = false;
 };
 
 struct JsonMembers;
-// The members of list's JSON object of an entry after "file", in their order (`text` is room
-// for a converted text), for a command that writes more of the entry.
-void append_list_members(JsonMembers& m, std::string& text, const HistoryEntry& entry,
-                         platform::LocalDays& days);
+// The members of list's JSON object of an entry after "file", in their order, for a command
+// that writes more of the entry.
+void append_list_members(JsonMembers& m, const HistoryEntry& entry, platform::LocalDays& days);
 
 // The whole listing of `entries` at once.
 std::string format_list(const std::vector<HistoryEntry>& entries, OutputFormat format);
