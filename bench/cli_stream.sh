@@ -11,7 +11,8 @@
 # UTC, Europe/Berlin and America/New_York, on the hostile history of the list tests and on a
 # bench history spanning two years.
 #   list --format csv/json/jsonl/text over 10k/100k x 3 screens, 100k/1M x 1 and 100k/1M x 0
-#   list --count and list -r over 1M x 1, three histories of 100k x 3 merged by time
+#   list --count and list -r over 1M x 1, three histories of 100k x 3 and of 1M x 0 merged by
+#   time; availability --by day/month and --business-hours over 1M x 0
 #   report --option both over every entry of 10k/100k x 3 screens, to a file with fsync, against
 #     a walk of the history plus a copy of the same report bytes with fsync (bench/list_floor.c)
 # Pin it for steadier figures: taskset -c 2,3 make bench. Needs about 9 GB of disk beside the
@@ -53,14 +54,15 @@ span=$(history_file 20000 1)
 cp hostile.hst 'h,"ostile.hst'
 for zone in UTC Europe/Berlin America/New_York; do
   for format in text csv json jsonl; do
+    # The hostile history's first record is damaged on purpose: that run exits 1.
     TZ=$zone "$tool" --history "$span" --history hostile.hst --history 'h,"ostile.hst' list \
-      --format "$format" >ours.out
+      --format "$format" >ours.out 2>/dev/null || true
     TZ=$zone "$true_floor" list-merge "$format" "$span" hostile.hst 'h,"ostile.hst' >floor.out
     if cmp -s ours.out floor.out; then identical=$((identical + 1)); else
       differ=$((differ + 1)); echo "  (list-merge $format TZ=$zone: the outputs differ!)"; fi
     for h in hostile.hst "$span"; do
-      TZ=$zone "$tool" --history "$h" list --format "$format" >ours.out
-      TZ=$zone "$tool" --history "$h" list -r --format "$format" >ours_r.out
+      TZ=$zone "$tool" --history "$h" list --format "$format" >ours.out 2>/dev/null || true
+      TZ=$zone "$tool" --history "$h" list -r --format "$format" >ours_r.out 2>/dev/null || true
       for mode in list list-blocks; do
         TZ=$zone "$true_floor" "$mode" "$format" "$h" >floor.out
         if cmp -s ours.out floor.out; then identical=$((identical + 1)); else
@@ -171,6 +173,25 @@ for screens in 1 0; do
     compare "list -r 1M x 1" ours.out -- "$tool" --history "$h" list -r \
       -- true true.out "$true_floor" list-reverse text "$h" \
       -- walk /dev/null "$true_floor" walk "$h"
+  fi
+  if [ "$screens" = 0 ]; then
+    # Availability by period and within business hours keeps counts and merged outages per
+    # server, never an entry: against the plain availability and the bare walk of the file.
+    h=$(history_file 1000000 0)
+    for by in "--by day" "--by month" "--business-hours" "--by day --business-hours"; do
+      # shellcheck disable=SC2086
+      compare "availability $by 1M x 0" ours.out -- "$tool" --history "$h" --now 2026-12-24 \
+        availability --site site $by --format csv \
+        -- plain /dev/null "$tool" --history "$h" --now 2026-12-24 availability --format csv \
+        -- walk /dev/null "$true_floor" walk-blocks "$h"
+    done
+    # Three files (each two runs in time order: the bench history's times repeat after 750,000
+    # entries) merged as they are read, against the floor that keeps 24-byte keys.
+    cp "$h" second.hst && cp "$h" third.hst
+    compare "list 3 merged 1M x 0" ours.out -- "$tool" --history "$h" --history second.hst \
+      --history third.hst list -- true true.out "$true_floor" list-merge text "$h" second.hst \
+      third.hst -- walk /dev/null "$true_floor" walk-blocks "$h" second.hst third.hst
+    rm -f second.hst third.hst
   fi
   rm -f h100000x"$screens".hst h1000000x"$screens".hst
 done
