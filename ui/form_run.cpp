@@ -194,9 +194,14 @@ class Runner {
             return std::nullopt;
         if (f_.line_start == line.text()) return finish(key);
         // Escape from a day or an hour that does not exist: the edit ends with the value the
-        // field had before it, without a word, and the form is left.
-        if (key == key_escape && names_no_date_or_time(current(), line.text(), f_.clock))
-            return finish(key);
+        // field had before it, without a word, and the form is left. The form is drawn once
+        // more first, so that what the exit handler asks ("Save Changes ?") stands over the
+        // value put back rather than over the text that was typed and thrown away.
+        if (key == key_escape && names_no_date_or_time(current(), line.text(), f_.clock)) {
+            end_edit();
+            draw_form(f_);
+            return leave();
+        }
         if (const auto refusal = line_commit(current(), line.text(), f_.clock)) {
             message_box(f_.kit, f_.kit.identity().message_title, *refusal + "\n",
                         ColourSet::message, true);

@@ -415,11 +415,18 @@ TEST_F(FormTyping, EscapeFromADayOrHourThatDoesNotExistPutsTheOldValueBack) {
             script(std::vector<int>(date ? 10 : 5, key_delete));
             script(keys({date ? "1996-01-09" : "09:45", key_escape}));
         }
-        form->run([&leaves](Form&) {
+        // What the exit handler shows its question over: the value the field keeps, never a
+        // text the edit threw away.
+        bool value_shown = false;
+        form->run([&](Form& shown) {
             ++leaves;
+            const std::string value =
+                c.type == FieldType::date ? shown.text(0) : format_time_of_day(shown.time(0), {});
+            value_shown = shows(kit->screen(), value);
             return 0;
         });
         EXPECT_EQ(leaves, 1);
+        EXPECT_TRUE(value_shown);
         EXPECT_TRUE(form->changed(0));
         if (c.left) {
             EXPECT_EQ(backend->bells(), 0);

@@ -75,6 +75,8 @@ wait_for "25:99"
 send Escape
 wait_for "Save Changes ?"
 if screen_text | grep -qF "Enter A Time Of Day"; then fail "a range message on Escape"; fi
+# The question stands over the time put back, not over the one thrown away.
+if screen_text | grep -qF "25:99"; then fail "the thrown-away time is shown at the question"; fi
 send Enter
 wait_gone "Vigilor Configuration"
 wait_for "Available Topics"

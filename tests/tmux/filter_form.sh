@@ -53,6 +53,8 @@ wait_for "1996-02-30"
 send Escape
 wait_for "Save Changes ?"
 if screen_text | grep -qF "Enter A Date"; then fail "a range message on Escape"; fi
+# The question stands over the field as it now is: empty again, not the date thrown away.
+if screen_text | grep -qF "1996-02-30"; then fail "the thrown-away date is shown at the question"; fi
 send Enter
 wait_gone "Filter ABEND Entries"
 wait_for " 5 of 12 entries, filtered "
