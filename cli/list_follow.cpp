@@ -288,7 +288,7 @@ void Follower::search_fleet() {
 void Follower::drain_events(Clock::time_point now) {
     std::set<int> touched;
     bool overflow = false;
-    history::drain_events(inotify_.get(), [&](int wd, std::uint32_t mask) {
+    history::drain_events(inotify_.get(), [&](int wd, std::uint32_t mask, std::string_view) {
         if (mask & IN_Q_OVERFLOW) overflow = true;
         if (mask & IN_IGNORED) watched_.erase(wd);
         touched.insert(wd);

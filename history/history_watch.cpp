@@ -73,9 +73,14 @@ bool HistoryWatch::quiet(std::int64_t now_ms) const {
 }
 
 bool HistoryWatch::look(std::int64_t now_ms) {
+    // Only what happens to the file's name (or to the directory, or an overflowed queue) is
+    // worth a look: a directory where other files are written often wakes the wait for nothing.
     bool events = false;
     if (inotify_.valid())
-        drain_events(inotify_.get(), [&events](int, std::uint32_t) { events = true; });
+        drain_events(inotify_.get(),
+                     [this, &events](int, std::uint32_t mask, std::string_view name) {
+                         if (name.empty() || name == name_ || (mask & IN_Q_OVERFLOW)) events = true;
+                     });
     if (!events && now_ms < due_ms_) return false;
     return check(now_ms);
 }

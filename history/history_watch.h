@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "history/history_file.h"
 #include "history/watched_path.h"
@@ -62,6 +63,7 @@ class HistoryWatch {
     bool quiet(std::int64_t now_ms) const;
 
     std::filesystem::path path_;
+    std::string name_ = path_.filename().string();  // in its directory
     WatchMode mode_ = watch_mode();
     bool reopen_ = false;
     platform::Fd inotify_;

@@ -85,14 +85,19 @@ int watch_directory_of(int inotify_fd, const std::filesystem::path& path) {
                                    IN_MOVED_TO | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF);
 }
 
-void drain_events(int inotify_fd, const std::function<void(int watch, std::uint32_t mask)>& event) {
+void drain_events(
+    int inotify_fd,
+    const std::function<void(int watch, std::uint32_t mask, std::string_view name)>& event) {
     alignas(inotify_event) char buffer[8192];
     for (;;) {
         const ssize_t n = ::read(inotify_fd, buffer, sizeof buffer);
         if (n <= 0) break;
         for (ssize_t at = 0; at < n;) {
             const auto* ev = reinterpret_cast<const inotify_event*>(buffer + at);
-            event(ev->wd, ev->mask);
+            // The name is padded with NULs to its length.
+            event(ev->wd, ev->mask,
+                  ev->len ? std::string_view(ev->name, ::strnlen(ev->name, ev->len))
+                          : std::string_view());
             at += static_cast<ssize_t>(sizeof(inotify_event) + ev->len);
         }
     }

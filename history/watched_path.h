@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <string_view>
 
 #include "history/history_file.h"
 
@@ -57,8 +58,10 @@ std::filesystem::path directory_of(const std::filesystem::path& path);
 // polled alone).
 int watch_directory_of(int inotify_fd, const std::filesystem::path& path);
 
-// Reads every event waiting on a non-blocking inotify instance; `event` gets each one's watch
-// and mask.
-void drain_events(int inotify_fd, const std::function<void(int watch, std::uint32_t mask)>& event);
+// Reads every event waiting on a non-blocking inotify instance; `event` gets each one's watch,
+// mask and the name of the file in the directory it is about (empty for the directory itself).
+void drain_events(
+    int inotify_fd,
+    const std::function<void(int watch, std::uint32_t mask, std::string_view name)>& event);
 
 }  // namespace vigilor::history
