@@ -16,6 +16,7 @@
 #include "history/browser_entries.h"
 #include "history/browser_groups.h"
 #include "history/history_browser.h"
+#include "history/history_watch.h"
 #include "tests/history/history_fixture.h"
 #include "tests/history/list_rows.h"
 #include "tests/platform/temp_dir.h"
@@ -311,6 +312,57 @@ INSTANTIATE_TEST_SUITE_P(Watches, BrowserNewEntries,
                          ::testing::Values(Mode{"inotify", nullptr, 0}, Mode{"poll", "1", 1000},
                                            Mode{"reopen", "reopen", 1000}),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// What the listing walk of `path` read, as the browser hands it to its watch.
+ListedHistory listed_from_walk(const std::filesystem::path& path) {
+    ListedHistory listed;
+    auto opened = HistoryReader::open_file(path);
+    EXPECT_TRUE(opened.ok());
+    HistoryReader& walk = opened.value;
+    listed.identity = walk.identity();
+    walk.list_entries([&](std::int64_t, const RecordBytes& record) {
+        listed.last = walk.current_row();
+        if (!listed.first) listed.first = listed.last;
+        listed.last_screen_count = record.screen_count();
+        return true;
+    });
+    listed.entries = walk.next_index();
+    listed.size = walk.position();
+    return listed;
+}
+
+TEST(HistoryWatchEvents, OnlyEventsAboutTheHistorysNameWakeALook) {
+    ::unsetenv("VIGILOR_FOLLOW_POLL");
+    vigilor::testing::TempDir dir;
+    const auto file = dir / "ABEND.HST";
+    HistoryBytes().entry(make_record("Page Fault")).write(file);
+    // Another name of the same file in the same directory: its writes are events about that
+    // name, and the same bytes.
+    std::filesystem::create_hard_link(file, dir / "OTHER.HST");
+    HistoryWatch watch(file, listed_from_walk(file), 0);
+    if (watch.fd() < 0) GTEST_SKIP() << "no inotify here";
+    EXPECT_FALSE(watch.look(0));  // the first look, due at once, finds nothing new
+    const auto one = [](const char* reason) {
+        HistoryBytes b;
+        b.entry(make_record(reason));
+        return b.bytes;
+    };
+    const auto append_to = [](const std::filesystem::path& path,
+                              const std::vector<std::uint8_t>& b) {
+        std::ofstream out(path, std::ios::binary | std::ios::app);
+        out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+    };
+    append_to(dir / "OTHER.HST", one("Stack Exception"));
+    EXPECT_FALSE(watch.look(10));
+    EXPECT_EQ(watch.new_entries(), 0);
+    // The second is up: the look every second finds it.
+    EXPECT_TRUE(watch.look(1000));
+    EXPECT_EQ(watch.new_entries(), 1);
+    append_to(file, one("General Protection"));
+    EXPECT_TRUE(watch.look(1010));
+    EXPECT_EQ(watch.new_entries(), 2);
+    EXPECT_FALSE(watch.changed());
+}
 
 TEST(BrowserNewEntriesPoll, TheFileIsLookedAtOnceASecond) {
     // Without inotify, a wait that ends before the second is up looks at nothing.
