@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cmath>
-#include <cstdlib>
 
 #include "cli/history_scan.h"
 #include "reports/cost_analysis.h"
@@ -11,7 +10,7 @@ namespace vigilor::cli {
 
 std::optional<double> two_decimals(double amount) {
     if (!std::isfinite(amount)) return std::nullopt;
-    return std::strtod(reports::plain_amount(amount).c_str(), nullptr);
+    return reports::money_line_amount(amount);
 }
 
 std::optional<SiteCosts> read_site_costs(const std::filesystem::path& dir, SiteCostsFault& fault) {

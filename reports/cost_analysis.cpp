@@ -1,5 +1,8 @@
 #include "reports/cost_analysis.h"
 
+#include <cmath>
+#include <cstdlib>
+
 #include "platform/bytes.h"
 #include "platform/local_time.h"
 #include "reports/date_text.h"
@@ -153,6 +156,33 @@ ClassCost class_cost(CostClass cost_class, const ReportTotals& totals,
     cost.estimated = static_cast<double>(cost.estimated_downtime) * cost.rate_sum;
     return cost;
 }
+
+double money_line_amount(double amount) {
+    if (!std::isfinite(amount)) return amount;
+    return std::strtod(plain_amount(amount).c_str(), nullptr);
+}
+
+namespace {
+
+// What the report prints of one figure for both classes, added.
+double printed_whole(const ClassCost& peak, const ClassCost& nonpeak,
+                     double (*figure)(const ClassCost&)) {
+    double sum = 0.0;
+    for (const ClassCost* c : {&peak, &nonpeak})
+        if (c->count != 0) sum += money_line_amount(figure(*c));
+    // Two amounts of whole cents: rounding the sum again takes off what adding them in binary
+    // put beside the cent.
+    return money_line_amount(sum);
+}
+
+}  // namespace
+
+DowntimeCost::DowntimeCost(const ClassCost& peak_cost, const ClassCost& nonpeak_cost)
+    : peak(peak_cost),
+      nonpeak(nonpeak_cost),
+      actual_(printed_whole(peak, nonpeak, [](const ClassCost& c) { return c.actual; })),
+      estimated_(printed_whole(peak, nonpeak, [](const ClassCost& c) { return c.estimated; })),
+      savings_(printed_whole(peak, nonpeak, [](const ClassCost& c) { return c.savings(); })) {}
 
 DowntimeCost downtime_cost(const ReportTotals& totals, const siteconfig::SiteConfig& site,
                            std::span<const costs::CostCategory> categories) {

@@ -70,14 +70,30 @@ struct ClassCost {
     double savings() const { return estimated - actual; }
 };
 
+// The amount a money line prints for `amount`: rounded to cents as "%.2f" rounds it, as the
+// double nearest that text (so "%.2f" of it prints the same text). Not finite: as it is.
+double money_line_amount(double amount);
+
 // The cost of a set of entries: exactly the figures the report's cost sections print for them
-// when they are the reported entries. The whole is the two classes added in double precision.
+// when they are the reported entries. Each whole is what the report prints for the two
+// classes, added: a class's actual and estimated cost as its money lines print them, its savings
+// as its savings line prints them (estimated minus actual, then rounded), and nothing of a class
+// the report has no section for (no entries). So a whole agrees to the cent with adding up the
+// report's figures (while the amounts stay below ten trillion).
 struct DowntimeCost {
+    DowntimeCost() = default;
+    DowntimeCost(const ClassCost& peak_cost, const ClassCost& nonpeak_cost);
+
     ClassCost peak;
     ClassCost nonpeak;
-    double actual() const { return peak.actual + nonpeak.actual; }
-    double estimated() const { return peak.estimated + nonpeak.estimated; }
-    double savings() const { return estimated() - actual(); }
+    double actual() const { return actual_; }
+    double estimated() const { return estimated_; }
+    double savings() const { return savings_; }
+
+  private:
+    double actual_ = 0.0;
+    double estimated_ = 0.0;
+    double savings_ = 0.0;
 };
 
 ClassCost class_cost(CostClass cost_class, const ReportTotals& totals,

@@ -3,6 +3,8 @@
 // out by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -361,6 +363,125 @@ TEST_F(CostOfEntriesTest, GroupsCostWhatTheReportOverTheirEntriesPrints) {
     EXPECT_EQ(with({}).status, 1);
     EXPECT_EQ(testing::run_cli({"--history", history.string(), "groups", "--sort", "cost"}).status,
               2);
+}
+
+// A whole (both classes) is what adding up the report's printed figures gives, to the cent:
+// each case's classes round so that the exact sum of a figure rounds to a cent more or less.
+TEST_F(CostOfEntriesTest, AWholeIsTheSumOfWhatTheReportPrintsForEachClass) {
+    struct Case {
+        const char* name;
+        std::vector<costs::CostCategory> categories;
+        std::int32_t peak_downtime, nonpeak_downtime;
+        std::vector<const char*> figures_off;  // the figures whose exact sum rounds otherwise
+    };
+    const Case cases[] = {
+        {"every figure",
+         {costs::CostCategory("Lost Sales", 350.86f, 257.69f),
+          costs::CostCategory("Help Desk", 106.05f, 5.11f)},
+         10437,
+         2565,
+         {"actual", "estimated", "savings"}},
+        {"the actual cost",
+         {costs::CostCategory("Lost Sales", 64.71f, 492.8f),
+          costs::CostCategory("Help Desk", 256.87f, 197.95f)},
+         1232,
+         17383,
+         {"actual"}},
+        {"the savings",
+         {costs::CostCategory("Lost Sales", 425.0f, 459.65f),
+          costs::CostCategory("Help Desk", 314.5f, 181.68f)},
+         9371,
+         6436,
+         {"savings"}},
+    };
+    struct Figure {
+        const char* name;
+        const char* peak_line;
+        const char* nonpeak_line;
+        double (*exact)(const reports::ClassCost&);
+    };
+    const Figure figures[] = {
+        {"actual", "Actual Cost Of Peak Downtime", "Actual Cost Of Non-Peak Downtime",
+         [](const reports::ClassCost& c) { return c.actual; }},
+        {"estimated", "Estimated Peak Downtime Cost, without Vigilor",
+         "Estimated Non-Peak Downtime Cost, without Vigilor",
+         [](const reports::ClassCost& c) { return c.estimated; }},
+        {"savings", "Estimated Peak Downtime Savings", "Estimated Non-Peak Downtime Savings",
+         [](const reports::ClassCost& c) { return c.savings(); }},
+    };
+    const auto cents = [](const std::string& amount) {
+        return std::llround(std::stod(amount) * 100);
+    };
+    const auto json_cents = [](const nlohmann::json& amount) {
+        return std::llround(amount.get<double>() * 100);
+    };
+    for (const Case& c : cases) {
+        // One fault, once in the peak hours and once after them.
+        std::vector<reports::testing::Entry> entries = {
+            reports::testing::make_entry(wednesday + 10 * hour, c.peak_downtime, {}, "FS1"),
+            reports::testing::make_entry(wednesday + 20 * hour, c.nonpeak_downtime, {}, "FS1")};
+        records.clear();
+        for (auto& e : entries) {
+            e.record.abend_reason = "Page Fault";
+            records.push_back(e.record);
+        }
+        reports::testing::write_file(history, reports::testing::history_bytes(entries));
+        categories = c.categories;
+        testing::write_file(site_dir / "VIGILOR.CST", costs::encode_cost_records(categories));
+
+        const std::string report = cost_report({0, 1});
+        const reports::DowntimeCost cost = cost_of({0, 1});
+        auto groups =
+            testing::run_cli({"--history", history.string(), "--now", "1994-12-28", "groups",
+                              "--cost", "--site", site_dir.string(), "--format", "json"});
+        ASSERT_EQ(groups.status, 0) << groups.err;
+        const auto g = nlohmann::json::parse(groups.out);
+        ASSERT_EQ(g["groups"].size(), 1u) << c.name;
+        auto text = testing::run_cli({"--history", history.string(), "--now", "1994-12-28",
+                                      "groups", "--cost", "--site", site_dir.string()});
+        ASSERT_EQ(text.status, 0) << text.err;
+        auto by_server = availability({"--cost", "--format", "json"});
+        ASSERT_EQ(by_server.status, 0) << by_server.err;
+        const auto a = nlohmann::json::parse(by_server.out);
+        ASSERT_EQ(a["servers"].size(), 1u) << c.name;
+        auto metrics = testing::run_cli({"--history", history.string(), "--now", "1994-12-28",
+                                         "metrics", "--site", site_dir.string()});
+        ASSERT_EQ(metrics.status, 0) << metrics.err;
+        const std::string counter = "vigilor_downtime_cost_total{server=\"FS1\"} ";
+        const std::size_t at = metrics.out.find(counter);
+        ASSERT_NE(at, std::string::npos) << metrics.out;
+        const std::string counted = metrics.out.substr(
+            at + counter.size(), metrics.out.find('\n', at) - at - counter.size());
+
+        for (const Figure& f : figures) {
+            const std::string peak = printed_amount(report, f.peak_line);
+            const std::string nonpeak = printed_amount(report, f.nonpeak_line);
+            ASSERT_FALSE(peak.empty() || nonpeak.empty()) << c.name << ": " << report;
+            const long long printed = cents(peak) + cents(nonpeak);
+            const std::string exact =
+                reports::plain_amount(f.exact(cost.peak) + f.exact(cost.nonpeak));
+            const bool off =
+                std::find_if(c.figures_off.begin(), c.figures_off.end(), [&](const char* n) {
+                    return std::string_view(n) == f.name;
+                }) != c.figures_off.end();
+            // The case is one where rounding once would show the fault.
+            EXPECT_EQ(cents(exact) != printed, off) << c.name << ", " << f.name << ": " << exact;
+
+            const std::string key = std::string("cost_") + f.name;
+            EXPECT_EQ(json_cents(g["groups"][0][key]), printed) << c.name << ", " << f.name;
+            EXPECT_EQ(json_cents(g["totals"][key]), printed) << c.name << ", " << f.name;
+            EXPECT_EQ(json_cents(a["servers"][0]["cost"][f.name]), printed)
+                << c.name << ", " << f.name;
+            EXPECT_EQ(json_cents(a["total"]["cost"][f.name]), printed) << c.name << ", " << f.name;
+            // The text writes it as the report writes money.
+            EXPECT_NE(text.out.find(reports::money_text(static_cast<double>(printed) / 100)),
+                      std::string::npos)
+                << c.name << ", " << f.name << ": " << text.out;
+            if (std::string_view(f.name) == "actual") {
+                EXPECT_EQ(cents(counted), printed) << c.name << ": " << counted;
+            }
+        }
+    }
 }
 
 TEST(AddReportTotals, TwoSetsTogetherCostWhatTheirEntriesDo) {

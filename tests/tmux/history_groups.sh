@@ -29,7 +29,7 @@ totals=$(cd "$site/site" && TZ=UTC "$build/cli/vigilor-report" --history ../sys/
 wait_for " 6 groups, 36 entries, \$$totals "
 # The page fault of the worker processes first: 20 on three servers, last on April 29, and its
 # cost as groups --cost and the report over its entries give it.
-wait_for "   20  04/29/96    3     \$27001.02  Page Fault at 0x00409C10 in CLIB.NLM"
+wait_for "   20  04/29/96    3     \$27001.01  Page Fault at 0x00409C10 in CLIB.NLM"
 wait_for "    4  04/11/96    2     \$14501.67  Cache memory allocator"
 send F6
 wait_for "    1  03/14/96    1      \$4758.92  Stack Exception"
@@ -48,14 +48,14 @@ wait_for_rows_in_order() {
     sleep 0.2
   done
 }
-wait_for_rows_in_order "\$27001.02" "\$14501.67"
+wait_for_rows_in_order "\$27001.01" "\$14501.67"
 wait_for_rows_in_order "\$14501.67" "\$4758.92"
 wait_for_rows_in_order "\$4758.92" "\$4505.40"
 wait_for_rows_in_order "\$563.53" "\$556.24"
 # And round to the most entries first.
 send F6
 wait_for_rows_in_order "\$4505.40" "\$14501.67"
-wait_for "   20  04/29/96    3     \$27001.02  Page Fault"
+wait_for "   20  04/29/96    3     \$27001.01  Page Fault"
 
 # F3: the cost analysis of the page faults' 20 entries to a file, then the group list again.
 send F3
@@ -79,6 +79,10 @@ grep -qF "Actual Cost Of Peak Downtime                                   \$    2
   fail "peak cost of the group"
 grep -qF "Actual Cost Of Non-Peak Downtime                               \$     2135.49" "$report" ||
   fail "non-peak cost of the group"
+# The group's row shows those two figures added.
+sum=$(awk -F'$' '/Actual Cost Of (Peak|Non-Peak) Downtime/ { s += $2 } END { printf "%.2f", s }' \
+  "$report")
+[ "$sum" = 27001.01 ] || fail "the group's cost is not its classes' figures added: $sum"
 
 send Enter
 wait_gone "ABEND Groups"
