@@ -84,7 +84,13 @@ void listing_walk(benchmark::State& state, bool progress) {
             walk(path, listed, progress ? &kit : nullptr, size);
             const auto n = double(listed.rows.entries().size());
             per_entry = double(live_bytes - before) / n;
-            texts_per_entry = double(listed.texts.text_bytes_held()) / n;
+            std::size_t texts = 0;  // the bytes of the texts themselves
+            for (std::size_t i = 0; i < listed.texts.size(); ++i) {
+                const history::SearchParts parts = listed.texts.search_parts(i);
+                texts += parts.server_name.size() + parts.abend_reason.size() +
+                         parts.shown_process.size();
+            }
+            texts_per_entry = double(texts) / n;
             benchmark::DoNotOptimize(listed.rows.entries().data());
         }
         kit.hide_busy();

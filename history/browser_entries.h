@@ -45,9 +45,8 @@ class EntryTexts {
     // first row was made in.
     void append_row_text(std::size_t i, std::string& out,
                          std::size_t reason_bytes = std::string_view::npos) const;
-    // Heap bytes held (the bench's memory figure), and of them those of the texts alone.
+    // Heap bytes held (the bench's memory figure).
     std::size_t bytes_held() const;
-    std::size_t text_bytes_held() const { return texts_.capacity(); }
 
   private:
     // The texts stand one after the other in one buffer: twenty bytes and the texts per entry.

@@ -1,5 +1,7 @@
 #include "history/history_browser.h"
 
+#include <malloc.h>
+
 #include <array>
 #include <cstring>
 #include <filesystem>
@@ -89,9 +91,9 @@ void read_list(ui::Kit& kit, HistorySession& session, ListState& state, HistoryR
     listed.identity = walk.identity();
     walk.list_entries([&](std::int64_t, const RecordBytes& record) {
         // A row that cannot be had is left out; the others are still listed.
-        if (!kit.take_alloc_failure(ui::Kit::Alloc::row))
-            list_entry(kit, state, record, walk.current_row());
-        listed.last = walk.current_row();
+        const EntryRow row = walk.current_row();  // one digest of the record's bytes
+        if (!kit.take_alloc_failure(ui::Kit::Alloc::row)) list_entry(kit, state, record, row);
+        listed.last = row;
         if (!listed.first) listed.first = listed.last;
         listed.last_screen_count = record.screen_count();
         kit.busy_progress(walk.position(), file_size);
@@ -101,6 +103,8 @@ void read_list(ui::Kit& kit, HistorySession& session, ListState& state, HistoryR
     listed.entries = walk.next_index();
     listed.size = std::max(walk.position(), file_size);
     walk = HistoryReader();  // closed before the user gets control
+    // The list's vectors grew by doubling; the buffers they left are given back to the system.
+    ::malloc_trim(0);
     state.watch.reset();
     if (const auto path = platform::resolve_dos_path(session.history_path); path && read_whole)
         state.watch = std::make_unique<HistoryWatch>(*path, listed, kit.backend().monotonic_ms());
