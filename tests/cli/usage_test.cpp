@@ -1,8 +1,12 @@
 // Usage errors, help and version: the exit status and what reaches each stream.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
+#include <sstream>
+#include <string>
 
+#include "cli/app.h"
 #include "cli/calendar.h"
 #include "tests/cli/cli_fixture.h"
 #include "tests/platform/temp_dir.h"
@@ -148,6 +152,49 @@ TEST_F(UsageTest, HelpAndVersionGoToStandardOutput) {
         EXPECT_EQ(r.status, 0) << ::testing::PrintToString(c.args);
         EXPECT_EQ(r.err, "");
         EXPECT_NE(r.out.find(c.contains), std::string::npos) << r.out;
+    }
+}
+
+// The usage text names every option each command's --help lists, by its long name or its short
+// one, in the command's own lines: an option added to a command and left out of the usage is
+// found here.
+TEST_F(UsageTest, TheUsageOfEveryCommandNamesEveryOptionItsHelpLists) {
+    for (const std::string command :
+         {"list", "groups", "report", "availability", "screen", "metrics", "info"}) {
+        const std::string usage = usage_text;
+        const std::string start = "  vigilor-report " + command + " ";
+        const std::size_t from = usage.find(start);
+        ASSERT_NE(from, std::string::npos) << command;
+        std::size_t to = usage.find("\n  vigilor-report ", from + start.size());
+        if (to == std::string::npos) to = usage.size();
+        const std::string lines = usage.substr(from, to - from) + " ";
+        auto named = [&](const std::string& option) {
+            for (std::size_t at = lines.find(option); at != std::string::npos;
+                 at = lines.find(option, at + 1)) {
+                const char before = at > 0 ? lines[at - 1] : ' ';
+                const char after = lines[at + option.size()];
+                if ((before == '[' || before == ' ' || before == '(' || before == '|') &&
+                    !std::isalnum(static_cast<unsigned char>(after)) && after != '-')
+                    return true;
+            }
+            return false;
+        };
+        auto help = run_cli({command, "--help"});
+        ASSERT_EQ(help.status, 0) << command;
+        std::istringstream text(help.out);
+        int options = 0;
+        for (std::string line; std::getline(text, line);) {
+            // "  -n,--lines N ..." or "  --server NAME ...": the names before the first blank.
+            if (line.rfind("  -", 0) != 0) continue;
+            const std::string names = line.substr(2, line.find(' ', 2) - 2);
+            if (names == "-h,--help") continue;
+            ++options;
+            bool found = false;
+            std::istringstream each(names);
+            for (std::string name; std::getline(each, name, ',');) found = found || named(name);
+            EXPECT_TRUE(found) << command << ": " << names << " is not in\n" << lines;
+        }
+        EXPECT_GT(options, 0) << command;
     }
 }
 
