@@ -18,6 +18,7 @@
 #include "history/browser_entries.h"
 #include "history/browser_groups.h"
 #include "history/history_file.h"
+#include "platform/ascii_case.h"
 #include "reports/entry_pricing.h"
 #include "ui/kit.h"
 
@@ -132,6 +133,19 @@ void BM_find_nothing_in_the_times(benchmark::State& state) {
     find_nothing(state, "2039");
 }
 
+// Type-ahead of a letter no row starts with, as the pick list looks for it: every shown row's
+// text made and its start compared.
+void BM_type_ahead_nothing(benchmark::State& state) {
+    Listed& l = built();
+    std::string made;
+    for (auto _ : state) {
+        int found = -1;
+        for (int i = 0; i < l.rows.count() && found < 0; ++i)
+            if (platform::starts_with_ignoring_ascii_case(l.rows.text(i, made), "x")) found = i;
+        benchmark::DoNotOptimize(found);
+    }
+}
+
 void filter(benchmark::State& state, const history::EntryFilter& f, bool newest_first) {
     Listed& l = built();
     std::size_t shown = 0;
@@ -222,6 +236,7 @@ BENCHMARK(BM_listing_walk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_listing_walk_with_progress)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_find_nothing)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_find_nothing_in_the_times)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_type_ahead_nothing)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_filter_text)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_filter_server_and_dates)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_newest_first)->Unit(benchmark::kMillisecond);
