@@ -3,8 +3,12 @@
 # bottom frame's "1 new" on the terminal, by inotify, by the poll alone and by an open each
 # second (VIGILOR_FOLLOW_POLL=1 and =reopen), the median of 9 appends spread over the second,
 # against the append tool's own time measured around the same appends (by inotify the news is
-# on the terminal before the tool has ended). It reports and never fails on a figure.
+# on the terminal before the tool has ended); and the processor time the console takes over 60 s
+# with the list open and waiting, by inotify and by the poll alone, against the same console
+# waiting in its main menu (its header's clock alone) over the same 60 s. It reports and never
+# fails on a figure.
 #   browser_watch.sh BUILD_DIR CONSOLE
+#   BROWSER_IDLE_SECONDS=60 (smaller for a quick look)
 set -uo pipefail
 build=$(cd "$1" && pwd)
 console=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
@@ -36,3 +40,22 @@ measure() {  # measure POLL_MODE LABEL
 measure "" "by inotify (target under 100 ms)"
 measure 1 "by the poll alone (target under 1500 ms)"
 measure reopen "opening the file each second, as on a network volume (target under 1500 ms)"
+
+# --- Idle: the list open and nothing appended, side by side with the main menu.
+idle_seconds=${BROWSER_IDLE_SECONDS:-60}
+"$mkhistory" "$h"
+idle() {  # idle POLL_MODE KEYS READY OUT
+  VIGILOR_FOLLOW_POLL=$1 VIGILOR_VOLUME_SYS=$work/sys PTY_BENCH_KEYS=$2 PTY_BENCH_READY=$3 \
+    "$pty" idle "$idle_seconds" "Available Topics" -- "$console" >"$4" 2>/dev/null
+}
+idle "" '\r\r' "Recorded ABEND Entries" "$work/idle.inotify" &
+a=$!
+idle 1 '\r\r' "Recorded ABEND Entries" "$work/idle.poll" &
+b=$!
+idle "" "" "Available Topics" "$work/idle.menu" &
+c=$!
+wait "$a" "$b" "$c"
+awk -v i="$(cat "$work/idle.inotify")" -v p="$(cat "$work/idle.poll")" \
+  -v m="$(cat "$work/idle.menu")" -v s="$idle_seconds" 'BEGIN {
+  printf "idle %d s: the list open %.4f s of CPU by inotify, %.4f s by the poll alone; the main menu %.4f s (x%.2f, x%.2f)\n",
+    s, i, p, m, (m > 0 ? i / m : 0), (m > 0 ? p / m : 0) }'

@@ -4,11 +4,14 @@
 //   pty_bench startup RUNS MARKERS -- COMMAND ARGS...
 //   pty_bench move MOVES MARKERS -- COMMAND ARGS...
 //   pty_bench watch APPENDS MARKERS -- COMMAND ARGS...
+//   pty_bench idle SECONDS MARKERS -- COMMAND ARGS...
 // MARKERS is a list of texts separated by '|' that the first frame holds. The watch mode sends
 // the keys of PTY_BENCH_KEYS (C escapes \r and \e) after the first frame, waits for the text
 // PTY_BENCH_READY, then APPENDS times runs the shell command PTY_BENCH_APPEND (with I set to
 // 1, 2, ...) and times it and the wait until the program writes PTY_BENCH_SEEN, after which it
-// sends PTY_BENCH_AFTER (the key that takes the news in); the medians of both, in ms.
+// sends PTY_BENCH_AFTER (the key that takes the news in); the medians of both, in ms. The idle
+// mode sends PTY_BENCH_KEYS, waits for PTY_BENCH_READY (when set) and gives the processor
+// seconds the program then uses over SECONDS.
 //   pty_bench keys RUNS MARKERS KEYS MARKERS [KEYS MARKERS]... -- COMMAND ARGS...
 // The keys mode waits for each frame's markers and then types the KEYS after them (escapes as
 // for PTY_BENCH_KEYS); the time is that from the last KEYS to the last frame, printed as
@@ -204,6 +207,40 @@ double ms_since(Clock::time_point t) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
 }
 
+// Processor seconds the process has used, from the scheduler's statistics (nanoseconds).
+double cpu_seconds(pid_t pid) {
+    std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/schedstat").c_str(), "r");
+    if (!f) return -1;
+    unsigned long long ns = 0;
+    const int got = std::fscanf(f, "%llu", &ns);
+    std::fclose(f);
+    return got == 1 ? static_cast<double>(ns) / 1e9 : -1;
+}
+
+// The program left waiting for SECONDS after the keys of PTY_BENCH_KEYS and the text
+// PTY_BENCH_READY (when set): the processor seconds it used meanwhile.
+int idle(int seconds, const std::vector<std::string>& markers, char** command) {
+    Child c = spawn(command);
+    std::string seen;
+    bool ok = read_until(c, markers, seen, 10000);
+    if (ok) {
+        send(c, unescape(std::getenv("PTY_BENCH_KEYS")), seen);
+        if (const char* ready = std::getenv("PTY_BENCH_READY"))
+            ok = read_until(c, {ready}, seen, 10000);
+    }
+    const double before = cpu_seconds(c.pid);
+    const auto end = Clock::now() + std::chrono::seconds(seconds);
+    while (ok && Clock::now() < end) drain(c, 200);
+    const double after = cpu_seconds(c.pid);
+    stop(c);
+    if (!ok || before < 0 || after < 0) {
+        std::fprintf(stderr, "pty_bench: the program did not get to its wait\n");
+        return 1;
+    }
+    std::printf("%.4f\n", after - before);
+    return 0;
+}
+
 int watch(int n, const std::vector<std::string>& markers, char** command) {
     const char* append = std::getenv("PTY_BENCH_APPEND");
     const char* ready = std::getenv("PTY_BENCH_READY");
@@ -260,7 +297,7 @@ int main(int argc, char** argv) {
     }
     if (argc < 6 || std::strcmp(argv[4], "--") != 0) {
         std::fprintf(stderr,
-                     "usage: pty_bench startup|move|watch N MARKERS -- COMMAND...\n"
+                     "usage: pty_bench startup|move|watch|idle N MARKERS -- COMMAND...\n"
                      "       pty_bench keys N MARKERS [KEYS MARKERS]... -- COMMAND...\n");
         return 2;
     }
@@ -287,6 +324,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (mode == "watch") return watch(n, markers, command);
+    if (mode == "idle") return idle(n, markers, command);
     Child c = spawn(command);
     std::string seen;
     if (!read_until(c, markers, seen, 10000)) {
