@@ -33,21 +33,6 @@ const std::vector<std::string> list_fields = {"index",
                                               "screens",
                                               "signature"};
 
-// A text left-aligned in `width` columns, as "%-*s" pads it.
-void append_left(std::string& out, std::string_view text, std::size_t width) {
-    out += text;
-    if (text.size() < width) out.append(width - text.size(), ' ');
-}
-
-// A number right-aligned in `width` columns, as "%*lld" pads it.
-void append_right(std::string& out, std::int64_t value, std::size_t width) {
-    char buf[24];
-    auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;
-    const auto n = static_cast<std::size_t>(end - buf);
-    if (n < width) out.append(width - n, ' ');
-    out.append(buf, end);
-}
-
 constexpr const char* text_columns = "%5s  %-25s  %-25s  %12s  %-3s  %8s  %8s  %7s  %-*s  ";
 
 // The SERVER column's width: the usual server names fit it; a longer one widens its own row
@@ -173,6 +158,34 @@ void append_signature(std::string& out, history::SignatureId id) {
     out.append(digits, sizeof digits);
 }
 
+// Columns of a text row on the stack, for one append.
+class RowChars {
+  public:
+    void put(std::string_view s) {
+        std::memcpy(p_, s.data(), s.size());
+        p_ += s.size();
+    }
+    void gap() { put("  "); }
+    // As "%-*s" pads it.
+    void left(std::string_view s, std::size_t width) {
+        put(s);
+        for (std::size_t n = s.size(); n < width; ++n) *p_++ = ' ';
+    }
+    // As "%*lld" pads it.
+    void right(std::int64_t value, std::size_t width) {
+        char digits[24];
+        const auto n = static_cast<std::size_t>(
+            std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+        for (std::size_t k = n; k < width; ++k) *p_++ = ' ';
+        put(std::string_view(digits, n));
+    }
+    void flush(std::string& out) const { out.append(room_, static_cast<std::size_t>(p_ - room_)); }
+
+  private:
+    char room_[192];
+    char* p_ = room_;
+};
+
 void text_row(std::string& line, const ListLayout& layout, const RowValues& v) {
     const auto& r = v.entry.record;
     if (layout.with_file) {
@@ -182,26 +195,30 @@ void text_row(std::string& line, const ListLayout& layout, const RowValues& v) {
         line.append(width - std::min(v.file.size(), width), ' ');
         line += "  ";
     }
-    // The columns of text_columns, each written as its printf conversion pads it.
-    const auto gap = [&line] { line.append(2, ' '); };
-    append_right(line, v.entry.index, 5);
-    gap();
-    append_left(line, v.abend, 25);
-    gap();
-    append_left(line, v.restore, 25);
-    gap();
-    append_right(line, v.downtime, 12);
-    line.append(v.exception ? "  yes  " : "  no   ", 7);
+    // The columns of text_columns, each written as its printf conversion pads it, laid out on
+    // the stack and appended at once (each piece is bounded: a date is at most 48 characters).
+    RowChars fixed;
+    fixed.right(v.entry.index, 5);
+    fixed.gap();
+    fixed.left(v.abend, 25);
+    fixed.gap();
+    fixed.left(v.restore, 25);
+    fixed.gap();
+    fixed.right(v.downtime, 12);
+    fixed.put(v.exception ? std::string_view("  yes  ") : std::string_view("  no   "));
+    fixed.flush(line);
     history::append_register_value(line, r.exception_number);
-    gap();
+    line.append(2, ' ');
     history::append_register_value(line, r.error_code);
-    gap();
-    append_right(line, v.entry.screens, 7);
-    gap();
+    RowChars rest;
+    rest.gap();
+    rest.right(v.entry.screens, 7);
+    rest.gap();
+    rest.flush(line);
     // Each CP437 byte is one glyph, one column, however many UTF-8 bytes it takes.
     append_utf8_of(line, r.server_name);
     if (r.server_name.size() < server_width) line.append(server_width - r.server_name.size(), ' ');
-    gap();
+    line.append(2, ' ');
     append_utf8_of(line, r.abend_reason);
     line += '\n';
 }
