@@ -159,6 +159,21 @@ ClassCost class_cost(CostClass cost_class, const ReportTotals& totals,
 
 double money_line_amount(double amount) {
     if (!std::isfinite(amount)) return amount;
+    // "%.2f" rounds the exact value of the double to the nearest cent, an exact half to the even
+    // cent. Below a trillion the product's rounding can move the nearest cent by one at most,
+    // and fma tells exactly on which side of each half-cent the amount lies.
+    if (std::fabs(amount) < 1e12) {
+        double cents = std::nearbyint(amount * 100.0);
+        const auto even = [](double c) { return std::fmod(c, 2.0) == 0.0; };
+        const double above = std::fma(amount, 100.0, -(cents + 0.5));
+        if (above > 0.0 || (above == 0.0 && !even(cents)))
+            cents += 1.0;
+        else {
+            const double below = std::fma(amount, 100.0, -(cents - 0.5));
+            if (below < 0.0 || (below == 0.0 && !even(cents))) cents -= 1.0;
+        }
+        return cents / 100.0;
+    }
     return std::strtod(plain_amount(amount).c_str(), nullptr);
 }
 

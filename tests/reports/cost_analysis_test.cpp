@@ -1,9 +1,14 @@
-// Peak classing, the report totals and the estimated downtime.
+// Peak classing, the report totals, the estimated downtime and the cents a money line prints.
 #include "reports/cost_analysis.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <random>
 
 #include "tests/reports/report_fixture.h"
 
@@ -70,6 +75,59 @@ TEST(AddToReportTotals, SumsWrapInsteadOfOverflowing) {
     add_to_report_totals(totals, make_entry(saturday, 1).record, site);
     EXPECT_EQ(totals.total_downtime, INT32_MIN);
     EXPECT_EQ(totals.nonpeak_downtime, INT32_MIN);
+}
+
+// money_line_amount is the double of the text "%.2f" writes for the amount, sign of a zero
+// included: at exact halves (0.125), just either side of a half-cent, negative amounts that
+// print "-0.00", large amounts and those past the quick way, and the not finite.
+TEST(MoneyLineAmount, IsTheValueOfTheTextAMoneyLinePrints) {
+    std::vector<double> amounts = {0.0,
+                                   -0.0,
+                                   0.125,
+                                   0.375,
+                                   -0.125,
+                                   2.675,
+                                   1.005,
+                                   -0.004,
+                                   -0.005,
+                                   0.005,
+                                   27001.015,
+                                   4.9999999999999996e-3,
+                                   999999999999.995,
+                                   1e12,
+                                   -1e12,
+                                   1.2345678901234567e15,
+                                   std::numeric_limits<double>::max(),
+                                   std::numeric_limits<double>::denorm_min(),
+                                   std::numeric_limits<double>::infinity(),
+                                   -std::numeric_limits<double>::infinity()};
+    // Either side of every half-cent of a few ranges, and amounts of every size.
+    for (long long k = -20000; k <= 20000; k += 7) {
+        const double half = (static_cast<double>(k) + 0.5) / 100.0;
+        amounts.insert(amounts.end(),
+                       {half, std::nextafter(half, 1e300), std::nextafter(half, -1e300)});
+    }
+    std::mt19937_64 random(27);
+    for (int i = 0; i < 20000; ++i) {
+        const double scale = std::pow(10.0, static_cast<double>(random() % 15) - 2.0);
+        const double unit = static_cast<double>(random() >> 11) / 9007199254740992.0;
+        amounts.push_back((random() % 2 ? -1.0 : 1.0) * unit * scale);
+    }
+    for (double amount : amounts) {
+        char printed[400];
+        std::snprintf(printed, sizeof printed, "%.2f", amount);
+        const double expected = std::strtod(printed, nullptr);
+        const double got = money_line_amount(amount);
+        char again[400], exact[40];
+        std::snprintf(again, sizeof again, "%.2f", got);
+        std::snprintf(exact, sizeof exact, "%.17g", amount);
+        EXPECT_STREQ(again, printed) << exact;
+        if (std::isfinite(amount)) {
+            EXPECT_TRUE(got == expected && std::signbit(got) == std::signbit(expected))
+                << exact << " prints " << printed;
+        }
+    }
+    EXPECT_TRUE(std::isnan(money_line_amount(std::numeric_limits<double>::quiet_NaN())));
 }
 
 TEST(EstimatedDowntime, CountTimesResponseIn32Bits) {
