@@ -46,15 +46,13 @@ char* put_two_digits(char* p, int value) {
     return p;
 }
 
-// "%a %b %d, %Y  %I:%M:%S %p" in the C locale (a name out of range is "?", as strftime writes
-// it), at least 25 columns, then " \xB3 " and the reason, the whole cut to 72 characters.
-void append_row_text(std::string& out, const std::tm& tm, std::string_view abend_reason) {
+// "%a %b %d, %Y  " in the C locale (a name out of range is "?", as strftime writes it): the
+// row's date and the two spaces after it, at most 25 bytes.
+char* put_date(char* p, const std::tm& tm) {
     static constexpr std::array<const char*, 7> days = {"Sun", "Mon", "Tue", "Wed",
                                                         "Thu", "Fri", "Sat"};
     static constexpr std::array<const char*, 12> months = {
         "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    char head[48];
-    char* p = head;
     auto put_name = [&p](const char* name) {
         while (*name) *p++ = *name++;
     };
@@ -78,6 +76,16 @@ void append_row_text(std::string& out, const std::tm& tm, std::string_view abend
     while (n > 0) *p++ = digits[--n];
     *p++ = ' ';
     *p++ = ' ';
+    return p;
+}
+
+// The date `date` of put_date, then "%I:%M:%S %p" of `tm`, at least 25 columns in all, then
+// " \xB3 " and the reason, the whole cut to 72 characters.
+void append_row_text(std::string& out, const std::tm& tm, std::string_view abend_reason,
+                     std::string_view date) {
+    char head[64];
+    std::copy(date.begin(), date.end(), head);
+    char* p = head + date.size();
     const int hour12 = tm.tm_hour % 12 == 0 ? 12 : tm.tm_hour % 12;
     p = put_two_digits(p, hour12);
     *p++ = ':';
@@ -95,6 +103,15 @@ void append_row_text(std::string& out, const std::tm& tm, std::string_view abend
     const std::size_t room = row_text_limit > head_size ? row_text_limit - head_size : 0;
     out.append(head, std::min(head_size, row_text_limit));
     out.append(abend_reason.substr(0, std::min(room, abend_reason.size())));
+}
+
+// "%a %b %d, %Y  %I:%M:%S %p" in the C locale, at least 25 columns, then " \xB3 " and the
+// reason, the whole cut to 72 characters.
+void append_row_text(std::string& out, const std::tm& tm, std::string_view abend_reason) {
+    char date[32];
+    const char* end = put_date(date, tm);
+    append_row_text(out, tm, abend_reason,
+                    std::string_view(date, static_cast<std::size_t>(end - date)));
 }
 
 // The bytes each column of the rows' heads (the time and the bar, up to the reason) can hold,
@@ -143,16 +160,21 @@ HeadBytes make_head_bytes() {
 
 }  // namespace
 
-bool row_head_may_hold(std::string_view folded_text) {
+std::uint64_t row_head_starts(std::string_view folded_text) {
     static const HeadBytes head = make_head_bytes();
-    if (!head.fixed || folded_text.empty()) return true;
+    if (!head.fixed || head.columns > 64 || folded_text.empty()) return ~std::uint64_t{0};
+    std::uint64_t starts = 0;
     for (std::size_t start = 0; start < head.columns; ++start) {
         bool may = true;
         for (std::size_t k = 0; may && k < folded_text.size() && start + k < head.columns; ++k)
             may = head.can_hold[start + k][static_cast<std::uint8_t>(folded_text[k])];
-        if (may) return true;
+        if (may) starts |= std::uint64_t{1} << start;
     }
-    return false;
+    return starts;
+}
+
+bool row_head_may_hold(std::string_view folded_text) {
+    return row_head_starts(folded_text) != 0;
 }
 
 std::string format_row_text(std::int32_t abend_time, std::string_view abend_reason) {
@@ -161,9 +183,19 @@ std::string format_row_text(std::int32_t abend_time, std::string_view abend_reas
     return row;
 }
 
+void RowDays::append_row(std::string& out, std::int32_t abend_time, std::string_view abend_reason) {
+    const std::tm tm = days_.at(abend_time);
+    const std::array<int, 4> day = {tm.tm_wday, tm.tm_mon, tm.tm_mday, tm.tm_year};
+    if (day != day_ || date_size_ == 0) {
+        day_ = day;
+        date_size_ = static_cast<std::size_t>(put_date(date_.data(), tm) - date_.data());
+    }
+    append_row_text(out, tm, abend_reason, std::string_view(date_.data(), date_size_));
+}
+
 void append_row_text(std::string& out, std::int32_t abend_time, std::string_view abend_reason,
-                     platform::LocalDays& days) {
-    append_row_text(out, days.at(abend_time), abend_reason);
+                     RowDays& days) {
+    days.append_row(out, abend_time, abend_reason);
 }
 
 std::string format_row_text(const RecordBytes& record) {

@@ -2,6 +2,7 @@
 // server showed it on its console, and the register rows. CP437 in, CP437 out.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,15 +19,31 @@ constexpr std::size_t row_text_limit = 72;
 // stands in at least 25 columns and the whole row is cut to 72 characters.
 std::string format_row_text(const RecordBytes& record);
 std::string format_row_text(std::int32_t abend_time, std::string_view abend_reason);
+// The local days of a list's rows (platform::LocalDays) and the date text of the day of the
+// last row made, which the rows of that day write as it stands.
+class RowDays {
+  public:
+    void append_row(std::string& out, std::int32_t abend_time, std::string_view abend_reason);
+
+  private:
+    platform::LocalDays days_;
+    std::array<int, 4> day_{};  // weekday, month, day and year of date_
+    std::array<char, 32> date_{};
+    std::size_t date_size_ = 0;
+};
+
 // The same row appended to `out`, the local time taken from the day cache `days` and its digits
 // and names written by hand: what a list makes each time it draws or searches a row.
 void append_row_text(std::string& out, std::int32_t abend_time, std::string_view abend_reason,
-                     platform::LocalDays& days);
+                     RowDays& days);
 // Whether a text (folded as platform::FoldedNeedle folds it) could stand in some row at a place
 // that starts before the reason, in the time or the bar: false when at no such column can the
 // bytes of any time's row be the text's. A search of many rows whose reasons it reads apart makes
 // no row for a text that cannot.
 bool row_head_may_hold(std::string_view folded_text);
+// The columns of a row's head at which the text could start, bit c for column c; every bit set
+// when the heads' columns are not known.
+std::uint64_t row_head_starts(std::string_view folded_text);
 
 // "System halted ..." through "Power off and back on to restart.\n": the halt time with its
 // leading hour zero blanked and am/pm in lower case, the reason, the processor-exception note,

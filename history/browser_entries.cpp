@@ -1,6 +1,7 @@
 #include "history/browser_entries.h"
 
 #include <algorithm>
+#include <bit>
 #include <numeric>
 #include <tuple>
 
@@ -23,30 +24,42 @@ bool starts_ignoring_case(std::string_view name, std::string_view prefix) {
 class EntrySearch {
   public:
     EntrySearch(const EntryTexts& texts, const ui::List& rows, const platform::FoldedNeedle& needle)
-        : texts_(texts),
-          rows_(rows),
-          needle_(needle),
-          head_may_hold_(row_head_may_hold(needle.folded())) {}
+        : texts_(texts), rows_(rows), needle_(needle), starts_(row_head_starts(needle.folded())) {}
 
     // Whether entry `i` holds the needle in one of its search parts or its row text, the row
     // looked at only when no search part holds it. A row the list makes is that of show_rows_of:
     // its time, the bar and the start of the reason, which the search parts hold whole, so a
     // needle that is in the row and not in them starts before the reason: only that much of the
-    // row is made, and none for a needle that no row's time can hold.
+    // row is made, and none for a needle that no row's time can hold; it is looked for at the
+    // columns where a row's time could start it.
     bool holds(std::size_t i) {
         if (texts_.search_parts(i).hold(needle_)) return true;
         if (!rows_.makes_texts()) return needle_.found_in(rows_.stored_text(i, made_));
-        if (!head_may_hold_) return false;
+        if (starts_ == 0) return false;
         made_.clear();
         texts_.append_row_text(i, made_, needle_.size() - 1);
-        return needle_.found_in(made_);
+        if (starts_ == ~std::uint64_t{0}) return needle_.found_in(made_);
+        for (std::uint64_t left = starts_; left != 0; left &= left - 1)
+            if (stands_at(static_cast<std::size_t>(std::countr_zero(left)))) return true;
+        return false;
     }
 
   private:
     const EntryTexts& texts_;
     const ui::List& rows_;
     const platform::FoldedNeedle& needle_;
-    bool head_may_hold_;
+    // Whether the needle stands in the made row at `column`.
+    bool stands_at(std::size_t column) const {
+        const std::string_view folded = needle_.folded();
+        if (column + folded.size() > made_.size()) return false;
+        for (std::size_t k = 0; k < folded.size(); ++k)
+            if (platform::fold_cp437(static_cast<std::uint8_t>(made_[column + k])) !=
+                static_cast<std::uint8_t>(folded[k]))
+                return false;
+        return true;
+    }
+
+    std::uint64_t starts_;
     std::string made_;
 };
 

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "history/abend_text.h"
 #include "history/entry_search.h"
 #include "platform/cp437_fold.h"
 #include "platform/local_time.h"
@@ -63,7 +64,7 @@ class EntryTexts {
     };
     std::vector<Item> items_;
     std::string texts_;
-    mutable platform::LocalDays days_;
+    mutable RowDays days_;
 };
 
 // Makes the rows' texts of `rows` from `texts` as they are asked for (ui::List::set_row_text):

@@ -61,7 +61,7 @@ TEST(RowText, MadeByHandAsStrftimeMakesIt) {
         // Europe's change to summer time on 31 March 1996 (01:00 UTC) and back on 27 October.
         for (std::int64_t change : {828234000, 846378000})
             for (std::int64_t d = -5400; d < 5400; d += 17) times.push_back(change + d);
-        platform::LocalDays days;
+        RowDays days;
         std::size_t wrong = 0;
         for (std::int64_t t : times) {
             const auto time = static_cast<std::int32_t>(t);
@@ -85,12 +85,12 @@ TEST(RowText, MadeByHandAsStrftimeMakesIt) {
     ::tzset();
 }
 
-// Every text that starts in a row's time or bar, of any length, is one such a row may hold; texts
-// whose bytes no time's row has at those columns are not.
+// Every text that starts in a row's time or bar, of any length, is one such a row may hold at the
+// column where it starts; texts whose bytes no time's row has at those columns are not.
 TEST(RowText, WhatTheTimeOfARowMayHold) {
     ::setenv("TZ", "America/New_York", 1);
     ::tzset();
-    platform::LocalDays days;
+    RowDays days;
     std::size_t wrong = 0;
     for (std::int64_t t = INT32_MIN; t < INT32_MAX - 7777777; t += 7777777) {
         std::string row;
@@ -98,8 +98,10 @@ TEST(RowText, WhatTheTimeOfARowMayHold) {
         const std::size_t head = row.find('\xB3') + 2;
         for (std::size_t start = 0; start < head; ++start)
             for (std::size_t n = 1; start + n <= row.size() && n <= 12; ++n)
-                if (!row_head_may_hold(platform::fold_cp437(row.substr(start, n))) && ++wrong < 5)
-                    ADD_FAILURE() << row.substr(start, n);
+                if (((row_head_starts(platform::fold_cp437(row.substr(start, n))) >> start) & 1) ==
+                        0 &&
+                    ++wrong < 5)
+                    ADD_FAILURE() << row.substr(start, n) << " at " << start;
     }
     EXPECT_EQ(wrong, 0u);
     for (const char* text : {"zebra", "limit", "page", "7 m", "\xB3x", "sun  ", "x m"})
