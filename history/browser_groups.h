@@ -52,7 +52,7 @@ constexpr std::size_t group_cost_width = 12;
 // "   12  04/23/96    3  Page Fault at 0x0012AB40": the count right-aligned in 5 columns, the
 // last-seen date as the report's short date (MM/DD/YY, local time), the number of servers, and
 // the latest reason, the whole row cut to `width`. With a `cost` text, it stands right-aligned
-// in its column before the reason: "   12  04/23/96    3     $27001.02  Page Fault ...".
+// in its column before the reason: "   12  04/23/96    3     $27001.01  Page Fault ...".
 std::string format_group_row(const EntryGroup& group, const EntryTexts& texts, std::size_t width,
                              std::string_view cost = {});
 
