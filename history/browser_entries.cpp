@@ -87,6 +87,12 @@ void EntryTexts::add(std::int32_t abend_time, std::string_view server_name,
     append_shown_process(texts_, running_process);
 }
 
+void EntryTexts::remove_last() {
+    if (items_.empty()) return;
+    texts_.resize(items_.back().offset);
+    items_.pop_back();
+}
+
 void EntryTexts::clear() {
     items_.clear();
     texts_.clear();

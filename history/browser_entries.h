@@ -28,6 +28,8 @@ class EntryTexts {
              std::string_view running_process = {}, std::int32_t exception_number = 0,
              std::int32_t downtime = 0);
     void clear();
+    // Drops the last entry's texts (to add them again as its whole record gives them).
+    void remove_last();
     std::size_t size() const { return items_.size(); }
     std::int32_t abend_time(std::size_t i) const { return items_[i].abend_time; }
     std::string_view server_name(std::size_t i) const;

@@ -70,12 +70,31 @@ std::uint64_t history_file_size(const std::string& history_path) {
     return ec ? 0 : static_cast<std::uint64_t>(size);
 }
 
+void add_texts(ListState& state, const RecordBytes& record) {
+    state.texts.add(record.abend_time(), server_name_of(record), record.abend_reason(),
+                    record.running_process(), record.exception_number(), record.downtime());
+}
+
 // One entry into the list: its row and the texts kept beside it.
 void list_entry(ui::Kit& kit, ListState& state, const RecordBytes& record, const EntryRow& row) {
     ui::List& rows = kit.list();
     rows.append({}, ui::keep_record(rows, row));
-    state.texts.add(record.abend_time(), server_name_of(record), record.abend_reason(),
-                    record.running_process(), record.exception_number(), record.downtime());
+    add_texts(state, record);
+}
+
+// The last row, listed while the server module was writing its record, as the whole record
+// gives it: its texts and the row its record is read again by.
+void list_whole(ui::List& list, ListState& state, const RecordBytes& record, const EntryRow& listed,
+                const EntryRow& row) {
+    if (list.entries().empty() || state.texts.size() != list.entries().size()) return;
+    std::vector<EntryRow>& rows = ui::list_records<EntryRow>(list);
+    const std::int32_t key = list.entries().back().key;
+    if (key < 0 || static_cast<std::size_t>(key) >= rows.size() ||
+        rows[static_cast<std::size_t>(key)] != listed)
+        return;
+    rows[static_cast<std::size_t>(key)] = row;
+    state.texts.remove_last();
+    add_texts(state, record);
 }
 
 // The listing walk into the (empty) list, under the busy notice; the file is closed before the
@@ -224,14 +243,18 @@ int read_new_entries(Browser& b, ui::ListEntry*) {
         list.top = 0;
         return ui::keep_open;
     }
-    if (state.watch->new_entries() == 0) return ui::keep_open;
+    if (state.watch->new_entries() == 0 && !state.watch->fragment_whole()) return ui::keep_open;
     const int highlighted = list.current >= 0 ? list.stored_index(list.current) : -1;
     const int was_at = list.current;
     b.kit.show_busy();
-    const int error =
-        state.watch->read_new(now_ms, [&](const RecordBytes& record, const EntryRow& row) {
+    const int error = state.watch->read_new(
+        now_ms,
+        [&](const RecordBytes& record, const EntryRow& row) {
             if (!b.kit.take_alloc_failure(ui::Kit::Alloc::row))
                 list_entry(b.kit, state, record, row);
+        },
+        [&](const RecordBytes& record, const EntryRow& listed, const EntryRow& row) {
+            list_whole(list, state, record, listed, row);
         });
     b.kit.hide_busy();
     if (state.group) state.signatures = entry_signatures(state.texts);

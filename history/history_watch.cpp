@@ -95,6 +95,7 @@ bool HistoryWatch::settle_fragment(HistoryReader& reader) {
     if (c != EntryCheck::same || reader.record_length() < record_size) return false;
     const std::int32_t count = reader.record_bytes().screen_count();
     fragment_ = false;
+    fragment_whole_ = true;
     next_ = last_->offset + record_size +
             static_cast<std::uint64_t>(std::max(count, 0)) * saved_screen_size;
     ended_ = count < 0;
@@ -164,7 +165,7 @@ bool HistoryWatch::check(std::int64_t now_ms) {
     return counted_ != before;
 }
 
-int HistoryWatch::read_new(std::int64_t now_ms, const Take& take) {
+int HistoryWatch::read_new(std::int64_t now_ms, const Take& take, const Whole& whole) {
     auto opened = HistoryReader::open_file(path_);
     if (!opened) return opened.error;
     HistoryReader& reader = opened.value;
@@ -175,6 +176,18 @@ int HistoryWatch::read_new(std::int64_t now_ms, const Take& take) {
     const PathState s = state_of(path_, reopen_);
     if (!s.error) size_ = std::max(size_, s.size);
     if (!settle_fragment(reader)) return 0;
+    if (fragment_whole_ && last_) {
+        const EntryRow listed = *last_;
+        const long long n = reader.read_record_at(listed.offset, listed.index);
+        if (n < 0) return static_cast<int>(-n);
+        if (n == static_cast<long long>(record_size)) {
+            const EntryRow row = reader.current_row();
+            if (whole) whole(reader.record_bytes(), listed, row);
+            if (first_ == listed) first_ = row;
+            last_ = row;
+            fragment_whole_ = false;
+        }
+    }
     AppendedEntry appended;
     while (!ended_) {
         const long long got =

@@ -49,11 +49,18 @@ class HistoryWatch {
     // The file under the path is not the one listed, or was cut short.
     bool changed() const { return changed_; }
 
+    // The last listed record was a fragment (the server module was writing it) and is whole
+    // now: read_new hands it to `whole` first.
+    bool fragment_whole() const { return fragment_whole_; }
+
     // Reads every complete entry past the listed ones, in file order, each to `take` with its
     // record and row, and lists them: 0, or the errno of a failed read (the entries taken before
-    // it stay listed). Call it after check(), when changed() is false.
+    // it stay listed). A listed fragment that is whole now goes first to `whole`, with the row
+    // it was listed with and its row now. Call it after check(), when changed() is false.
     using Take = std::function<void(const RecordBytes& record, const EntryRow& row)>;
-    int read_new(std::int64_t now_ms, const Take& take);
+    using Whole =
+        std::function<void(const RecordBytes& record, const EntryRow& listed, const EntryRow& row)>;
+    int read_new(std::int64_t now_ms, const Take& take, const Whole& whole = {});
 
   private:
     // Counts, from where the last count ended, at most `limit` complete entries.
@@ -78,8 +85,9 @@ class HistoryWatch {
     // What is listed: the first and last rows, where the next entry begins, and the bytes the
     // listed entries reach.
     std::optional<EntryRow> first_, last_;
-    bool fragment_ = false;  // the last row's record was short: `next_` is not known yet
-    bool ended_ = false;     // a negative screen count: no entry can follow
+    bool fragment_ = false;        // the last row's record was short: `next_` is not known yet
+    bool fragment_whole_ = false;  // and it is whole now, its row not yet handed over
+    bool ended_ = false;           // a negative screen count: no entry can follow
     std::uint64_t next_ = 0;
     std::int64_t next_index_ = 0;
     std::uint64_t seen_ = 0;

@@ -1,8 +1,8 @@
 // The console's watch of a growing history: a file listed when it held the input's first part
 // (the first byte says how much) and grown in place to the whole input, as the server module
 // appends, is never taken for a replaced one; every entry the watch counts and reads is a
-// complete entry at the place and with the row that a walk of the whole file gives it; and the
-// count is what is then read.
+// complete entry at the place and with the row that a walk of the whole file gives it, as is a
+// listed fragment that became whole; and the count is what is then read.
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -64,13 +64,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         });
     }
     std::int64_t taken = 0;
-    if (watch.read_new(20000, [&](const RecordBytes&, const EntryRow& row) {
-            if (row.index < 0 || row.index >= static_cast<std::int64_t>(walked.size()) ||
-                walked[static_cast<std::size_t>(row.index)] != row || row.length != record_size)
-                std::abort();
-            if (row.index != listed.entries + taken) std::abort();
-            ++taken;
-        }) != 0)
+    if (watch.read_new(
+            20000,
+            [&](const RecordBytes&, const EntryRow& row) {
+                if (row.index < 0 || row.index >= static_cast<std::int64_t>(walked.size()) ||
+                    walked[static_cast<std::size_t>(row.index)] != row || row.length != record_size)
+                    std::abort();
+                if (row.index != listed.entries + taken) std::abort();
+                ++taken;
+            },
+            // A listed fragment now whole: the walk's row of its index, read at the same place.
+            [&](const RecordBytes&, const EntryRow& before, const EntryRow& row) {
+                if (!listed.last || before != *listed.last || row.index != before.index ||
+                    row.offset != before.offset || row.length != record_size ||
+                    row.index >= static_cast<std::int64_t>(walked.size()) ||
+                    walked[static_cast<std::size_t>(row.index)] != row)
+                    std::abort();
+            }) != 0)
         std::abort();
     if (taken != counted || watch.changed() || watch.new_entries() != 0) std::abort();
     // Nothing more to read until the file grows again.

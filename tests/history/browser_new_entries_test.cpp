@@ -229,6 +229,30 @@ TEST_P(BrowserNewEntries, TheGroupShownAloneTakesItsNewEntries) {
     run();
 }
 
+TEST_P(BrowserNewEntries, ARowListedWhileItsRecordWasWrittenIsMadeWholeByCtrlR) {
+    // The list is read while the server module has written 60 bytes of the second record.
+    const auto bytes = entries({"Page Fault", "Stack Exception", "Invalid Opcode"}).bytes;
+    append(file(), bytes, 0, record_size + 60);
+    backend.key(k::key_enter);
+    expect_rows({"Page Fault", "Stac"});
+    wait([&] { append(file(), bytes, record_size + 60, record_size - 60); });
+    // No new entry, and the row as it was listed until the key.
+    expect_status("2 entries");
+    expect_rows({"Page Fault", "Stac"});
+    backend.key(k::key_ctrl_r);
+    expect_rows({"Page Fault", "Stack Exception"});
+    expect_status("2 entries");
+    // Found by its whole reason now; and the next entry is counted after it.
+    backend.key(k::key_f2).type("exception").key(k::key_enter);
+    wait([&] { append(file(), bytes, 2 * record_size); });
+    expect_status("2 entries, 1 new: Ctrl+R reads it");
+    backend.keys({k::key_ctrl_r, k::key_f3});
+    expect_rows({"Page Fault", "Stack Exception", "Invalid Opcode"});
+    run();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].highlighted, 1);
+}
+
 TEST_P(BrowserNewEntries, AnEntryCountsOnceItsScreensAreThere) {
     entries({"Page Fault"}).write(file());
     HistoryBytes more;
