@@ -93,6 +93,11 @@ void EntryTexts::remove_last() {
     items_.pop_back();
 }
 
+void EntryTexts::reserve(std::size_t entries, std::size_t text_bytes) {
+    items_.reserve(entries);
+    texts_.reserve(text_bytes);
+}
+
 void EntryTexts::clear() {
     items_.clear();
     texts_.clear();

@@ -30,6 +30,9 @@ class EntryTexts {
     void clear();
     // Drops the last entry's texts (to add them again as its whole record gives them).
     void remove_last();
+    // Room for `entries` entries of `text_bytes` texts in all; the texts' bytes so far.
+    void reserve(std::size_t entries, std::size_t text_bytes);
+    std::size_t text_bytes() const { return texts_.size(); }
     std::size_t size() const { return items_.size(); }
     std::int32_t abend_time(std::size_t i) const { return items_[i].abend_time; }
     std::string_view server_name(std::size_t i) const;

@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <filesystem>
@@ -75,6 +76,21 @@ void add_texts(ListState& state, const RecordBytes& record) {
                     record.running_process(), record.exception_number(), record.downtime());
 }
 
+// Once the first entries are read, room for as many as the file's size holds at their mean size
+// and a little more, so that a long list's vectors do not grow by copying themselves.
+void make_room(ui::Kit& kit, ListState& state, const HistoryReader& walk, std::uint64_t size) {
+    constexpr std::int64_t sample = 1024;
+    if (walk.next_index() != sample || walk.position() == 0 || size <= walk.position()) return;
+    const double per_entry = double(walk.position()) / double(sample);
+    const auto entries = static_cast<std::size_t>(double(size) / per_entry * 1.05) + 16;
+    if (entries > static_cast<std::size_t>(std::numeric_limits<int>::max())) return;
+    ui::List& rows = kit.list();
+    rows.reserve(entries);
+    ui::list_records<EntryRow>(rows).reserve(entries);
+    state.texts.reserve(entries, entries / static_cast<std::size_t>(sample) *
+                                     std::max<std::size_t>(state.texts.text_bytes(), 1));
+}
+
 // One entry into the list: its row and the texts kept beside it.
 void list_entry(ui::Kit& kit, ListState& state, const RecordBytes& record, const EntryRow& row) {
     ui::List& rows = kit.list();
@@ -116,6 +132,7 @@ void read_list(ui::Kit& kit, HistorySession& session, ListState& state, HistoryR
         if (!listed.first) listed.first = listed.last;
         listed.last_screen_count = record.screen_count();
         kit.busy_progress(walk.position(), file_size);
+        make_room(kit, state, walk, file_size);
         return true;
     });
     const bool read_whole = walk.error() == 0;

@@ -54,6 +54,8 @@ class List {
 
     // Appends at the end (a sorted list is sorted again by sort()).
     ListEntry& append(std::string text, std::int32_t key = -1);
+    // Room for `n` entries in all, so that a long list grows without copying its entries.
+    void reserve(std::size_t n) { entries_.reserve(n); }
 
     // Rows whose texts are made when asked for: `make` writes the text of the entry at a stored
     // position into `out` (empty when it is called); `widest` is the most columns it writes.

@@ -145,6 +145,25 @@ TEST_F(BrowserKeys, FindWrapsAndLooksAtServerWholeReasonAndRowIgnoringCase) {
     EXPECT_EQ(backend.bells(), 0);
 }
 
+// A list longer than the sample the walk makes room after: every entry is listed, its row and its
+// record where they belong, the last one too.
+TEST_F(BrowserKeys, ALongListKeepsEveryRowInPlace) {
+    HistoryBytes file;
+    constexpr int count = 1500;
+    for (int i = 0; i < count; ++i)
+        file.entry(make_record("Entry " + std::to_string(i), 0, 821197927 + 60 * i));
+    file.write(dir / "ABEND.HST");
+    backend.key(k::key_enter);
+    expect_status("1500 entries");
+    backend.keys({k::key_end, k::key_f3, k::key_up, k::key_f3});
+    backend.check([](const ui::Screen& s) { EXPECT_TRUE(screen_shows(s, "Entry 1499")); });
+    backend.key(k::key_escape);
+    ASSERT_EQ(run_history_browser(kit(), session), 0);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].highlighted, count - 1);
+    EXPECT_EQ(seen[1].highlighted, count - 2);
+}
+
 // Typed text selects the first shown entry whose row starts with it: the rows' times, in file
 // order or newest first, through a filter.
 TEST_F(BrowserKeys, TypedTextSelectsTheFirstRowStartingWithIt) {
