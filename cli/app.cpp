@@ -78,13 +78,13 @@ void add_common_options(CLI::App& app, CommonOptions& common) {
                                           "\n" + platform::copyright_line);
     app.add_option("--history", common.histories,
                    "history file: a DOS path through the volume mapping, or a host path; "
-                   "list, availability and metrics take it more than once (default " +
+                   "list, groups, availability, metrics and info take it more than once (default " +
                        common.history + ")")
         ->type_name("PATH")
         ->allow_extra_args(false);
     app.add_option("--histories", common.histories_dir,
-                   "every DIR/*/VIGILOR/ABEND.HST, one SYS volume per server (list, "
-                   "availability, metrics)")
+                   "every DIR/*/VIGILOR/ABEND.HST, one SYS volume per server (list, groups, "
+                   "availability, metrics, info)")
         ->type_name("DIR");
     app.add_flag("--skip-unreadable", common.skip_unreadable,
                  "with --histories: a server whose history cannot be read is skipped (a line on "

@@ -27,8 +27,9 @@ namespace vigilor::cli {
 
 // The options that may stand before or after the command.
 struct CommonOptions {
-    // The one history of report and screen; list, availability and metrics take every file of
-    // `histories` (the --history options in their order, then those found under --histories).
+    // The one history of report and screen; list, groups, availability, metrics and info take every
+    // file of `histories` (the --history options in their order, then those found under
+    // --histories).
     std::string history{files::default_history_path};
     std::vector<std::string> histories;
     std::string histories_dir;

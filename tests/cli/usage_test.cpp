@@ -198,5 +198,58 @@ TEST_F(UsageTest, TheUsageOfEveryCommandNamesEveryOptionItsHelpLists) {
     }
 }
 
+// The top-level help of --history and --histories names exactly the commands that read several
+// histories: each command is run over two files (and over a fleet directory of two servers), and
+// one that takes them must be named in the option's help, one that refuses them must not.
+TEST_F(UsageTest, TheHistoryOptionsHelpNamesTheCommandsThatTakeSeveral) {
+    const auto second = dir / "SECOND.HST";
+    write_file(second, history_bytes({Entry{}}));
+    for (const char* server : {"FS1", "FS2"}) {
+        std::filesystem::create_directories(dir / "fleet" / server / "VIGILOR");
+        write_file(dir / "fleet" / server / "VIGILOR" / "ABEND.HST", history_bytes({Entry{}}));
+    }
+    auto help = run_cli({"--help"});
+    ASSERT_EQ(help.status, 0);
+    auto help_of = [&](const std::string& option) {
+        const std::size_t at = help.out.find("  " + option + " ");
+        EXPECT_NE(at, std::string::npos) << option;
+        if (at == std::string::npos) return std::string();
+        return help.out.substr(at, help.out.find('\n', at) - at) + " ";
+    };
+    auto names = [](const std::string& text, const std::string& command) {
+        for (std::size_t at = text.find(command); at != std::string::npos;
+             at = text.find(command, at + 1)) {
+            const char before = at > 0 ? text[at - 1] : ' ';
+            const char after = text[at + command.size()];
+            if (!std::isalnum(static_cast<unsigned char>(before)) &&
+                !std::isalnum(static_cast<unsigned char>(after)))
+                return true;
+        }
+        return false;
+    };
+    struct Case {
+        std::vector<std::string> command;
+    };
+    const Case cases[] = {
+        {{"list"}},         {{"groups"}},      {{"report", "--option", "technical"}},
+        {{"availability"}}, {{"screen", "0"}}, {{"metrics"}},
+        {{"info"}}};
+    const std::string dir_arg = (dir / "fleet").string();
+    const std::vector<std::vector<std::string>> ways = {
+        {"--history", history.string(), "--history", second.string()}, {"--histories", dir_arg}};
+    const std::string options[] = {"--history", "--histories"};
+    for (const auto& c : cases) {
+        for (std::size_t way = 0; way < ways.size(); ++way) {
+            std::vector<std::string> args = ways[way];
+            args.insert(args.end(), c.command.begin(), c.command.end());
+            const bool takes = run_cli(args).status != 2;
+            EXPECT_EQ(names(help_of(options[way]), c.command.front()), takes)
+                << c.command.front() << (takes ? " takes" : " refuses") << " several with "
+                << options[way] << ", and its help says\n"
+                << help_of(options[way]);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vigilor::cli
