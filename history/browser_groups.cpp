@@ -117,10 +117,21 @@ std::string format_group_row(const EntryGroup& group, const EntryTexts& texts, s
     return row;
 }
 
-std::string format_groups_status(std::size_t groups, std::size_t entries, std::string_view total) {
+std::string format_groups_status(std::size_t groups, std::size_t entries, std::string_view total,
+                                 GroupOrder order) {
     std::string text = std::to_string(groups) + (groups == 1 ? " group, " : " groups, ") +
                        std::to_string(entries) + (entries == 1 ? " entry" : " entries");
     if (!total.empty()) (text += ", ") += total;
+    switch (order) {
+        case GroupOrder::most_entries:
+            break;
+        case GroupOrder::latest_first:
+            text += ", latest first";
+            break;
+        case GroupOrder::costliest_first:
+            text += ", costliest first";
+            break;
+    }
     return text;
 }
 

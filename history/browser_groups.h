@@ -57,9 +57,11 @@ std::string format_group_row(const EntryGroup& group, const EntryTexts& texts, s
                              std::string_view cost = {});
 
 // "12 groups, 148 entries", with the total cost after them when there is one:
-// "12 groups, 148 entries, $51886.78".
+// "12 groups, 148 entries, $51886.78", and the order last when F6 has chosen another than the
+// most entries first: "12 groups, 148 entries, $51886.78, costliest first".
 std::string format_groups_status(std::size_t groups, std::size_t entries,
-                                 std::string_view total = {});
+                                 std::string_view total = {},
+                                 GroupOrder order = GroupOrder::most_entries);
 
 // The six digits the list's status names a group by.
 std::string short_signature_id(SignatureId id);

@@ -74,8 +74,8 @@ GroupChoice run_group_list(ui::Kit& kit, const EntryTexts& texts,
     spec.min_width = 75;
     spec.accept = 0;  // the list's keys are its own table's
     spec.screen_keys = group_keys;
-    spec.status = [&groups, &shown, &total](std::size_t) {
-        return format_groups_status(groups.size(), shown.size(), total);
+    spec.status = [&groups, &shown, &total, &order](std::size_t) {
+        return format_groups_status(groups.size(), shown.size(), total, order);
     };
     list.title = spec.title;
     GroupChoice choice;

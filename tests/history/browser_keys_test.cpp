@@ -468,12 +468,15 @@ TEST_F(BrowserKeys, F9GroupsTheShownEntriesAndEnterShowsOneGroup) {
         EXPECT_GT(protection, page);
         EXPECT_GT(stack, protection);
     });
-    // F6: the latest first.
+    // F6: the latest first, and the bottom line says so; F6 again, the most entries first.
     backend.key(k::key_f6);
     backend.check([](const ui::Screen& s) {
         EXPECT_LT(row_of(s, "General Protection"), row_of(s, "PAGE FAULT"));
     });
-    backend.keys({k::key_f6, k::key_enter});
+    expect_status("3 groups, 6 entries, latest first");
+    backend.key(k::key_f6);
+    expect_status("3 groups, 6 entries");
+    backend.key(k::key_enter);
     expect_status("3 of 6 entries, 1 marked (1 hidden), group " + page_fault);
     expect_rows(
         {"Page Fault at 0x0012AB40", "Page Fault at 0x00409C10", "PAGE FAULT at 0x0012ab40"});

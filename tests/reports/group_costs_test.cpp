@@ -119,16 +119,27 @@ TEST_F(GroupCosts, EachGroupCostsWhatTheReportGivesItsEntries) {
     EXPECT_EQ(backend.keys_left(), 0u);
 }
 
-// F6: the latest first, the costliest first, and round to the most entries first.
+// F6: the latest first, the costliest first, and round to the most entries first; the bottom
+// line names each order but the first.
 TEST_F(GroupCosts, F6TurnsThroughThreeOrders) {
+    const std::string counted =
+        " 3 groups, 6 entries, " + money_text(report_cost({0, 1, 2, 3, 4, 5}));
+    auto expect_status = [&](const std::string& order) {
+        const std::string status = counted + order + " \xCD";
+        backend.check([status](const ui::Screen& s) { EXPECT_GE(row_of(s, status), 0) << status; });
+    };
     backend.keys({ui::key_enter, ui::key_f9});
     expect_order({"General Protection", "Cache Fault", "Page Fault"});
+    expect_status("");
     backend.key(ui::key_f6);
     expect_order({"Page Fault", "General Protection", "Cache Fault"});
+    expect_status(", latest first");
     backend.key(ui::key_f6);
     expect_order({"Cache Fault", "Page Fault", "General Protection"});
+    expect_status(", costliest first");
     backend.key(ui::key_f6);
     expect_order({"General Protection", "Cache Fault", "Page Fault"});
+    expect_status("");
     // Enter takes the highlighted group, whatever the order.
     backend.keys({ui::key_f6, ui::key_f6, ui::key_enter});
     backend.check([](const ui::Screen& s) { EXPECT_GE(row_of(s, " 2 of 6 entries, group "), 0); });

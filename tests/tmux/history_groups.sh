@@ -32,12 +32,14 @@ wait_for " 6 groups, 36 entries, \$$totals "
 wait_for "   20  04/29/96    3     \$27001.01  Page Fault at 0x00409C10 in CLIB.NLM"
 wait_for "    4  04/11/96    2     \$14501.67  Cache memory allocator"
 send F6
+wait_for " 6 groups, 36 entries, \$$totals, latest first "
 wait_for "    1  03/14/96    1      \$4758.92  Stack Exception"
 first=$(screen_text | grep -nF -- "04/29/96" | head -1 | cut -d: -f1)
 second=$(screen_text | grep -nF -- "04/27/96" | head -1 | cut -d: -f1)
 [ "$first" -lt "$second" ] || fail "latest first: 04/29 on row $first, 04/27 on row $second"
 # F6 again: the costliest first, the cache fault's 4 ABENDs before the General Protection's 6.
 send F6
+wait_for " 6 groups, 36 entries, \$$totals, costliest first "
 wait_for_rows_in_order() {
   local deadline=$((SECONDS + 30)) a b
   while :; do
@@ -54,6 +56,7 @@ wait_for_rows_in_order "\$4758.92" "\$4505.40"
 wait_for_rows_in_order "\$563.53" "\$556.24"
 # And round to the most entries first.
 send F6
+wait_for " 6 groups, 36 entries, \$$totals "
 wait_for_rows_in_order "\$4505.40" "\$14501.67"
 wait_for "   20  04/29/96    3     \$27001.01  Page Fault"
 
