@@ -2,8 +2,10 @@
 # The server module appends to ABEND.HST while the browser's list is open: the bottom frame
 # counts the new entry once its record and screens are all there, the rows stay as they were,
 # and Ctrl+R lists it at the end (at the top with newest first), the mark and the highlight
-# kept on their entries. The console notices by inotify, or (VIGILOR_FOLLOW_POLL=1, the _poll
-# test) by its look at the path every second.
+# kept on their entries; under a filter only the new entries it lets through join the list. A
+# file renamed over the history makes the status say so, and Ctrl+R reads it afresh, marks
+# cleared. The console notices by inotify, or (VIGILOR_FOLLOW_POLL=1, the _poll test) by its
+# look at the path every second.
 source "$(dirname "$0")/lib.sh"
 console=$1
 build=$2
@@ -57,6 +59,42 @@ esac
 send End
 wait_for "Tue Jan 09, 1996"
 screen_text | grep -F "Wed Jan 17, 1996" | grep -qF "√" || fail "the mark left its entry"
+
+# Filtered to ENG_FS2, newest first: of two new entries only ENG_FS2's is listed, on top. The
+# status too long for the frame drops "newest first", never the new count.
+send F4
+wait_for "Filter ABEND Entries"
+type_text "eng"
+send Enter Escape
+wait_for "Save Changes ?"
+send Enter
+wait_for " 5 of 13 entries, 1 marked, newest first, filtered "
+# Sun Jun 02 1996 15:46:40 and Mon Jun 03 1996 19:33:20 UTC.
+"$build/tools/mkdemo_history" --append ENG_FS2 833730400 "$history" &&
+  "$build/tools/mkdemo_history" --append ACCT_FS1 833830400 "$history" ||
+  fail "mkdemo_history --append failed"
+wait_for " 5 of 13 entries, 1 marked, filtered, 2 new: Ctrl+R reads them "
+send C-r
+wait_for " 6 of 15 entries, 1 marked, newest first, filtered "
+first=$(screen_text | grep -nF -- "1996  " | head -1)
+case $first in
+  *"Sun Jun 02, 1996  03:46:40 PM"*) ;;
+  *) fail "filtered, newest first, the first row is: $first" ;;
+esac
+screen_text | grep -qF "Mon Jun 03, 1996" && fail "the filter let ACCT_FS1's new entry in"
+screen_text | grep -F "Wed Jan 17, 1996" | grep -qF "√" || fail "the mark left its entry"
+
+# Another file renamed over the history: the status says so, and Ctrl+R shows the box and
+# reads the list again from the start, the filter and order kept, the marks cleared.
+"$build/tools/mkdemo_history" --replace "$history" || fail "mkdemo_history --replace failed"
+wait_for " 6 of 15 entries, 1 marked, filtered, history file has changed "
+send C-r
+wait_for "History File Has Changed"
+send Escape
+wait_gone "History File Has Changed"
+wait_for " 5 of 12 entries, newest first, filtered "
+screen_text | grep -qF "√" && fail "a mark outlived the reread"
+screen_text | grep -qF "Jun 02, 1996" && fail "the reread kept a row of the replaced file"
 
 send Escape
 wait_gone "Recorded ABEND Entries"
