@@ -88,6 +88,8 @@ class Follower {
     }
 
     int run();
+    // Standard output was a pipe or socket whose reader left while nothing was being written.
+    bool reader_gone() const { return reader_gone_; }
 
   private:
     void add(std::size_t source, const std::string& name, const std::filesystem::path& path);
@@ -122,6 +124,7 @@ class Follower {
     Clock::time_point started_ = Clock::now();
     Clock::time_point next_search_;
     bool write_failed_ = false;
+    bool reader_gone_ = false;
 };
 
 void Follower::add(std::size_t source, const std::string& name, const std::filesystem::path& path) {
@@ -366,6 +369,12 @@ int Follower::run() {
     sigaction(SIGINT, &stop, &old_int);
     sigaction(SIGTERM, &stop, &old_term);
     stop_requested = 0;
+    // A pipe or socket whose reader has left tells poll so (POLLERR, POLLHUP) while nothing is
+    // written: the follow ends then, as its next write would end it, instead of waiting for an
+    // ABEND that may be weeks away. Nothing else of standard output is looked at.
+    struct stat out_stat {};
+    const bool out_is_pipe = ::fstat(STDOUT_FILENO, &out_stat) == 0 &&
+                             (S_ISFIFO(out_stat.st_mode) || S_ISSOCK(out_stat.st_mode));
     while (!stop_requested && !write_failed_) {
         auto now = Clock::now();
         if (until && *calendar_now() > *until) break;
@@ -395,9 +404,14 @@ int Follower::run() {
         wait = std::max(wait, std::chrono::nanoseconds(0));
         timespec timeout{static_cast<time_t>(wait.count() / 1000000000),
                          static_cast<long>(wait.count() % 1000000000)};
-        pollfd pfd{inotify_.valid() ? inotify_.get() : -1, POLLIN, 0};
-        int ready = ::ppoll(&pfd, 1, &timeout, &during_wait);
-        if (ready > 0 && (pfd.revents & POLLIN)) drain_events(Clock::now());
+        pollfd pfds[2] = {{inotify_.valid() ? inotify_.get() : -1, POLLIN, 0},
+                          {out_is_pipe ? STDOUT_FILENO : -1, 0, 0}};
+        int ready = ::ppoll(pfds, 2, &timeout, &during_wait);
+        if (ready > 0 && (pfds[1].revents & (POLLERR | POLLHUP))) {
+            reader_gone_ = true;
+            break;
+        }
+        if (ready > 0 && (pfds[0].revents & POLLIN)) drain_events(Clock::now());
     }
     sigprocmask(SIG_SETMASK, &old_mask, nullptr);
     sigaction(SIGINT, &old_int, nullptr);
@@ -410,6 +424,8 @@ int Follower::run() {
 int follow_list(Run& run, Walk& walk, const FollowOptions& options) {
     Follower follower(run, walk, options);
     int read_error = follower.run();
+    // Quietly, with the status a failed write to a closed pipe gives.
+    if (follower.reader_gone() && !read_error) return exit_file_error;
     return finish_walk(run, walk, read_error);
 }
 

@@ -134,6 +134,22 @@ wait_for "$work/status" '.'
 grep -q ACCT_FS1 "$work/out2" && fail "--server let another server through"
 grep -q "\"abend_time\":\"1996-07-19T00:00:07" "$work/out2" || fail "jsonl row: $(cat "$work/out2")"
 
+# --- A reader that leaves while nothing is appended (`list -f | head -1`): the follower ends by
+# itself, with the same status and as quietly, instead of waiting for the next ABEND.
+"$mkhistory" "$h"
+rm -f "$work/status" "$work/out3"
+{
+  "$tool" --history "$h" list -f -n 2 --no-legend 2>"$work/err3" &
+  echo "$!" >"$work/pid3"
+  wait "$!"
+  echo "$?" >"$work/status"
+} | head -1 >"$work/out3" &
+wait_for "$work/pid3" '.' && pids+=("$(cat "$work/pid3")")
+wait_for "$work/status" '.'
+[ "$(cat "$work/status")" = 1 ] || fail "reader gone: exit $(cat "$work/status")"
+[ -s "$work/err3" ] && fail "reader gone: $(cat "$work/err3")"
+[ "$(awk '{ print $1 }' "$work/out3")" = 10 ] || fail "reader gone: $(cat "$work/out3")"
+
 # --- CSV: the heading once; SIGTERM ends it with status 0 and every row written.
 "$mkhistory" "$h"
 "$tool" --history "$h" list -f -n 0 --format csv >"$work/out3" 2>&1 &
