@@ -76,6 +76,8 @@ void open_abend_message(benchmark::State& state) {
     auto open = [&](const history::EntryRow& row) {
         session.selected_row = row;
         session.selected_index = row.index;
+        // As a row's options menu does: the entry taken is this row's, not the one opened last.
+        session.selected_entry.reset();
         backend.key(ui::key_escape);  // leaves the viewer once it shows the message
         const auto t0 = Clock::now();
         if (history::run_abend_message_viewer(kit, session) != 0) std::abort();
