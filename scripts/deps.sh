@@ -21,7 +21,7 @@ group_tests=(libgtest-dev libgmock-dev googletest tmux procps strace man-db grof
 group_test=("${group_tests[@]}" clang libclang-rt-14-dev clang-format "${group_deb[@]}" lintian
   systemd prometheus prometheus-node-exporter python3)
 group_lint=(clang clang-tidy "${group_tests[@]}" libbenchmark-dev)
-group_bench=(libbenchmark-dev)
+group_bench=(libbenchmark-dev strace)
 group_coverage=("${group_tests[@]}" gcovr)
 
 list=0
