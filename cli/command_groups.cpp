@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "cli/command.h"
+#include "cli/group_output.h"
 #include "cli/groups.h"
 #include "cli/list_query.h"
 #include "cli/site_costs.h"

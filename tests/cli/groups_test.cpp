@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "cli/group_output.h"
 #include "cli/history_scan.h"
 #include "tests/cli/cli_fixture.h"
 #include "tests/cli/csv_reader.h"

@@ -15,6 +15,7 @@
 
 #include "cli/availability.h"
 #include "cli/availability_output.h"
+#include "cli/group_output.h"
 #include "cli/groups.h"
 #include "cli/history_scan.h"
 #include "cli/list_output.h"
