@@ -1,6 +1,7 @@
 #include "cli/availability_output.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -18,10 +19,16 @@ namespace {
 using nlohmann::ordered_json;
 
 std::string fixed(const std::optional<double>& value, int decimals, double scale = 1.0) {
-    if (!value) return "";
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, *value * scale);
-    return buf;
+    std::string out;
+    if (value) append_fixed(out, *value * scale, decimals);
+    return out;
+}
+
+template <typename Integer>
+void append_integer(std::string& out, Integer value) {
+    char buf[24];
+    auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;
+    out.append(buf, end);
 }
 
 ordered_json json_number(const std::optional<double>& value) {
@@ -134,47 +141,75 @@ std::vector<std::string> csv_heading(const AvailabilityStyle& style, bool files)
     return fields;
 }
 
-std::vector<std::string> csv_fields(const AvailabilityReport& report, const AvailabilityFigures& f,
-                                    bool total, const AvailabilityStyle& style) {
-    std::vector<std::string> fields = {total ? "total" : "server",
-                                       total ? "" : platform::cp437_to_utf8(f.server),
-                                       std::to_string(f.abends),
-                                       std::to_string(f.downtime_seconds),
-                                       std::to_string(f.downtime_in_period_seconds),
-                                       fixed(f.availability, 6),
-                                       fixed(f.mttr_seconds, 1),
-                                       fixed(f.mtbf_seconds, 1),
-                                       fixed(f.abends_per_month, 4)};
+// A row of figures straight into the output; `since`/`until` are the period's dates, made once
+// for all its rows.
+void append_csv_row(std::string& out, const AvailabilityReport& report,
+                    const AvailabilityFigures& f, bool total, bool files, std::string_view since,
+                    std::string_view until, const AvailabilityStyle& style) {
+    out += total ? "total" : "server";
+    if (files) {
+        out += ',';
+        append_csv_field(out, f.file);
+    }
+    out += ',';
+    if (!total) append_csv_cp437(out, f.server);
+    out += ',';
+    append_integer(out, f.abends);
+    out += ',';
+    append_integer(out, f.downtime_seconds);
+    out += ',';
+    append_integer(out, f.downtime_in_period_seconds);
+    const auto figure = [&](const std::optional<double>& value, int decimals) {
+        out += ',';
+        if (value) append_fixed(out, *value, decimals);
+    };
+    figure(f.availability, 6);
+    figure(f.mttr_seconds, 1);
+    figure(f.mtbf_seconds, 1);
+    figure(f.abends_per_month, 4);
     const auto& p = report.period;
-    fields.push_back(p ? iso8601_local(p->since) : "");
-    fields.push_back(p ? iso8601_local(p->until) : "");
-    fields.push_back(p ? std::to_string(p->length()) : "");
+    out += ',';
+    out += since;
+    out += ',';
+    out += until;
+    out += ',';
+    if (p) append_integer(out, p->length());
     if (style.business_hours) {
-        fields.push_back(report.counted_seconds ? std::to_string(*report.counted_seconds) : "");
-        fields.push_back(std::to_string(f.downtime_in_period_seconds));
-        fields.push_back(fixed(f.business_mttr_seconds, 1));
+        out += ',';
+        if (report.counted_seconds) append_integer(out, *report.counted_seconds);
+        out += ',';
+        append_integer(out, f.downtime_in_period_seconds);
+        figure(f.business_mttr_seconds, 1);
     }
     if (style.slo_percent) {
         const char* word = slo_word(f.availability, style);
-        fields.push_back(word ? word : "");
+        out += ',';
+        if (word) out += word;
     }
     if (style.cost) {
-        const auto amount = [&](double (reports::DowntimeCost::*figure)() const) {
-            return f.cost ? reports::plain_amount(((*f.cost).*figure)()) : std::string();
+        const auto amount = [&](double (reports::DowntimeCost::*which)() const) {
+            out += ',';
+            if (f.cost) append_csv_field(out, reports::plain_amount(((*f.cost).*which)()));
         };
-        fields.push_back(amount(&reports::DowntimeCost::actual));
-        fields.push_back(amount(&reports::DowntimeCost::estimated));
-        fields.push_back(amount(&reports::DowntimeCost::savings));
+        amount(&reports::DowntimeCost::actual);
+        amount(&reports::DowntimeCost::estimated);
+        amount(&reports::DowntimeCost::savings);
     }
-    if (with_files(report)) fields.insert(fields.begin() + 1, f.file);
-    return fields;
+    out += "\r\n";
 }
 
-std::string csv_records(const AvailabilityReport& report, const AvailabilityStyle& style) {
-    std::string out;
-    for (const auto& f : report.servers) out += csv_record(csv_fields(report, f, false, style));
-    out += csv_record(csv_fields(report, report.total, true, style));
-    return out;
+void append_csv_records(std::string& out, const AvailabilityReport& report,
+                        const AvailabilityStyle& style, platform::LocalDays& days) {
+    Iso8601Buffer since_buf, until_buf;
+    std::string_view since, until;
+    if (report.period) {
+        since = iso8601_local(report.period->since, since_buf, days);
+        until = iso8601_local(report.period->until, until_buf, days);
+    }
+    const bool files = with_files(report);
+    for (const auto& f : report.servers)
+        append_csv_row(out, report, f, false, files, since, until, style);
+    append_csv_row(out, report, report.total, true, files, since, until, style);
 }
 
 std::string or_dash(const std::string& text) {
@@ -329,6 +364,19 @@ bool misses_target(const AvailabilityReport& report, double slo_percent) {
            std::any_of(report.servers.begin(), report.servers.end(), misses);
 }
 
+void append_fixed(std::string& out, double value, int decimals) {
+    // to_chars in fixed form with a precision gives printf's %.*f digits, rounding included,
+    // without a format string to read.
+    char buf[400];
+    auto result = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+    if (result.ec != std::errc()) {
+        std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
+        out += buf;
+        return;
+    }
+    out.append(buf, result.ptr);
+}
+
 std::string format_span(double seconds) {
     if (!(seconds >= 0) || seconds > 9.2e18) seconds = 0;
     auto total = static_cast<long long>(std::llround(seconds));
@@ -349,8 +397,12 @@ std::string format_span(double seconds) {
 std::string format_availability(const AvailabilityReport& report, OutputFormat format,
                                 const AvailabilityStyle& style) {
     switch (format) {
-        case OutputFormat::csv:
-            return csv_record(csv_heading(style, with_files(report))) + csv_records(report, style);
+        case OutputFormat::csv: {
+            std::string out = csv_record(csv_heading(style, with_files(report)));
+            platform::LocalDays days;
+            append_csv_records(out, report, style, days);
+            return out;
+        }
         case OutputFormat::json:
         case OutputFormat::jsonl:
             return to_json(report, style);
@@ -386,7 +438,9 @@ void AvailabilityPeriodWriter::period(const AvailabilityReport& report) {
     if (style_.slo_percent) missed_ = missed_ || misses_target(report, *style_.slo_percent);
     switch (format_) {
         case OutputFormat::csv:
-            out_ << csv_records(report, style_);
+            row_.clear();
+            append_csv_records(row_, report, style_, days_);
+            out_ << row_;
             break;
         case OutputFormat::json:
         case OutputFormat::jsonl: {

@@ -33,6 +33,8 @@ std::optional<double> parse_slo_percent(std::string_view text, std::string& reas
 
 // "3d 04h", "5h 02m", "12m 05s", "45s": the durations of the text output, to the second.
 std::string format_span(double seconds);
+// `value` as printf's "%.*f" writes it, appended to `out`.
+void append_fixed(std::string& out, double value, int decimals);
 
 // JSON lines are not a format of this command; they read as JSON.
 std::string format_availability(const AvailabilityReport& report, OutputFormat format,
@@ -64,6 +66,8 @@ class AvailabilityPeriodWriter {
     const AvailabilityStyle& style_;
     std::size_t count_ = 0;
     bool missed_ = false;
+    std::string row_;           // a period's rows, written at once
+    platform::LocalDays days_;  // the periods' dates
 };
 
 }  // namespace vigilor::cli

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include "cli/availability_output.h"
@@ -582,6 +583,24 @@ TEST(FormatSpan, TheTwoLargestUnitsToTheSecond) {
         {std::nan(""), "0s"},
     };
     for (const auto& [seconds, text] : cases) EXPECT_EQ(format_span(seconds), text) << seconds;
+}
+
+// The figures of the rows are written without printf; they must read exactly as its "%.*f".
+TEST(AppendFixed, WritesWhatPrintfWrites) {
+    const double values[] = {0.0,       -0.0,      100.0,        99.99995,     0.5,
+                             1.5,       2.5,       0.125,        0.0625,       1.00005,
+                             0.9999995, -0.25,     -1234.56789,  1e-7,         123456789.123456,
+                             9.2e18,    1e300,     -1e300,       4.9e-324,     0.15,
+                             2.675,     1.0 / 3.0, 99.999949999, std::nan(""), HUGE_VAL,
+                             -HUGE_VAL};
+    for (double value : values)
+        for (int decimals : {0, 1, 4, 6}) {
+            char expected[512];
+            std::snprintf(expected, sizeof expected, "%.*f", decimals, value);
+            std::string got = "x";
+            append_fixed(got, value, decimals);
+            EXPECT_EQ(got, std::string("x") + expected) << value << " with " << decimals;
+        }
 }
 
 }  // namespace
