@@ -1,10 +1,7 @@
 #include "cli/availability_output.h"
 
-#include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -323,76 +320,6 @@ std::string to_text(const AvailabilityReport& report, const AvailabilityStyle& s
 }
 
 }  // namespace
-
-std::optional<bool> meets_slo(const std::optional<double>& availability, double slo_percent) {
-    if (!availability) return std::nullopt;
-    // A target of 99.9 is met by 0.999 however the two were rounded on the way.
-    return *availability * 100.0 >= slo_percent - 1e-9;
-}
-
-std::optional<double> parse_slo_percent(std::string_view text, std::string& reason) {
-    std::size_t i = 0, digits = 0, points = 0;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    for (; i < text.size(); ++i) {
-        if (text[i] >= '0' && text[i] <= '9')
-            ++digits;
-        else if (text[i] == '.')
-            ++points;
-        else
-            break;
-    }
-    if (i != text.size() || digits == 0 || points > 1) {
-        reason = "not a number";
-        return std::nullopt;
-    }
-    // The text is plain decimal, so strtod reads it whole and cannot meet a hex, an exponent or
-    // a word; the copy ends it with a NUL.
-    const std::string copy(text);
-    const double value = std::strtod(copy.c_str(), nullptr);
-    if (!(value > 0.0 && value <= 100.0)) {
-        reason = "out of range (0, 100]";
-        return std::nullopt;
-    }
-    return value;
-}
-
-bool misses_target(const AvailabilityReport& report, double slo_percent) {
-    const auto misses = [&](const AvailabilityFigures& f) {
-        return meets_slo(f.availability, slo_percent) != true;
-    };
-    return misses(report.total) ||
-           std::any_of(report.servers.begin(), report.servers.end(), misses);
-}
-
-void append_fixed(std::string& out, double value, int decimals) {
-    // to_chars in fixed form with a precision gives printf's %.*f digits, rounding included,
-    // without a format string to read.
-    char buf[400];
-    auto result = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
-    if (result.ec != std::errc()) {
-        std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
-        out += buf;
-        return;
-    }
-    out.append(buf, result.ptr);
-}
-
-std::string format_span(double seconds) {
-    if (!(seconds >= 0) || seconds > 9.2e18) seconds = 0;
-    auto total = static_cast<long long>(std::llround(seconds));
-    long long days = total / 86400, hours = total / 3600 % 24, minutes = total / 60 % 60,
-              secs = total % 60;
-    char buf[64];
-    if (days > 0)
-        std::snprintf(buf, sizeof buf, "%lldd %02lldh", days, hours);
-    else if (hours > 0)
-        std::snprintf(buf, sizeof buf, "%lldh %02lldm", hours, minutes);
-    else if (minutes > 0)
-        std::snprintf(buf, sizeof buf, "%lldm %02llds", minutes, secs);
-    else
-        std::snprintf(buf, sizeof buf, "%llds", secs);
-    return buf;
-}
 
 std::string format_availability(const AvailabilityReport& report, OutputFormat format,
                                 const AvailabilityStyle& style) {

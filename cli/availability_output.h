@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "cli/availability.h"
+#include "cli/availability_target.h"
+#include "cli/figure_text.h"
 #include "cli/list_output.h"
 
 namespace vigilor::cli {
@@ -20,21 +22,6 @@ struct AvailabilityStyle {
     // Priced with the site's costs: actual, estimated without the monitor and savings.
     bool cost = false;
 };
-
-// Whether an availability meets a target in percent; nothing without a value.
-std::optional<bool> meets_slo(const std::optional<double>& availability, double slo_percent);
-// Whether a figure of the report (a server's or the total) missed the target or has no value:
-// a check that cannot be made is no pass.
-bool misses_target(const AvailabilityReport& report, double slo_percent);
-
-// The target of --slo: a decimal number (digits with at most one point, no exponent, no hex, no
-// words) in (0, 100]. Nothing, with `reason` "not a number" or "out of range (0, 100]", else.
-std::optional<double> parse_slo_percent(std::string_view text, std::string& reason);
-
-// "3d 04h", "5h 02m", "12m 05s", "45s": the durations of the text output, to the second.
-std::string format_span(double seconds);
-// `value` as printf's "%.*f" writes it, appended to `out`.
-void append_fixed(std::string& out, double value, int decimals);
 
 // JSON lines are not a format of this command; they read as JSON.
 std::string format_availability(const AvailabilityReport& report, OutputFormat format,

@@ -12,6 +12,7 @@
 #include "cli/availability_output.h"
 #include "cli/calendar.h"
 #include "cli/csv.h"
+#include "cli/figure_text.h"
 #include "cli/json_members.h"
 #include "platform/local_time.h"
 
