@@ -43,11 +43,14 @@ int write_figures(const AvailabilitySettings& s, Walk& walk, const siteconfig::S
     const auto verdict = [&](const AvailabilityReport& r) {
         missed = missed || (style.slo_percent && misses_target(r, *style.slo_percent));
     };
+    // The file a figure belongs to, named only when there are several (both arms references,
+    // so that no name is copied per entry).
+    static const std::string no_file;
     if (s.by.empty() && !s.business_hours) {
         AvailabilityTally tally(d.since, d.until, d.now);
         if (costs) tally.price(*costs);
         int read_error = walk.each([&](std::size_t file, const HistoryEntry& e) {
-            tally.add(e, several ? walk.sources[file].name : std::string());
+            tally.add(e, several ? walk.sources[file].name : no_file);
             return true;
         });
         if (read_error) return read_error;
@@ -62,7 +65,7 @@ int write_figures(const AvailabilitySettings& s, Walk& walk, const siteconfig::S
     const std::optional<PeriodUnit> unit = s.by.empty() ? std::nullopt : period_unit_of(s.by);
     PeriodTally tally(bounds, unit, s.business_hours ? &site : nullptr);
     int read_error = walk.each([&](std::size_t file, const HistoryEntry& e) {
-        tally.add(e, several ? walk.sources[file].name : std::string());
+        tally.add(e, several ? walk.sources[file].name : no_file);
         return true;
     });
     if (read_error) return read_error;

@@ -13,10 +13,13 @@
 namespace vigilor::history {
 
 std::vector<SignatureId> entry_signatures(const EntryTexts& texts) {
+    // The cache gives a text met before its id without the rule's work, as `groups` has it.
+    SignatureCache cache;
     std::vector<SignatureId> ids(texts.size());
     for (std::size_t i = 0; i < texts.size(); ++i)
-        ids[i] = signature_id(texts.exception_number(i), texts.abend_reason(i),
-                              texts.running_process(i));
+        ids[i] =
+            cache.find(texts.exception_number(i), texts.abend_reason(i), texts.running_process(i))
+                .id;
     return ids;
 }
 
