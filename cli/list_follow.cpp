@@ -48,6 +48,7 @@ struct Followed {
     std::size_t source = 0;  // in the walk's sources
     std::string name;
     std::filesystem::path path;
+    std::string file_name;   // the path's last part: its name in its directory
     bool reopen = false;     // a network volume: opened for each check
     int watch = -1;          // its directory's inotify watch, -1 while it has none
     bool present = false;    // the path held the file at the last check
@@ -132,6 +133,7 @@ void Follower::add(std::size_t source, const std::string& name, const std::files
     f.source = source;
     f.name = name;
     f.path = path;
+    f.file_name = path.filename().string();
     f.reopen = history::reopens(path, mode_);
     known_.insert(path);
     files_.push_back(std::move(f));
@@ -289,16 +291,22 @@ void Follower::search_fleet() {
 }
 
 void Follower::drain_events(Clock::time_point now) {
-    std::set<int> touched;
+    // Only an event about a file's own name (or its directory, or an overflowed queue) makes
+    // it due: the files sharing a directory's watch are each asked about.
+    std::multimap<int, Followed*> by_watch;
+    for (auto& f : files_)
+        if (f.watch >= 0) by_watch.emplace(f.watch, &f);
     bool overflow = false;
-    history::drain_events(inotify_.get(), [&](int wd, std::uint32_t mask, std::string_view) {
+    history::drain_events(inotify_.get(), [&](int wd, std::uint32_t mask, std::string_view name) {
         if (mask & IN_Q_OVERFLOW) overflow = true;
         if (mask & IN_IGNORED) watched_.erase(wd);
-        touched.insert(wd);
+        const auto [from, to] = by_watch.equal_range(wd);
+        for (auto it = from; it != to; ++it)
+            if (history::event_concerns(mask, name, it->second->file_name)) it->second->due = now;
     });
     for (auto& f : files_) {
         if (f.watch >= 0 && !watched_.count(f.watch)) f.watch = -1;
-        if (overflow || touched.count(f.watch)) f.due = now;
+        if (overflow) f.due = now;
     }
 }
 

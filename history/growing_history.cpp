@@ -12,8 +12,7 @@ long long read_appended(HistoryReader& reader, std::uint64_t offset, std::int64_
     if (n < static_cast<long long>(record_size)) return 0;
     const std::int32_t count = reader.record_bytes().screen_count();
     const std::uint64_t first_screen = offset + record_size;
-    const std::uint64_t end =
-        first_screen + static_cast<std::uint64_t>(std::max(count, 0)) * saved_screen_size;
+    const std::uint64_t end = entry_end(offset, count);
     if (end > size && !quiet) return 0;
     out.end = end;
     out.last = count < 0;

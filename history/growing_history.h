@@ -15,6 +15,13 @@ namespace vigilor::history {
 
 constexpr std::chrono::seconds short_entry_wait{5};
 
+// Where the entry whose record is at `offset` and says `screen_count` ends: past its record and
+// its saved screens (none for a negative count).
+constexpr std::uint64_t entry_end(std::uint64_t offset, std::int32_t screen_count) {
+    return offset + record_size +
+           static_cast<std::uint64_t>(screen_count > 0 ? screen_count : 0) * saved_screen_size;
+}
+
 // An entry read past the end of what was read before.
 struct AppendedEntry {
     std::uint64_t end = 0;     // where the entry after it begins, as its record says

@@ -51,9 +51,7 @@ HistoryWatch::HistoryWatch(std::filesystem::path path, const ListedHistory& list
         if (last_->length < record_size) {
             fragment_ = true;
         } else {
-            next_ = last_->offset + record_size +
-                    static_cast<std::uint64_t>(std::max(listed.last_screen_count, 0)) *
-                        saved_screen_size;
+            next_ = entry_end(last_->offset, listed.last_screen_count);
             ended_ = listed.last_screen_count < 0;
         }
     }
@@ -79,7 +77,7 @@ bool HistoryWatch::look(std::int64_t now_ms) {
     if (inotify_.valid())
         drain_events(inotify_.get(),
                      [this, &events](int, std::uint32_t mask, std::string_view name) {
-                         if (name.empty() || name == name_ || (mask & IN_Q_OVERFLOW)) events = true;
+                         if (event_concerns(mask, name, name_)) events = true;
                      });
     if (!events && now_ms < due_ms_) return false;
     return check(now_ms);
@@ -96,8 +94,7 @@ bool HistoryWatch::settle_fragment(HistoryReader& reader) {
     const std::int32_t count = reader.record_bytes().screen_count();
     fragment_ = false;
     fragment_whole_ = true;
-    next_ = last_->offset + record_size +
-            static_cast<std::uint64_t>(std::max(count, 0)) * saved_screen_size;
+    next_ = entry_end(last_->offset, count);
     ended_ = count < 0;
     count_next_ = next_;
     count_index_ = next_index_;

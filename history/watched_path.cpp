@@ -103,4 +103,8 @@ void drain_events(
     }
 }
 
+bool event_concerns(std::uint32_t mask, std::string_view event_name, std::string_view file_name) {
+    return (mask & IN_Q_OVERFLOW) || event_name.empty() || event_name == file_name;
+}
+
 }  // namespace vigilor::history

@@ -64,4 +64,10 @@ void drain_events(
     int inotify_fd,
     const std::function<void(int watch, std::uint32_t mask, std::string_view name)>& event);
 
+// Whether an event of a directory's watch (its mask and the name it is about) is worth a look at
+// the file named `file_name` in that directory: one about that name, about the directory itself,
+// or an overflowed queue (events were lost). A directory where other files are written often
+// would otherwise wake its watchers for nothing.
+bool event_concerns(std::uint32_t mask, std::string_view event_name, std::string_view file_name);
+
 }  // namespace vigilor::history
