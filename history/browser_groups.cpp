@@ -13,14 +13,21 @@
 namespace vigilor::history {
 
 std::vector<SignatureId> entry_signatures(const EntryTexts& texts) {
+    std::vector<SignatureId> ids;
+    add_entry_signatures(texts, ids);
+    return ids;
+}
+
+void add_entry_signatures(const EntryTexts& texts, std::vector<SignatureId>& signatures) {
+    if (signatures.size() > texts.size()) signatures.resize(texts.size());
+    const std::size_t from = signatures.size();
+    signatures.resize(texts.size());
     // The cache gives a text met before its id without the rule's work, as `groups` has it.
     SignatureCache cache;
-    std::vector<SignatureId> ids(texts.size());
-    for (std::size_t i = 0; i < texts.size(); ++i)
-        ids[i] =
+    for (std::size_t i = from; i < texts.size(); ++i)
+        signatures[i] =
             cache.find(texts.exception_number(i), texts.abend_reason(i), texts.running_process(i))
                 .id;
-    return ids;
 }
 
 std::vector<EntryGroup> group_entries(const EntryTexts& texts,

@@ -19,6 +19,9 @@ namespace vigilor::history {
 
 // Every entry's signature, in stored order.
 std::vector<SignatureId> entry_signatures(const EntryTexts& texts);
+// The signatures of the entries `signatures` does not cover yet (from its size to the texts'),
+// added to it; the ones it has are kept as they are.
+void add_entry_signatures(const EntryTexts& texts, std::vector<SignatureId>& signatures);
 
 struct EntryGroup {
     SignatureId id = 0;

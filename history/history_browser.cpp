@@ -109,6 +109,9 @@ void list_whole(ui::List& list, ListState& state, const RecordBytes& record, con
         rows[static_cast<std::size_t>(key)] != listed)
         return;
     rows[static_cast<std::size_t>(key)] = row;
+    // The last entry's signature was of its fragment; it is worked out again with the new ones.
+    if (state.signatures.size() >= state.texts.size())
+        state.signatures.resize(state.texts.size() - 1);
     state.texts.remove_last();
     add_texts(state, record);
 }
@@ -274,7 +277,7 @@ int read_new_entries(Browser& b, ui::ListEntry*) {
             list_whole(list, state, record, listed, row);
         });
     b.kit.hide_busy();
-    if (state.group) state.signatures = entry_signatures(state.texts);
+    if (state.group) add_entry_signatures(state.texts, state.signatures);
     show_entries(b.kit, state);
     if (highlighted >= 0) {
         const int now_at = list.shown_position(highlighted);
@@ -310,8 +313,7 @@ void report_group(Browser& b, std::span<const int> base, SignatureId id) {
 // F3 reports the highlighted group and opens the list again on it.
 int groups(Browser& b, ui::ListEntry*) {
     ListState& state = b.state;
-    if (state.signatures.size() != state.texts.size())
-        state.signatures = entry_signatures(state.texts);
+    add_entry_signatures(state.texts, state.signatures);
     const auto base = shown_entries(state.texts, b.kit.list(), entry_filter(state.filter), false);
     std::optional<SignatureId> highlighted = state.group;
     GroupChoice choice;

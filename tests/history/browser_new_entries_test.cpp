@@ -253,6 +253,28 @@ TEST_P(BrowserNewEntries, ARowListedWhileItsRecordWasWrittenIsMadeWholeByCtrlR) 
     EXPECT_EQ(seen[0].highlighted, 1);
 }
 
+TEST_P(BrowserNewEntries, F9AfterCtrlRGroupsTheNewEntryAndTheRowMadeWhole) {
+    // The list is read while the second record is half written; F9 groups its fragment.
+    const auto bytes = entries({"Page Fault", "Page Fault", "Stack Exception"}).bytes;
+    append(file(), bytes, 0, record_size + 60);
+    backend.keys({k::key_enter, k::key_f9});
+    expect_status("2 groups, 2 entries");
+    backend.key(k::key_escape);
+    expect_rows({"Page Fault", "Page"});
+    wait([&] { append(file(), bytes, record_size + 60); });
+    expect_status("2 entries, 1 new: Ctrl+R reads it");
+    backend.key(k::key_ctrl_r);
+    expect_rows({"Page Fault", "Page Fault", "Stack Exception"});
+    // The whole row joins the first one's group, and the new entry has one of its own.
+    backend.key(k::key_f9);
+    expect_status("2 groups, 3 entries");
+    backend.key(k::key_enter);
+    const std::string page_fault = short_signature_id(signature_id(13, "Page Fault", "Server 01"));
+    expect_status("2 of 3 entries, group " + page_fault);
+    expect_rows({"Page Fault", "Page Fault"});
+    run();
+}
+
 TEST_P(BrowserNewEntries, AnEntryCountsOnceItsScreensAreThere) {
     entries({"Page Fault"}).write(file());
     HistoryBytes more;
