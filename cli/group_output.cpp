@@ -59,6 +59,11 @@ class TextLine {
         out_ += text;
         columns_ += text.size();
     }
+    // A signature id's 12 digits.
+    void signature(history::SignatureId id) {
+        history::append_signature_id(out_, id);
+        columns_ += history::signature_id_digits;
+    }
     void pad_to(std::size_t column) {
         while (columns_ < column) ascii(" ");
     }
@@ -94,20 +99,31 @@ class TextLine {
     std::size_t columns_ = 0;
 };
 
-// The group's servers' CP437 names in the order of their UTF-8 forms (as CSV and JSON list
-// them), separated by a space.
-std::string servers_cp437(const FaultGroup& g, const std::vector<std::string>& names) {
+// The names of the group's servers, each as UTF-8 and as CP437, in the order of their UTF-8
+// forms: the order every format lists them in.
+std::vector<std::pair<std::string, std::string_view>> sorted_servers(
+    const FaultGroup& g, const std::vector<std::string>& names) {
     std::vector<std::pair<std::string, std::string_view>> sorted;
+    sorted.reserve(g.servers.size());
     for (auto s : g.servers) {
         std::string utf8;
         append_utf8_of(utf8, names[s]);
         sorted.emplace_back(std::move(utf8), names[s]);
     }
     std::sort(sorted.begin(), sorted.end());
+    return sorted;
+}
+
+// The group's servers' names separated by a space, as UTF-8 or (for the text, which counts
+// its columns in CP437) as CP437.
+std::string servers_text(const FaultGroup& g, const std::vector<std::string>& names, bool utf8) {
     std::string out;
-    for (const auto& [utf8, cp437] : sorted) {
+    for (const auto& [utf8_name, cp437_name] : sorted_servers(g, names)) {
         if (!out.empty()) out += ' ';
-        out += cp437;
+        if (utf8)
+            out += utf8_name;
+        else
+            out += cp437_name;
     }
     return out;
 }
@@ -119,11 +135,12 @@ void text_row(std::string& out, const FaultGroup& g, const std::vector<std::stri
     const std::string_view first_seen = iso8601_local(g.first_seen, first);
     const std::string_view last_seen = iso8601_local(g.last_seen, last);
     char head[160];
-    int n =
-        std::snprintf(head, sizeof head, "%-12s %5lld %3zu %-25.*s %8s %-3s ",
-                      history::format_signature_id(g.id).c_str(), static_cast<long long>(g.count),
-                      g.servers.size(), static_cast<int>(last_seen.size()), last_seen.data(),
-                      format_span(static_cast<double>(g.downtime)).c_str(), g.is_new ? "new" : "");
+    // The id fills its 12 columns.
+    line.signature(g.id);
+    int n = std::snprintf(
+        head, sizeof head, " %5lld %3zu %-25.*s %8s %-3s ", static_cast<long long>(g.count),
+        g.servers.size(), static_cast<int>(last_seen.size()), last_seen.data(),
+        format_span(static_cast<double>(g.downtime)).c_str(), g.is_new ? "new" : "");
     line.ascii({head, std::min(static_cast<std::size_t>(std::max(n, 0)), sizeof head - 1)});
     line.text(trend_text(g));
     line.end();
@@ -138,7 +155,7 @@ void text_row(std::string& out, const FaultGroup& g, const std::vector<std::stri
     line.text(g.process, process_columns);
     line.ascii(" ");
     line.pad_to(process_column + process_columns + 1);
-    line.text(servers_cp437(g, names));
+    line.text(servers_text(g, names, false));
     line.end();
 }
 
@@ -157,28 +174,6 @@ void cost_row(std::string& out, std::string_view id, std::int64_t count,
     line.ascii({head, std::min(static_cast<std::size_t>(std::max(n, 0)), sizeof head - 1)});
     line.text(reason);
     line.end();
-}
-
-// The names of the group's servers as UTF-8, sorted.
-std::vector<std::string> server_list(const FaultGroup& g, const std::vector<std::string>& names) {
-    std::vector<std::string> list;
-    list.reserve(g.servers.size());
-    for (auto s : g.servers) {
-        std::string utf8;
-        append_utf8_of(utf8, names[s]);
-        list.push_back(std::move(utf8));
-    }
-    std::sort(list.begin(), list.end());
-    return list;
-}
-
-std::string servers_text(const FaultGroup& g, const std::vector<std::string>& names) {
-    std::string out;
-    for (const auto& s : server_list(g, names)) {
-        if (!out.empty()) out += ' ';
-        out += s;
-    }
-    return out;
 }
 
 void append_amount(std::string& line, double amount) {
@@ -204,10 +199,12 @@ void csv_row(std::string& line, const FaultGroup& g, const std::vector<std::stri
         append_number(line, value);
         line += ',';
     };
-    field(history::format_signature_id(g.id));
+    // Digits need no quotes.
+    history::append_signature_id(line, g.id);
+    line += ',';
     number(g.count);
     number(static_cast<std::int64_t>(g.servers.size()));
-    field(servers_text(g, names));
+    field(servers_text(g, names, true));
     field(iso8601_local(g.first_seen, first));
     number(g.first_seen);
     field(iso8601_local(g.last_seen, last));
@@ -243,15 +240,18 @@ void json_row(std::string& line, const FaultGroup& g, const std::vector<std::str
     Iso8601Buffer first, last;
     std::string text;
     JsonMembers m{line, pretty ? ",\n" : ",", pretty ? "    " : "", pretty ? ": " : ":"};
-    m.text("signature", history::format_signature_id(g.id));
+    std::string& signature = m.name("signature");
+    signature += '"';
+    history::append_signature_id(signature, g.id);
+    signature += '"';
     m.number("count", g.count);
     m.number("server_count", static_cast<std::int64_t>(g.servers.size()));
     std::string& list = m.name("servers");
     list += '[';
-    const std::vector<std::string> sorted = server_list(g, names);
+    const auto sorted = sorted_servers(g, names);
     for (std::size_t i = 0; i < sorted.size(); ++i) {
         if (i) list += pretty ? ", " : ",";
-        append_json_string(list, sorted[i]);
+        append_json_string(list, sorted[i].first);
     }
     list += ']';
     m.text("first_seen", iso8601_local(g.first_seen, first));
@@ -313,15 +313,18 @@ void write_groups(std::ostream& out, const std::vector<FaultGroup>& groups,
     }
     if (priced && format == OutputFormat::json) out << "{\n  \"groups\": ";
     bool any = false;
+    std::string id;  // a priced row's, in the room of the last
     for (const auto& g : groups) {
         line.clear();
         switch (format) {
             case OutputFormat::text:
-                if (priced && g.cost)
-                    cost_row(line, history::format_signature_id(g.id), g.count, *g.cost, g.reason,
-                             cut_mark);
-                else
+                if (priced && g.cost) {
+                    id.clear();
+                    history::append_signature_id(id, g.id);
+                    cost_row(line, id, g.count, *g.cost, g.reason, cut_mark);
+                } else {
                     text_row(line, g, server_names, cut_mark);
+                }
                 break;
             case OutputFormat::csv:
                 csv_row(line, g, server_names);

@@ -150,14 +150,6 @@ struct RowValues {
     history::SignatureId signature = 0;  // CSV and JSON only
 };
 
-// The 12 digits of a signature id, into the row.
-void append_signature(std::string& out, history::SignatureId id) {
-    static constexpr char hex[] = "0123456789abcdef";
-    char digits[history::signature_id_digits];
-    for (std::size_t i = history::signature_id_digits; i-- > 0; id >>= 4) digits[i] = hex[id & 0xF];
-    out.append(digits, sizeof digits);
-}
-
 // Columns of a text row on the stack, for one append.
 class RowChars {
   public:
@@ -252,7 +244,7 @@ void csv_row(std::string& line, const ListLayout& layout, const RowValues& v) {
     line += ',';
     append_number(line, v.entry.screens);
     line += ',';
-    append_signature(line, v.signature);
+    history::append_signature_id(line, v.signature);
     line += "\r\n";
 }
 
@@ -282,7 +274,7 @@ void json_members(Name&& name, const RowValues& v) {
     append_number(name(11), v.entry.screens);
     std::string& out = name(12);
     out += '"';
-    append_signature(out, v.signature);
+    history::append_signature_id(out, v.signature);
     out += '"';
 }
 

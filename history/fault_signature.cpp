@@ -403,10 +403,16 @@ std::string_view SignatureCache::running_process(std::uint32_t key) const {
     return std::string_view(arena_).substr(key + sizeof(Head) + k.reason_size, k.process_size);
 }
 
-std::string format_signature_id(SignatureId id) {
+void append_signature_id(std::string& out, SignatureId id) {
     static constexpr char hex[] = "0123456789abcdef";
-    std::string out(signature_id_digits, '0');
-    for (std::size_t i = signature_id_digits; i-- > 0; id >>= 4) out[i] = hex[id & 0xF];
+    char digits[signature_id_digits];
+    for (std::size_t i = signature_id_digits; i-- > 0; id >>= 4) digits[i] = hex[id & 0xF];
+    out.append(digits, sizeof digits);
+}
+
+std::string format_signature_id(SignatureId id) {
+    std::string out;
+    append_signature_id(out, id);
     return out;
 }
 

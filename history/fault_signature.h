@@ -118,7 +118,9 @@ class SignatureCache {
     std::uint32_t tried_ = 0, missed_ = 0;  // since the cache filled up
 };
 
-// The 12 lowercase hexadecimal digits of an id.
+// The 12 lowercase hexadecimal digits of an id, appended to `out` (nothing else allocated).
+void append_signature_id(std::string& out, SignatureId id);
+// The same as a string of their own.
 std::string format_signature_id(SignatureId id);
 
 // The leading digits of an id as a user types them (either letter case), 6 to 12 of them.
