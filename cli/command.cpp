@@ -243,6 +243,19 @@ std::optional<std::vector<ListedKey>> choose_entries(const Run& run, Walk& walk,
     return selection.finish();
 }
 
+std::optional<std::vector<ListedKey>> choose_matching_entries(const Run& run, Walk& walk,
+                                                              const EntryQuery& query,
+                                                              std::int64_t lines, int& status,
+                                                              bool none_asked) {
+    auto keys = choose_entries(run, walk, query, lines, status);
+    if (keys && keys->empty() && !none_asked) {
+        run.err << "vigilor-report: no entry matches\n";
+        status = exit_file_error;
+        return std::nullopt;
+    }
+    return keys;
+}
+
 bool refuse_format_word(const Run& run, const std::string& output,
                         const std::vector<std::string>& formats, int& status) {
     if (std::find(formats.begin(), formats.end(), output) == formats.end()) return false;

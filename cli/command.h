@@ -214,6 +214,13 @@ std::string first_query_option(const EntryQuery& query, bool dates);
 std::optional<std::vector<ListedKey>> choose_entries(const Run& run, Walk& walk,
                                                      const EntryQuery& query, std::int64_t lines,
                                                      int& status);
+// The same for a command that goes on to read the entries it chose: a query that chooses none
+// is "no entry matches" on standard error and exit status 1 (nothing then, with `status` set),
+// unless the command line asked for none (`none_asked`: info -n 0, which writes nothing).
+std::optional<std::vector<ListedKey>> choose_matching_entries(const Run& run, Walk& walk,
+                                                              const EntryQuery& query,
+                                                              std::int64_t lines, int& status,
+                                                              bool none_asked = false);
 
 // The end of a walk: a failed read or write, or the output made final. A write that failed on
 // the caller's stream is left to the caller, which knows what the stream is (a closed pipe is

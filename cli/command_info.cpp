@@ -75,12 +75,9 @@ int run_info(Run& run, const InfoSettings& s) {
     if (!walk) return status;
     auto keys =
         named ? named_entries(run, *walk, *named, status)
-              : choose_entries(run, *walk, s.query, s.query.lines >= 0 ? s.query.lines : 1, status);
+              : choose_matching_entries(run, *walk, s.query, s.query.lines >= 0 ? s.query.lines : 1,
+                                        status, s.query.lines == 0);
     if (!keys) return status;
-    if (keys->empty() && s.query.lines != 0) {
-        run.err << "vigilor-report: no entry matches\n";
-        return exit_file_error;
-    }
     walk->texts = history::all_texts;
     const bool json = s.format == "json";
     InfoJsonWriter writer(walk->sources.size() > 1);

@@ -25,13 +25,8 @@ bool choose_rows(Run& run, const ReportSettings& s, const Dates& dates, ReportOp
     if (!compile_grep(run, s.query.selection, status)) return false;
     auto walk = open_sources(run, dates, status);
     if (!walk) return false;
-    auto keys = choose_entries(run, *walk, s.query, s.query.lines, status);
+    auto keys = choose_matching_entries(run, *walk, s.query, s.query.lines, status);
     if (!keys) return false;
-    if (keys->empty()) {
-        run.err << "vigilor-report: no entry matches\n";
-        status = exit_file_error;
-        return false;
-    }
     const Source& source = walk->sources.front();
     auto reader = history::HistoryReader::open_file(source.path);
     if (!reader) {

@@ -71,13 +71,8 @@ std::optional<ChosenEntry> choose_entry(Run& run, const ScreenSettings& s, int& 
     if (!dates) return std::nullopt;
     auto walk = open_sources(run, *dates, status);
     if (!walk) return std::nullopt;
-    auto keys = choose_entries(run, *walk, s.query, 1, status);
+    auto keys = choose_matching_entries(run, *walk, s.query, 1, status);
     if (!keys) return std::nullopt;
-    if (keys->empty()) {
-        run.err << "vigilor-report: no entry matches\n";
-        status = exit_file_error;
-        return std::nullopt;
-    }
     const ListedKey& key = keys->front();
     return ChosenEntry{key.index, key.offset, walk->sources[key.file].identity};
 }

@@ -208,10 +208,14 @@ TEST_F(EntryQueryTest, ReportTakesTheEntriesTheQueryChooses) {
     auto both = with({"--entries", "0", "--server", "FS1"});
     EXPECT_EQ(both.status, 2);
     EXPECT_NE(both.err.find("--entries cannot be used with --server"), std::string::npos);
-    auto none = with({"--server", "FS9"});
-    EXPECT_EQ(none.status, 1);
-    EXPECT_EQ(none.err, "vigilor-report: no entry matches\n");
-    EXPECT_EQ(none.out, "");
+    // A report of no entry is refused, -n 0 too (info -n 0 writes nothing and succeeds).
+    for (const std::vector<std::string>& query :
+         {std::vector<std::string>{"--server", "FS9"}, std::vector<std::string>{"-n", "0"}}) {
+        auto none = with(query);
+        EXPECT_EQ(none.status, 1) << query[0];
+        EXPECT_EQ(none.err, "vigilor-report: no entry matches\n") << query[0];
+        EXPECT_EQ(none.out, "") << query[0];
+    }
 }
 
 TEST_F(EntryQueryTest, ScreenChoosesTheEntryAndTheScreenByAStartOfItsName) {
