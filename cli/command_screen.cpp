@@ -1,5 +1,4 @@
 // vigilor-report screen: a saved screen of an entry as UTF-8 text.
-#include <cerrno>
 #include <memory>
 #include <ostream>
 
@@ -56,16 +55,17 @@ struct NameSearch {
     }
 };
 
-// The entry the query chooses: where it stands in which file, so that the screen is read from
-// that record of that file and never from another one put in its place since.
-struct ChosenEntry {
+// The history open at the entry whose screens are shown, and the name it is known by.
+struct OpenEntry {
+    std::string history;
     std::int64_t index = 0;
-    std::uint64_t offset = 0;
-    std::optional<std::pair<dev_t, ino_t>> identity;
+    HistoryScan scan;
 };
 
-// The newest entry the query chooses, or nothing with `status` set.
-std::optional<ChosenEntry> choose_entry(Run& run, const ScreenSettings& s, int& status) {
+// The newest entry the query chooses, read again at its record through the source the query
+// walked, so that a file put in the place of the one queried is not read; or nothing with
+// `status` set.
+std::optional<OpenEntry> open_chosen_entry(Run& run, const ScreenSettings& s, int& status) {
     if (!compile_grep(run, s.query.selection, status)) return std::nullopt;
     auto dates = read_dates(run, s.query.selection.period, status);
     if (!dates) return std::nullopt;
@@ -74,7 +74,46 @@ std::optional<ChosenEntry> choose_entry(Run& run, const ScreenSettings& s, int& 
     auto keys = choose_matching_entries(run, *walk, s.query, 1, status);
     if (!keys) return std::nullopt;
     const ListedKey& key = keys->front();
-    return ChosenEntry{key.index, key.offset, walk->sources[key.file].identity};
+    const Source& source = walk->sources[key.file];
+    auto scan = source.open();
+    HistoryEntry entry;
+    const int error =
+        scan ? scan.value.entry_at(key.offset, key.index, entry, history::no_texts) : scan.error;
+    if (error) {
+        status = run.file_error(source.name, read_error_text(error));
+        return std::nullopt;
+    }
+    return OpenEntry{source.name, key.index, std::move(scan.value)};
+}
+
+// Entry `index` of the history, or nothing with `status` set.
+std::optional<OpenEntry> open_entry(const Run& run, std::int64_t index, int& status) {
+    const std::string& history = run.common.history;
+    auto path = history_host_path(history);
+    if (!path) {
+        status = run.file_error(history, unmapped_volume_reason(history));
+        return std::nullopt;
+    }
+    auto scan = HistoryScan::open(*path);
+    if (!scan) {
+        status = run.file_error(history, read_error_text(scan.error));
+        return std::nullopt;
+    }
+    std::int64_t held = 0;
+    const int error = scan.value.each(
+        [&](const HistoryEntry& e) {
+            held = e.index + 1;
+            return e.index < index;
+        },
+        history::no_texts);
+    if (error || held <= index) {
+        status =
+            run.file_error(history, error ? read_error_text(error)
+                                          : "no entry " + std::to_string(index) +
+                                                " (the file holds " + std::to_string(held) + ")");
+        return std::nullopt;
+    }
+    return OpenEntry{history, index, std::move(scan.value)};
 }
 
 int run_screen(Run& run, const ScreenSettings& s) {
@@ -84,60 +123,44 @@ int run_screen(Run& run, const ScreenSettings& s) {
     if (s.index.empty() && option.empty())
         return run.usage("screen needs INDEX, or query options to choose the entry");
     if (s.list && !s.screen_name.empty()) return run.usage("--list cannot be used with --name");
-    std::optional<std::int64_t> index;
-    std::optional<ChosenEntry> chosen;
     int status = exit_success;
+    std::optional<OpenEntry> opened;
     if (s.index.empty()) {
-        chosen = choose_entry(run, s, status);
-        if (!chosen) return status;
-        index = chosen->index;
+        opened = open_chosen_entry(run, s, status);
     } else {
-        index = parse_entry_index(s.index);
+        auto index = parse_entry_index(s.index);
         if (!index) return run.usage("INDEX: \"" + s.index + "\" is not an entry index (from 0)");
+        opened = open_entry(run, *index, status);
     }
-    const std::string& history = run.common.history;
-    auto path = history_host_path(history);
-    if (!path) return run.file_error(history, unmapped_volume_reason(history));
-    auto reader = history::HistoryReader::open_file(*path);
-    if (!reader) return run.file_error(history, read_error_text(reader.error));
-    if (!reader.value.walk_to(*index)) {
-        if (int e = reader.value.error()) return run.file_error(history, read_error_text(e));
-        std::int64_t held = reader.value.current_index() + 1;
-        return run.file_error(history, "no entry " + std::to_string(*index) + " (the file " +
-                                           "holds " + std::to_string(held) + ")");
-    }
-    // The file or the record the query chose is no longer there: another file under the path,
-    // or one rewritten in place.
-    if (chosen && ((chosen->identity &&
-                    (reader.value.identity() !=
-                     history::FileIdentity{chosen->identity->first, chosen->identity->second})) ||
-                   reader.value.record_offset() != chosen->offset))
-        return run.file_error(history, read_error_text(ESTALE));
-    const std::string entry = "entry " + std::to_string(*index);
+    if (!opened) return status;
+    const std::string& history = opened->history;
+    HistoryScan& scan = opened->scan;
+    const std::string entry = "entry " + std::to_string(opened->index);
     if (s.list) {
-        std::string names;
-        std::string name;
-        long long n = 0;
-        while ((n = reader.value.read_screen_name(name)) > 0) {
-            append_utf8_of(names, name);
-            names += '\n';
+        std::vector<std::string> names;
+        const int error = scan.screen_names(names);
+        std::string text;
+        for (const auto& name : names) {
+            append_utf8_of(text, name);
+            text += '\n';
         }
-        run.out << names;
-        if (n < 0) return run.file_error(history, read_error_text(static_cast<int>(-n)));
+        run.out << text;
+        if (error) return run.file_error(history, read_error_text(error));
         return exit_success;
     }
     NameSearch search;
     search.wanted = platform::utf8_to_cp437(s.screen_name);
     bool found = false;
+    long long n = 0;
     if (s.screen_name.empty()) {
-        found = reader.value.read_screen(search.screen) > 0;
+        found = (n = scan.read_screen(search.screen)) > 0;
     } else {
         history::SavedScreen screen;
-        while (reader.value.read_screen(screen) > 0 && search.take(screen)) {
+        while ((n = scan.read_screen(screen)) > 0 && search.take(screen)) {
         }
         found = search.found;
     }
-    if (int e = reader.value.error()) return run.file_error(history, read_error_text(e));
+    if (n < 0) return run.file_error(history, read_error_text(static_cast<int>(-n)));
     if (!found) {
         std::string what = s.screen_name.empty()
                                ? "no saved screen"

@@ -88,6 +88,9 @@ class HistoryScan {
     // After entry_at: the names of the entry's saved screens in file order, as the console's
     // screen list shows them (a failed read ends them: 0, or its errno).
     int screen_names(std::vector<std::string>& names);
+    // After entry_at, or an each() whose visit stopped at an entry: the entry's next saved
+    // screen, in file order (1 with it in `out`, 0 after the last, -errno).
+    long long read_screen(history::SavedScreen& out) { return reader_.read_screen(out); }
 
     // Where a walk that ran to its end met damage short of the end of the file: the first record
     // the history's plausibility rule rejects that has bytes after its entry. Either the walk read
