@@ -244,38 +244,52 @@ int read_new_entries(Browser& b, ui::ListEntry*) {
     ListState& state = b.state;
     if (!state.watch) return ui::keep_open;
     ui::List& list = b.kit.list();
-    const std::int64_t now_ms = b.kit.backend().monotonic_ms();
-    state.watch->check(now_ms);
+    const int highlighted = list.current >= 0 ? list.stored_index(list.current) : -1;
+    const int was_at = list.current;
+    // One open of the file checks it is still the one listed and reads what is new; a file found
+    // replaced is read again from the start by that same open.
+    HistoryReader replaced;
+    bool read = false;
+    const auto reading = [&] {
+        if (!read) b.kit.show_busy();
+        read = true;
+    };
+    const int error = state.watch->read_new(
+        b.kit.backend().monotonic_ms(),
+        [&](const RecordBytes& record, const EntryRow& row) {
+            reading();
+            if (!b.kit.take_alloc_failure(ui::Kit::Alloc::row))
+                list_entry(b.kit, state, record, row);
+        },
+        [&](const RecordBytes& record, const EntryRow& listed, const EntryRow& row) {
+            reading();
+            list_whole(list, state, record, listed, row);
+        },
+        &replaced);
     if (state.watch->changed()) {
         ui::show_message(b.kit, history_changed_message);
-        auto reader = HistoryReader::open(b.session.history_path);
-        if (!reader) {
-            ui::show_message(b.kit, "Cannot Open File");
-            return ui::keep_open;
+        if (replaced.descriptor() < 0) {
+            auto reader = HistoryReader::open(b.session.history_path);
+            if (!reader) {
+                ui::show_message(b.kit, "Cannot Open File");
+                return ui::keep_open;
+            }
+            replaced = std::move(reader.value);
         }
         list.clear();
         state.texts.clear();
         state.signatures.clear();
-        read_list(b.kit, b.session, state, reader.value);
+        read_list(b.kit, b.session, state, replaced);
         if (state.group) state.signatures = entry_signatures(state.texts);
         show_entries(b.kit, state);
         list.current = list.empty() ? -1 : 0;
         list.top = 0;
         return ui::keep_open;
     }
-    if (state.watch->new_entries() == 0 && !state.watch->fragment_whole()) return ui::keep_open;
-    const int highlighted = list.current >= 0 ? list.stored_index(list.current) : -1;
-    const int was_at = list.current;
-    b.kit.show_busy();
-    const int error = state.watch->read_new(
-        now_ms,
-        [&](const RecordBytes& record, const EntryRow& row) {
-            if (!b.kit.take_alloc_failure(ui::Kit::Alloc::row))
-                list_entry(b.kit, state, record, row);
-        },
-        [&](const RecordBytes& record, const EntryRow& listed, const EntryRow& row) {
-            list_whole(list, state, record, listed, row);
-        });
+    if (!read) {
+        if (error) ui::show_message(b.kit, history_unreadable_message);
+        return ui::keep_open;
+    }
     b.kit.hide_busy();
     if (state.group) add_entry_signatures(state.texts, state.signatures);
     show_entries(b.kit, state);

@@ -90,6 +90,8 @@ class HistoryReader {
 
     // The device and inode of the file open, as they were when it was opened.
     const FileIdentity& identity() const { return identity_; }
+    // The descriptor of the file open (-1 for a reader of no file), for its fstat.
+    int descriptor() const { return file_.fd(); }
 
     // Reads each record together with the name of its first saved screen (one read instead of
     // two for a reader that lists the names, as the report does).

@@ -118,6 +118,29 @@ int HistoryWatch::count_on(HistoryReader& reader, std::int64_t now_ms, std::int6
     return 0;
 }
 
+bool HistoryWatch::still_listed(HistoryReader& reader) {
+    if (reader.identity() != identity_) {
+        changed_ = true;
+        return false;
+    }
+    // The first and the last listed records are still the bytes listed: the server module only
+    // appends; a file rewritten in place is another history.
+    for (const auto& row : {first_, last_}) {
+        if (row && !(fragment_ && row == last_) && reader.read_entry(*row) != EntryCheck::same &&
+            reader.error() == 0) {
+            changed_ = true;
+            return false;
+        }
+    }
+    return settle_fragment(reader);
+}
+
+bool HistoryWatch::unchanged(const PathState& s) const {
+    const bool waiting_short = !count_ended_ && count_next_ < s.size;
+    return s.size == size_ && same_time(s.mtime, mtime_) && !reopen_ && !fragment_ &&
+           !waiting_short;
+}
+
 bool HistoryWatch::check(std::int64_t now_ms) {
     due_ms_ = now_ms + period_ms;
     // Once changed, the list is read again from the start before anything else is counted.
@@ -134,45 +157,49 @@ bool HistoryWatch::check(std::int64_t now_ms) {
         changed_ = true;
         return true;
     }
-    const bool grew = s.size != size_;
-    const bool waiting_short = !count_ended_ && count_next_ < s.size;
-    if (!grew && same_time(s.mtime, mtime_) && !reopen_ && !fragment_ && !waiting_short)
-        return false;
-    if (grew) grew_ms_ = now_ms;
+    if (unchanged(s)) return false;
+    if (s.size != size_) grew_ms_ = now_ms;
     size_ = s.size;
     mtime_ = s.mtime;
     auto opened = HistoryReader::open_file(path_);
     if (!opened) return false;
-    HistoryReader& reader = opened.value;
-    if (reader.identity() != identity_) {
-        changed_ = true;
-        return true;
-    }
-    // The first and the last listed records are still the bytes listed: the server module only
-    // appends; a file rewritten in place is another history.
-    for (const auto& row : {first_, last_}) {
-        if (row && !(fragment_ && row == last_) && reader.read_entry(*row) != EntryCheck::same &&
-            reader.error() == 0) {
-            changed_ = true;
-            return true;
-        }
-    }
-    if (!settle_fragment(reader)) return changed_;
-    count_on(reader, now_ms, entries_per_look);
+    if (!still_listed(opened.value)) return changed_;
+    count_on(opened.value, now_ms, entries_per_look);
     return counted_ != before;
 }
 
-int HistoryWatch::read_new(std::int64_t now_ms, const Take& take, const Whole& whole) {
+int HistoryWatch::read_new(std::int64_t now_ms, const Take& take, const Whole& whole,
+                           HistoryReader* replaced) {
+    due_ms_ = now_ms + period_ms;
+    if (changed_) return 0;
+    if (counted_ == 0 && !fragment_whole_ && !reopen_) {
+        // Nothing counted and nothing written since the last look: nothing to open the file for.
+        const PathState s = state_of(path_, false);
+        if (s.error == ENOENT) removed_ = true;
+        if (s.error == ENOENT || (!s.error && !removed_ && s.identity == identity_ && unchanged(s)))
+            return 0;
+    }
+    // The file as the reads see it, by the descriptor they read: one open of the path, whose
+    // identity, size and listed rows are checked as a look checks them, then the new entries.
     auto opened = HistoryReader::open_file(path_);
-    if (!opened) return opened.error;
+    if (!opened) {
+        if (opened.error == ENOENT) {
+            removed_ = true;
+            return 0;
+        }
+        return counted_ > 0 || fragment_whole_ ? opened.error : 0;
+    }
     HistoryReader& reader = opened.value;
-    if (reader.identity() != identity_) {
-        changed_ = true;
+    const PathState s = state_of_open(reader.descriptor());
+    if (s.error) return s.error;
+    if (s.size != size_) grew_ms_ = now_ms;
+    if (removed_ || s.identity != identity_ || s.size < seen_) changed_ = true;
+    size_ = s.size;
+    mtime_ = s.mtime;
+    if (changed_ || !still_listed(reader)) {
+        if (changed_ && replaced) *replaced = std::move(reader);
         return 0;
     }
-    const PathState s = state_of(path_, reopen_);
-    if (!s.error) size_ = std::max(size_, s.size);
-    if (!settle_fragment(reader)) return 0;
     if (fragment_whole_ && last_) {
         const EntryRow listed = *last_;
         const long long n = reader.read_record_at(listed.offset, listed.index);

@@ -53,16 +53,26 @@ class HistoryWatch {
     // now: read_new hands it to `whole` first.
     bool fragment_whole() const { return fragment_whole_; }
 
-    // Reads every complete entry past the listed ones, in file order, each to `take` with its
-    // record and row, and lists them: 0, or the errno of a failed read (the entries taken before
-    // it stay listed). A listed fragment that is whole now goes first to `whole`, with the row
-    // it was listed with and its row now. Call it after check(), when changed() is false.
+    // Ctrl+R: looks at the file now and, when it is still the one listed, reads every complete
+    // entry past the listed ones, in file order, each to `take` with its record and row, and
+    // lists them, with one open of the file: 0, or the errno of a failed read (the entries taken
+    // before it stay listed). A listed fragment that is whole now goes first to `whole`, with the
+    // row it was listed with and its row now. A file replaced or cut short is taken for none of
+    // it: changed() then says so, and `replaced` gets the reader this call opened of the file now
+    // under the path (none when an earlier look had found the change), to read the list again.
     using Take = std::function<void(const RecordBytes& record, const EntryRow& row)>;
     using Whole =
         std::function<void(const RecordBytes& record, const EntryRow& listed, const EntryRow& row)>;
-    int read_new(std::int64_t now_ms, const Take& take, const Whole& whole = {});
+    int read_new(std::int64_t now_ms, const Take& take, const Whole& whole = {},
+                 HistoryReader* replaced = nullptr);
 
   private:
+    // The reader's file is still the listed one, its first and last listed records the bytes
+    // listed, and a listed fragment settled: false when not (changed() then tells whether the
+    // file is another, or the fragment is still being written).
+    bool still_listed(HistoryReader& reader);
+    // Nothing at the path has changed since the last look that opened the file.
+    bool unchanged(const PathState& s) const;
     // Counts, from where the last count ended, at most `limit` complete entries.
     int count_on(HistoryReader& reader, std::int64_t now_ms, std::int64_t limit);
     // A listed last record that was a fragment: where its entry ends once it is whole.

@@ -33,8 +33,24 @@ bool network_file_system(const std::filesystem::path& dir) {
     }
 }
 
-PathState state_of(const std::filesystem::path& path, bool reopen) {
+namespace {
+
+// What a stat that succeeded says of a file.
+PathState state_from(const struct stat& st) {
     PathState s;
+    if (!S_ISREG(st.st_mode)) {
+        s.error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return s;
+    }
+    s.identity = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    s.size = static_cast<std::uint64_t>(st.st_size);
+    s.mtime = st.st_mtim;
+    return s;
+}
+
+}  // namespace
+
+PathState state_of(const std::filesystem::path& path, bool reopen) {
     struct stat st {};
     int rc = 0;
     if (reopen) {
@@ -44,17 +60,21 @@ PathState state_of(const std::filesystem::path& path, bool reopen) {
         rc = ::stat(path.c_str(), &st);
     }
     if (rc != 0) {
+        PathState s;
         s.error = errno == ENOTDIR ? ENOENT : errno;
         return s;
     }
-    if (!S_ISREG(st.st_mode)) {
-        s.error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    return state_from(st);
+}
+
+PathState state_of_open(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        PathState s;
+        s.error = errno;
         return s;
     }
-    s.identity = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-    s.size = static_cast<std::uint64_t>(st.st_size);
-    s.mtime = st.st_mtim;
-    return s;
+    return state_from(st);
 }
 
 bool same_time(const timespec& a, const timespec& b) {

@@ -35,6 +35,8 @@ struct PathState {
 
 // The file at `path` now; `reopen` opens it instead of a stat (see network_file_system).
 PathState state_of(const std::filesystem::path& path, bool reopen);
+// The same of a file already open (a reader's descriptor): no further open of the path.
+PathState state_of_open(int fd);
 
 bool same_time(const timespec& a, const timespec& b);
 

@@ -5,6 +5,7 @@
 // looked at by inotify, or (VIGILOR_FOLLOW_POLL) by the second passing on the backend's clock.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/inotify.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -17,6 +18,8 @@
 #include "history/browser_groups.h"
 #include "history/history_browser.h"
 #include "history/history_watch.h"
+#include "history/watched_path.h"
+#include "platform/fd.h"
 #include "tests/history/history_fixture.h"
 #include "tests/history/list_rows.h"
 #include "tests/platform/temp_dir.h"
@@ -191,6 +194,106 @@ TEST_P(BrowserNewEntries, CountedThenReadByCtrlRWithMarksAndHighlightKept) {
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0], (Seen{2, {1}}));
     EXPECT_EQ(seen[1], (Seen{2, {1}}));
+}
+
+// Counts the opens of one name in a directory, by inotify: reads and writes through a
+// descriptor already open are none, nor is a stat.
+class OpensOf {
+  public:
+    OpensOf(const std::filesystem::path& dir, std::string name)
+        : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), name_(std::move(name)) {
+        // The closes keep two opens apart: the kernel folds an event into an equal one queued
+        // just before it.
+        if (fd_.valid() && ::inotify_add_watch(fd_.get(), dir.c_str(), IN_OPEN | IN_CLOSE) < 0)
+            fd_.reset(-1);
+    }
+    bool valid() const { return fd_.valid(); }
+    // The opens since the last call.
+    int take() {
+        int n = 0;
+        drain_events(fd_.get(), [this, &n](int, std::uint32_t mask, std::string_view name) {
+            if ((mask & IN_OPEN) && name == name_) ++n;
+        });
+        return n;
+    }
+
+  private:
+    platform::Fd fd_;
+    std::string name_;
+};
+
+TEST_P(BrowserNewEntries, CtrlRChecksAndReadsTheFileWithOneOpen) {
+    const bool reopening = GetParam().poll && std::string(GetParam().poll) == "reopen";
+    const auto more = entries({"Stack Exception", "NMI Parity Error"}, 3).bytes;
+    const struct {
+        const char* name;
+        bool looked = false;  // a look counted the change before the key
+        std::function<void(const std::filesystem::path&)> change;
+        std::vector<std::string> rows;  // after Ctrl+R
+        bool box = false;               // "History File Has Changed"
+        int opens = 1;
+    } cases[] = {
+        {"appended, counted",
+         true,
+         [&](const auto& f) { append(f, more); },
+         {"Page Fault", "General Protection", "Stack Exception", "NMI Parity Error"}},
+        {"appended since the last look",
+         false,
+         [&](const auto& f) { append(f, more); },
+         {"Page Fault", "General Protection", "Stack Exception", "NMI Parity Error"}},
+        // None: a stat says so, unless the path is looked at by opening it.
+        {"nothing new",
+         false,
+         [](const auto&) {},
+         {"Page Fault", "General Protection"},
+         false,
+         reopening ? 1 : 0},
+        {"renamed over since the last look",
+         false,
+         [](const std::filesystem::path& f) {
+             entries({"Invalid Opcode"}).write(f.string() + ".new");
+             std::filesystem::rename(f.string() + ".new", f);
+         },
+         {"Invalid Opcode"},
+         true},
+        {"cut short since the last look",
+         false,
+         [](const std::filesystem::path& f) { std::filesystem::resize_file(f, record_size); },
+         {"Page Fault"},
+         true},
+    };
+    OpensOf opens(dir.path(), "ABEND.HST");
+    ASSERT_TRUE(opens.valid());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        entries({"Page Fault", "General Protection"}).write(file());
+        backend.key(k::key_enter);
+        expect_status("2 entries");
+        if (c.looked) {
+            wait([&] { c.change(file()); });
+            expect_status("2 entries, 2 new: Ctrl+R reads them");
+        } else {
+            wait();
+        }
+        backend.check([&](const ui::Screen&) {
+            if (!c.looked) c.change(file());
+            opens.take();
+        });
+        backend.key(k::key_ctrl_r);
+        if (c.box) {
+            backend.check([](const ui::Screen& s) {
+                EXPECT_TRUE(screen_shows(s, "History File Has Changed"));
+            });
+            backend.key(k::key_escape);
+        }
+        // A file read again from the start is read through that open; on the reopening way the
+        // new watch's first look at the path is an open of its own.
+        backend.check([&](const ui::Screen&) {
+            EXPECT_EQ(opens.take(), c.opens + (c.box && reopening ? 1 : 0));
+        });
+        expect_rows(c.rows);
+        run();
+    }
 }
 
 TEST_P(BrowserNewEntries, NewestFirstPutsThemOnTopAndTheFilterStillApplies) {
