@@ -162,6 +162,10 @@ std::optional<std::vector<history::SignatureId>> resolve_groups(
         prefixes.push_back(*prefix);
     }
     std::vector<std::vector<history::SignatureId>> named(prefixes.size());
+    // Whether a value names the signature of any entry read, selected or not: one that names
+    // none is a mistyped id, not a group the other options leave out.
+    std::vector<bool> in_files(prefixes.size(), false);
+    std::size_t unseen = prefixes.size();
     walk.texts = matcher.texts() | history::signature_texts;
     // This walk only looks: a fleet member skipped or a damaged tail is told by the walk that
     // lists.
@@ -169,12 +173,15 @@ std::optional<std::vector<history::SignatureId>> resolve_groups(
     const std::size_t skipped = walk.skipped;
     walk.err = nullptr;
     int read_error = walk.each([&](std::size_t, const HistoryEntry& e) {
-        if (!matcher.matches(e)) return true;
+        const bool selected = matcher.matches(e);
+        if (!selected && unseen == 0) return true;
         const history::SignatureId id = history::signature_id(e.record);
-        for (std::size_t i = 0; i < prefixes.size(); ++i)
-            if (prefixes[i].matches(id) &&
-                std::find(named[i].begin(), named[i].end(), id) == named[i].end())
+        for (std::size_t i = 0; i < prefixes.size(); ++i) {
+            if (!prefixes[i].matches(id)) continue;
+            if (!in_files[i]) in_files[i] = true, --unseen;
+            if (selected && std::find(named[i].begin(), named[i].end(), id) == named[i].end())
                 named[i].push_back(id);
+        }
         return true;
     });
     walk.err = err;
@@ -186,6 +193,12 @@ std::optional<std::vector<history::SignatureId>> resolve_groups(
     }
     std::vector<history::SignatureId> ids;
     for (std::size_t i = 0; i < named.size(); ++i) {
+        if (!in_files[i]) {
+            run.err << "vigilor-report: --group " << groups[i]
+                    << " names no signature of the ABENDs read\n";
+            status = exit_file_error;
+            return std::nullopt;
+        }
         if (named[i].size() > 1) {
             std::sort(named[i].begin(), named[i].end());
             std::string list;

@@ -190,8 +190,9 @@ ListQuery query_of(const EntrySelection& selection, const Dates& dates);
 void add_group_option(CLI::App& command, std::vector<std::string>& groups);
 // The signatures `groups` names, resolved over the entries `matcher` selects by a walk of its
 // own before anything is written: each value names the one signature whose id it begins (one
-// that names none selects nothing); a value that names several is a usage error that lists
-// them.
+// that names none of theirs selects nothing); a value that names several is a usage error that
+// lists them, and one that names the signature of no entry of the files at all is an error
+// (exit status 1: the id is mistyped or of another history).
 std::optional<std::vector<history::SignatureId>> resolve_groups(
     const Run& run, const std::vector<std::string>& groups, Walk& walk, const ListMatcher& matcher,
     int& status);

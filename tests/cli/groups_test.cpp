@@ -283,6 +283,52 @@ TEST_F(GroupsTest, AnAmbiguousOrMalformedGroupIsAUsageError) {
     EXPECT_EQ(r.out, "0\n");
 }
 
+TEST_F(GroupsTest, AGroupIdIsOneAmongTheSelectedEntriesAndMustNameOneOfTheFiles) {
+    // Two software faults whose ids share their first six digits (19cc465eed2a on FS1 at
+    // 2026-12-22, 19cc46a11774 on FS2 at 2026-12-24); no id of the file begins 19cc47.
+    auto entries = fixture();
+    entries.push_back(Entry{"FS1", 1798000000, 1798000100, "Fault gma", "Driver", 40, 0, {}, {}});
+    entries.push_back(Entry{"FS2", 1798100000, 1798100100, "Fault ohy", "Driver", 40, 0, {}, {}});
+    write_file(history, history_bytes(entries));
+    const std::string none = " names no signature of the ABENDs read\n";
+    struct Case {
+        std::string command;
+        std::vector<std::string> args;
+        int status;
+        std::string out;  // of list --count
+        std::string err;  // a part of standard error ("" for none)
+    };
+    const Case cases[] = {
+        {"list", {"--group", "19cc465eed2a"}, 0, "1\n", ""},
+        {"list", {"--group", "19CC46A"}, 0, "1\n", ""},
+        {"list", {"--group", "19cc46"}, 2, "", "names 2 signatures: 19cc465eed2a 19cc46a11774"},
+        // Ambiguous in the file, one among the entries selected.
+        {"list", {"--group", "19cc46", "--server", "FS1"}, 0, "1\n", ""},
+        // Of the file, but not among the entries the other options select: none listed.
+        {"list", {"--group", "19cc465eed2a", "--server", "FS2"}, 0, "0\n", ""},
+        {"list", {"--group", "19cc46a", "--since", "2026-12-25"}, 0, "0\n", ""},
+        {"list", {"--group", "19cc47"}, 1, "", "vigilor-report: --group 19cc47" + none},
+        {"list", {"--group", "19cc47000000", "--server", "FS1"}, 1, "", "19cc47000000" + none},
+        {"list", {"--group", "19cc465", "--group", "000000"}, 1, "", "--group 000000" + none},
+        {"info", {"--group", "19cc47"}, 1, "", "vigilor-report: --group 19cc47" + none},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        if (c.command == "list") args.push_back("--count");
+        auto r = run(c.command, args);
+        std::string shown = c.command;
+        for (const auto& arg : c.args) shown += " " + arg;
+        EXPECT_EQ(r.status, c.status) << shown << ": " << r.err;
+        EXPECT_EQ(r.out, c.out) << shown;
+        if (c.err.empty())
+            EXPECT_EQ(r.err, "") << shown;
+        else
+            EXPECT_NE(r.err.find(c.err), std::string::npos) << shown << ": " << r.err;
+    }
+    // A mistyped id is no usage error: one line, without the usage text.
+    EXPECT_EQ(run("list", {"--group", "19cc47"}).err, "vigilor-report: --group 19cc47" + none);
+}
+
 // The tally finds a group through the cache of raw texts, or, when the cache has no room, by
 // the id computed; from the bytes the walk read, or from the decoded record when an entry comes
 // without them. Every way gives the same groups, field for field, the latest texts included.
