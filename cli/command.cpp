@@ -281,8 +281,12 @@ bool refuse_format_word(const Run& run, const std::string& output,
 }
 
 void add_lines_option(CLI::App& command, std::int64_t& lines, const char* help) {
+    // The help shows "[N]" as the usage does, and no default beside it: 10 is what -n alone
+    // takes (CLI11's default string is the value of an option given without one), not what a
+    // command does without -n; each command's help text says both.
     command.add_option("-n,--lines", lines, help)
         ->type_name("N")
+        ->option_text("[N]")
         ->expected(0, 1)
         ->default_str("10")
         ->check(CLI::NonNegativeNumber);

@@ -117,8 +117,8 @@ Command add_info_command(CLI::App& app) {
     add_dates(*info, s->query.selection.period);
     add_query_options(*info, s->query);
     add_lines_option(*info, s->query.lines,
-                     "the N newest matching entries (10 if N is left out; default 1), in list's "
-                     "order, a blank line between them");
+                     "the N newest matching entries instead of the newest one (10 if N is left "
+                     "out), in the order list -n shows them, a blank line between them");
     info->add_option("--entries", s->entries,
                      "the entries of these indexes from 0, like 0,3,5-9, instead of a query "
                      "(one history file)")

@@ -96,6 +96,10 @@ expect "groups" vigilor-report g
 expect "cost count first last" vigilor-report groups --sort ""
 expect "--group" vigilor-report list --gro
 expect "--grep --group" vigilor-report info --gr
+# -n takes N or nothing: a number is not guessed, an option may follow at once.
+expect "" vigilor-report info -n ""
+expect "--format" vigilor-report info -n --for
+expect "--count" vigilor-report list --lines --cou
 # The ids come from the groups of the history named on the line.
 [ "$(complete_line vigilor-report --history "$work/ABEND.HST" list --group "" | wc -w)" -eq \
   "$(vigilor-report --history "$work/ABEND.HST" groups --count)" ] || fail "list --group ids"

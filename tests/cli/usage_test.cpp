@@ -198,6 +198,22 @@ TEST_F(UsageTest, TheUsageOfEveryCommandNamesEveryOptionItsHelpLists) {
     }
 }
 
+// -n takes N or nothing, and what each command does without -n differs (every entry, one, the
+// report's period): its help line shows "[N]" as the usage and the man page do, never a
+// default beside it that reads as what the command does without the option.
+TEST_F(UsageTest, TheLinesOptionShowsItsValueAsOptionalAndNoDefault) {
+    for (const std::string command : {"list", "groups", "report", "info"}) {
+        auto help = run_cli({command, "--help"});
+        ASSERT_EQ(help.status, 0) << command;
+        const std::size_t at = help.out.find("\n  -n,--lines ");
+        ASSERT_NE(at, std::string::npos) << command << ":\n" << help.out;
+        const std::string line = help.out.substr(at + 1, help.out.find('\n', at + 1) - at - 1);
+        EXPECT_EQ(line.rfind("  -n,--lines [N] ", 0), 0u) << command << ": " << line;
+        EXPECT_EQ(line.find('='), std::string::npos) << command << ": " << line;
+        EXPECT_NE(line.find("10 if N is left out"), std::string::npos) << command << ": " << line;
+    }
+}
+
 // The top-level help of --history and --histories names exactly the commands that read several
 // histories: each command is run over two files (and over a fleet directory of two servers), and
 // one that takes them must be named in the option's help, one that refuses them must not.
