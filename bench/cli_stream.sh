@@ -5,9 +5,13 @@
 #           local day, the same bytes
 #   blocks  the same floor reading the file in 1 MiB blocks
 #   walk    the bare walk of the records (one pread each), nothing formatted
+#   availability by period: bench/true_floor.c's availability mode, the file read in 1 MiB
+#           blocks, per server its counts per local day or month and its merged outages, the
+#           zone offset once per local day; against it and against the bare walk in blocks
 # For each case: the times and the ratios against each, the peak RSS (wait4 of the child), and
 # the exponent of the time over two sizes 10x apart (log10 of big/small: 1.0 is linear). Before
-# the figures, every floor's bytes are compared with vigilor-report's in all four formats, in
+# the figures, every floor's bytes are compared with vigilor-report's in all four formats (CSV
+# for availability: --by day, --by month, --business-hours and --by day --business-hours), in
 # UTC, Europe/Berlin and America/New_York, on the hostile history of the list tests and on a
 # bench history spanning two years.
 #   list --format csv/json/jsonl/text over 10k/100k x 3 screens, 100k/1M x 1 and 100k/1M x 0
@@ -71,6 +75,27 @@ for zone in UTC Europe/Berlin America/New_York; do
       TZ=$zone "$true_floor" list-reverse "$format" "$h" >floor.out
       if cmp -s ours_r.out floor.out; then identical=$((identical + 1)); else
         differ=$((differ + 1)); echo "  (list-reverse $format $h TZ=$zone: the outputs differ!)"; fi
+    done
+  done
+done
+# availability MODE [SITE]: the floor's arguments for --by day, month or none, with --site
+availability_modes=("day" "month" "none site" "day site")
+availability_options() {  # the tool's options for a mode of the floor
+  local opts=()
+  [ "$1" = none ] || opts+=(--by "$1")
+  [ -z "${2:-}" ] || opts+=(--business-hours)
+  echo "${opts[@]}"
+}
+for zone in UTC Europe/Berlin America/New_York; do
+  for h in hostile.hst "$span"; do
+    for mode in "${availability_modes[@]}"; do
+      # shellcheck disable=SC2046,SC2086
+      TZ=$zone "$tool" --history "$h" --now 2026-12-24 availability --site site \
+        $(availability_options $mode) --format csv >ours.out 2>/dev/null || true
+      # shellcheck disable=SC2086
+      TZ=$zone "$true_floor" availability csv "$h" 2026-12-24 $mode >floor.out
+      if cmp -s ours.out floor.out; then identical=$((identical + 1)); else
+        differ=$((differ + 1)); echo "  (availability $mode $h TZ=$zone: the outputs differ!)"; fi
     done
   done
 done
@@ -176,12 +201,16 @@ for screens in 1 0; do
   fi
   if [ "$screens" = 0 ]; then
     # Availability by period and within business hours keeps counts and merged outages per
-    # server, never an entry: against the plain availability and the bare walk of the file.
+    # server, never an entry: against its floor, the plain availability and the bare walk of
+    # the file in blocks.
     h=$(history_file 1000000 0)
-    for by in "--by day" "--by month" "--business-hours" "--by day --business-hours"; do
+    for mode in "${availability_modes[@]}"; do
+      # shellcheck disable=SC2086
+      by=$(availability_options $mode)
       # shellcheck disable=SC2086
       compare "availability $by 1M x 0" ours.out -- "$tool" --history "$h" --now 2026-12-24 \
         availability --site site $by --format csv \
+        -- true true.out "$true_floor" availability csv "$h" 2026-12-24 $mode \
         -- plain /dev/null "$tool" --history "$h" --now 2026-12-24 availability --format csv \
         -- walk /dev/null "$true_floor" walk-blocks "$h"
     done

@@ -16,12 +16,20 @@
  *   true_floor walk HISTORY...              the bare walk: one pread per record, the count out
  *   true_floor walk-blocks HISTORY          the bare walk in 1 MiB blocks
  *   true_floor hostile OUT                  writes the hostile history of the list tests
+ *   true_floor availability csv HISTORY NOW_DATE none|day|month [SITE]
+ *                                           `vigilor-report --now NOW_DATE availability
+ *                                           [--by UNIT] [--business-hours --site SITE]
+ *                                           --format csv` over one history, read in 1 MiB
+ *                                           blocks: per server its counts per local day or
+ *                                           month and its outages merged as they come
  * FORMAT is text, csv, json or jsonl. The damaged-file rules are the history reader's: a short
  * final record is padded with zeros and ends the walk, as does a negative screen count or a
  * skip past the end of the file.
  */
 #define _GNU_SOURCE  // NOLINT(bugprone-reserved-identifier): the feature macro glibc reads
 #include <errno.h>
+#include <inttypes.h>
+#include <math.h>
 #include <fcntl.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -124,38 +132,30 @@ static long offset_at(int64_t t, struct tm* tm) {
     return tm->tm_gmtoff;
 }
 
-/* 2026-12-23T04:21:39+00:00 into `to` (25 bytes). */
-static void put_iso8601(int64_t t) {
-    long offset;
-    if (day.valid && t >= day.start && t < day.end) {
-        offset = day.offset;
-    } else {
-        struct tm tm, probe;
-        time_t tt = (time_t)t;
-        if (!localtime_r(&tt, &tm)) {
-            PUT("1970-01-01T00:00:00+00:00");
-            return;
-        }
-        offset = tm.tm_gmtoff;
-        int64_t start = t - (tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec);
-        day.valid = offset_at(start, &probe) == offset && offset_at(start + 86399, &probe) == offset;
-        day.start = start;
-        day.end = start + 86400;
-        day.offset = offset;
-    }
-    int64_t local = t + offset;
-    int64_t days = local >= 0 ? local / 86400 : -((-local + 86399) / 86400);
-    int64_t secs = local - days * 86400;
-    /* The civil date of a day count (days since 1970-01-01), proleptic Gregorian. */
+/* The civil date of a day count (days since 1970-01-01), proleptic Gregorian. */
+static void civil_of(int64_t days, int64_t* year, int64_t* month, int64_t* mday) {
     int64_t z = days + 719468;
     int64_t era = (z >= 0 ? z : z - 146096) / 146097;
     int64_t doe = z - era * 146097;
     int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
     int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
     int64_t mp = (5 * doy + 2) / 153;
-    int64_t d = doy - (153 * mp + 2) / 5 + 1;
-    int64_t m = mp < 10 ? mp + 3 : mp - 9;
-    int64_t y = yoe + era * 400 + (m <= 2);
+    *mday = doy - (153 * mp + 2) / 5 + 1;
+    *month = mp < 10 ? mp + 3 : mp - 9;
+    *year = yoe + era * 400 + (*month <= 2);
+}
+
+static int64_t floor_div(int64_t a, int64_t b) {
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+/* t as 2026-12-23T04:21:39+00:00 (25 bytes) in the zone `offset` seconds east of UTC. */
+static void put_iso8601_offset(int64_t t, long offset) {
+    int64_t local = t + offset;
+    int64_t days = floor_div(local, 86400);
+    int64_t secs = local - days * 86400;
+    int64_t y, m, d;
+    civil_of(days, &y, &m, &d);
     char* p = out + used;
     p[0] = (char)('0' + y / 1000);
     p[1] = (char)('0' + y / 100 % 10);
@@ -186,6 +186,28 @@ static void put_iso8601(int64_t t) {
     p[23] = (char)('0' + om / 10);
     p[24] = (char)('0' + om % 10);
     used += 25;
+}
+
+/* 2026-12-23T04:21:39+00:00, local time through the day cache. */
+static void put_iso8601(int64_t t) {
+    long offset;
+    if (day.valid && t >= day.start && t < day.end) {
+        offset = day.offset;
+    } else {
+        struct tm tm, probe;
+        time_t tt = (time_t)t;
+        if (!localtime_r(&tt, &tm)) {
+            PUT("1970-01-01T00:00:00+00:00");
+            return;
+        }
+        offset = tm.tm_gmtoff;
+        int64_t start = t - (tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec);
+        day.valid = offset_at(start, &probe) == offset && offset_at(start + 86399, &probe) == offset;
+        day.start = start;
+        day.end = start + 86400;
+        day.offset = offset;
+    }
+    put_iso8601_offset(t, offset);
 }
 
 /* ---- the walks ---- */
@@ -724,6 +746,552 @@ static int walk(char** paths, int files, int blocks) {
     flush_out();
     return 0;
 }
+/* ---- availability by period: per server its counts per local day or month and its merged
+ * outages, never a record ---- */
+
+__extension__ typedef unsigned __int128 u128;
+
+/* v with `decimals` digits after the point, rounded as printf's %.*f rounds: the exact binary
+ * value to the nearest, a tie to the even digit. */
+static void put_fixed(double v, int decimals) {
+    static const uint64_t pow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+    if (v != v || v - v != 0 || (v < 0 ? -v : v) >= 9.0e15) {
+        used += (size_t)snprintf(out + used, 64, "%.*f", decimals, v); /* not met in the bench */
+        return;
+    }
+    if (signbit(v)) {
+        put_char('-');
+        v = -v;
+    }
+    int exp;
+    double frac = frexp(v, &exp); /* v = frac * 2^exp, 0.5 <= frac < 1 */
+    uint64_t mant = (uint64_t)ldexp(frac, 53);
+    exp -= 53;
+    u128 n = (u128)mant * pow10[decimals], q;
+    if (exp >= 0) {
+        q = n << exp;
+    } else if (-exp >= 127) {
+        q = 0;
+    } else {
+        unsigned s = (unsigned)-exp;
+        q = n >> s;
+        u128 r = n & (((u128)1 << s) - 1), half = (u128)1 << (s - 1);
+        if (r > half || (r == half && (q & 1))) ++q;
+    }
+    uint64_t whole = (uint64_t)(q / pow10[decimals]), part = (uint64_t)(q % pow10[decimals]);
+    put_int((int64_t)whole, 0, ' ');
+    if (decimals == 0) return;
+    put_char('.');
+    char* p = out + used;
+    for (int i = decimals - 1; i >= 0; --i, part /= 10) p[i] = (char)('0' + part % 10);
+    used += (size_t)decimals;
+}
+
+/* The local days: the instant of each one's midnight and its zone offset, two localtime_r a day
+ * (its first and last second). A day whose offset is the same at both ends, and the same as the
+ * day before's, has its midnight and hours at fixed steps; any other asks mktime (tm_isdst -1),
+ * the rule of a local date's time. */
+struct local_day {
+    int64_t number; /* days since 1970-01-01 in local time */
+    int64_t start;  /* its first second */
+    long offset;    /* at its first second */
+    int regular;    /* the same offset at its first and last second */
+    int even;       /* regular, and so is the day before, at the same offset */
+};
+
+static long last_offset;
+enum { recent_days = 4 };
+static struct local_day recent[recent_days]; /* the last days asked for, by number */
+static unsigned recent_next;
+
+/* mktime of a local date and hour. A time that occurs twice (the clock set back over it) is
+ * the one of the offset mktime met last: as the periods are cut in time order that is the
+ * offset before the change, which a first call 12 hours earlier sets. */
+static int64_t mktime_of(int64_t y, int64_t m, int64_t d, int hour) {
+    for (int i = 0;; ++i) {
+        struct tm tm = {0};
+        tm.tm_year = (int)(y - 1900);
+        tm.tm_mon = (int)(m - 1);
+        tm.tm_mday = (int)d;
+        tm.tm_hour = i ? hour : hour - 12;
+        tm.tm_isdst = -1;
+        time_t t = mktime(&tm);
+        if (i) return (int64_t)t;
+    }
+}
+
+static int recent_valid[recent_days];
+
+static struct local_day day_of_number(int64_t number) {
+    const struct local_day* before = NULL;
+    for (unsigned i = 0; i < recent_days; ++i) {
+        if (!recent_valid[i]) continue;
+        if (recent[i].number == number) return recent[i];
+        if (recent[i].number == number - 1) before = &recent[i];
+    }
+    struct tm tm;
+    struct local_day d = {number, number * 86400 - last_offset, last_offset, 0, 0};
+    long at_start = offset_at(d.start, &tm);
+    if (at_start != d.offset) { /* a new offset: once more with it */
+        d.offset = at_start;
+        d.start = number * 86400 - at_start;
+        at_start = offset_at(d.start, &tm);
+    }
+    d.regular = at_start == d.offset && offset_at(d.start + 86399, &tm) == d.offset;
+    /* The day before, unless it was asked for just now: its first and last second. */
+    int before_even = before ? before->regular && before->offset == d.offset
+                             : offset_at(d.start - 86400, &tm) == d.offset &&
+                                   offset_at(d.start - 1, &tm) == d.offset;
+    d.even = d.regular && before_even;
+    if (d.regular) last_offset = d.offset;
+    if (!d.even) {
+        int64_t y, m, md;
+        civil_of(number, &y, &m, &md);
+        d.start = mktime_of(y, m, md, 0);
+        d.offset = offset_at(d.start, &tm);
+    }
+    recent_valid[recent_next] = 1;
+    recent[recent_next] = d;
+    recent_next = (recent_next + 1) % recent_days;
+    return d;
+}
+
+/* The offset in force at t, which lies in local day `d`. */
+static long offset_in(const struct local_day* d, int64_t t) {
+    struct tm tm;
+    return d->even && t >= d->start && t < d->start + 86400 ? d->offset : offset_at(t, &tm);
+}
+
+/* The local time of a day's `hour` (24: the next midnight), as mktime gives it. */
+static int64_t hour_of(const struct local_day* d, int hour) {
+    if (d->even && hour < 24) return d->start + hour * 3600;
+    if (hour == 24) {
+        struct local_day next = day_of_number(d->number + 1);
+        if (d->even && next.even) return next.start;
+    }
+    int64_t y, m, md;
+    civil_of(d->number, &y, &m, &md);
+    return mktime_of(y, m, md, hour);
+}
+
+/* The local day number of an ABEND time, through a cache of the entries' last day. */
+static struct {
+    int64_t start, end, number;
+    long offset;
+} entry_day = {1, 0, 0, 0};
+
+static int64_t local_day_number(int64_t t) {
+    if (t >= entry_day.start && t < entry_day.end) return entry_day.number;
+    struct tm tm;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        long offset = attempt ? offset_at(t, &tm) : entry_day.offset;
+        int64_t number = floor_div(t + offset, 86400), start = number * 86400 - offset;
+        if (offset_at(start, &tm) == offset && offset_at(start + 86399, &tm) == offset) {
+            entry_day.start = start;
+            entry_day.end = start + 86400;
+            entry_day.number = number;
+            entry_day.offset = offset;
+            return number;
+        }
+    }
+    time_t tt = (time_t)t;
+    if (!localtime_r(&tt, &tm)) return 0;
+    return floor_div(t + tm.tm_gmtoff, 86400);
+}
+
+/* Days since 1970-01-01 of a civil date. */
+static int64_t days_of_civil(int64_t y, int64_t m, int64_t d) {
+    y -= m <= 2;
+    int64_t era = (y >= 0 ? y : y - 399) / 400;
+    int64_t yoe = y - era * 400;
+    int64_t doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+enum unit { unit_none, unit_day, unit_month };
+
+struct unit_count {
+    int64_t key, abends, first, last, downtime;
+};
+
+struct span {
+    int64_t start, end;
+};
+
+struct server {
+    uint8_t name[48];
+    size_t len;
+    struct unit_count* units;
+    size_t units_n, units_room, unit_at;
+    int units_sorted;
+    struct span* outages;
+    size_t outages_n, outages_room, outage_at;
+    int outages_sorted;
+};
+
+static struct server* servers;
+static size_t servers_n, servers_room;
+
+static int name_order(const uint8_t* a, size_t an, const uint8_t* b, size_t bn) {
+    int c = memcmp(a, b, an < bn ? an : bn);
+    return c ? c : (an > bn) - (an < bn);
+}
+
+/* The server of a name, made when first seen; servers kept in name order. */
+static struct server* server_of(const uint8_t* name, size_t len) {
+    size_t lo = 0, hi = servers_n;
+    while (lo < hi) {
+        size_t mid = (lo + hi) / 2;
+        int c = name_order(servers[mid].name, servers[mid].len, name, len);
+        if (c == 0) return &servers[mid];
+        if (c < 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    if (servers_n == servers_room &&
+        !(servers = realloc(servers, (servers_room = servers_room * 2 + 4) * sizeof *servers)))
+        exit(1);
+    memmove(&servers[lo + 1], &servers[lo], (servers_n - lo) * sizeof *servers);
+    ++servers_n;
+    struct server* s = &servers[lo];
+    memset(s, 0, sizeof *s);
+    memcpy(s->name, name, len);
+    s->len = len;
+    s->units_sorted = s->outages_sorted = 1;
+    return s;
+}
+
+static void add_count(struct server* s, int64_t key, int64_t at, int64_t downtime) {
+    struct unit_count* u = s->units_n ? &s->units[s->units_n - 1] : NULL;
+    if (!u || u->key != key) {
+        if (u && key < u->key) s->units_sorted = 0;
+        if (s->units_n == s->units_room &&
+            !(s->units = realloc(s->units, (s->units_room = s->units_room * 2 + 16) * sizeof *u)))
+            exit(1);
+        u = &s->units[s->units_n++];
+        *u = (struct unit_count){key, 0, at, at, 0};
+    }
+    if (at < u->first) u->first = at;
+    if (at > u->last) u->last = at;
+    ++u->abends;
+    u->downtime += downtime;
+}
+
+static void add_outage(struct server* s, struct span o) {
+    struct span* last = s->outages_n ? &s->outages[s->outages_n - 1] : NULL;
+    if (last && s->outages_sorted && o.start >= last->start && o.start <= last->end) {
+        if (o.end > last->end) last->end = o.end;
+        return;
+    }
+    if (last && o.start < last->start) s->outages_sorted = 0;
+    if (s->outages_n == s->outages_room &&
+        !(s->outages = realloc(s->outages, (s->outages_room = s->outages_room * 2 + 16) *
+                                               sizeof *s->outages)))
+        exit(1);
+    s->outages[s->outages_n++] = o;
+}
+
+static int by_key(const void* a, const void* b) {
+    const struct unit_count *x = a, *y = b;
+    return (x->key > y->key) - (x->key < y->key);
+}
+
+static int by_start(const void* a, const void* b) {
+    const struct span *x = a, *y = b;
+    return (x->start > y->start) - (x->start < y->start);
+}
+
+/* Entries out of time order: the counts of a unit together, the outages merged. */
+static void settle(struct server* s) {
+    if (!s->units_sorted) {
+        qsort(s->units, s->units_n, sizeof *s->units, by_key);
+        size_t kept = 0;
+        for (size_t i = 1; i < s->units_n; ++i) {
+            struct unit_count *k = &s->units[kept], *u = &s->units[i];
+            if (u->key != k->key) {
+                s->units[++kept] = *u;
+                continue;
+            }
+            k->abends += u->abends;
+            k->downtime += u->downtime;
+            if (u->first < k->first) k->first = u->first;
+            if (u->last > k->last) k->last = u->last;
+        }
+        if (s->units_n) s->units_n = kept + 1;
+    }
+    if (!s->outages_sorted) {
+        qsort(s->outages, s->outages_n, sizeof *s->outages, by_start);
+        size_t kept = 0;
+        for (size_t i = 1; i < s->outages_n; ++i) {
+            if (s->outages[i].start <= s->outages[kept].end) {
+                if (s->outages[i].end > s->outages[kept].end)
+                    s->outages[kept].end = s->outages[i].end;
+            } else {
+                s->outages[++kept] = s->outages[i];
+            }
+        }
+        if (s->outages_n) s->outages_n = kept + 1;
+    }
+}
+
+/* The seconds of a server's outages within [from, to), and within `hours` too when given; the
+ * cursor passes the outages that end before `from` (the periods come in time order). */
+static int64_t outage_seconds(struct server* s, int64_t from, int64_t to, int business,
+                              const struct span* hours, size_t hours_n) {
+    while (s->outage_at < s->outages_n && s->outages[s->outage_at].end <= from) ++s->outage_at;
+    int64_t total = 0;
+    size_t j = 0;
+    for (size_t i = s->outage_at; i < s->outages_n && s->outages[i].start < to; ++i) {
+        int64_t a = s->outages[i].start > from ? s->outages[i].start : from;
+        int64_t b = s->outages[i].end < to ? s->outages[i].end : to;
+        if (!business) {
+            total += b - a;
+            continue;
+        }
+        while (j < hours_n && hours[j].end <= a) ++j;
+        for (size_t k = j; k < hours_n && hours[k].start < b; ++k)
+            total += (hours[k].end < b ? hours[k].end : b) - (hours[k].start > a ? hours[k].start : a);
+    }
+    return total;
+}
+
+struct site_hours {
+    int first_hour, last_hour;
+    uint8_t days[7];
+};
+
+/* The business hours of [since, until] into `hours` (grown as needed); their number. */
+static size_t business_hours(int64_t number, int64_t since, int64_t until,
+                             const struct site_hours* site, struct span** hours, size_t* room) {
+    size_t n = 0;
+    if (site->first_hour > site->last_hour) return 0;
+    for (;; ++number) {
+        struct local_day d = day_of_number(number);
+        if (d.start > until) break;
+        if (site->days[(number % 7 + 11) % 7] != 1) continue; /* 1970-01-01 was a Thursday */
+        int64_t from = hour_of(&d, site->first_hour), to = hour_of(&d, site->last_hour + 1);
+        struct span s = {from > since ? from : since, to < until + 1 ? to : until + 1};
+        if (s.end <= s.start) continue;
+        if (n == *room && !(*hours = realloc(*hours, (*room = *room * 2 + 16) * sizeof **hours)))
+            exit(1);
+        (*hours)[n++] = s;
+    }
+    return n;
+}
+
+static void put_optional_fixed(int has, double v, int decimals) {
+    put_char(',');
+    if (has) put_fixed(v, decimals);
+}
+
+struct figures {
+    int64_t abends, downtime, in_period, gap_sum, gap_count;
+};
+
+static void availability_row(const struct server* s, const struct figures* f, int64_t since,
+                             int64_t until, long since_offset, long until_offset,
+                             const int64_t* counted, int business, size_t server_count) {
+    static const double seconds_per_month = 30.436875 * 86400;
+    int64_t length = until - since + 1;
+    int64_t counted_length = counted ? *counted : length;
+    if (used > out_size) flush_out();
+    if (s) {
+        char name[48 * 3 + 3];
+        PUT("server,");
+        csv_field(name, text_of(s->name, s->len, name));
+    } else {
+        PUT("total,");
+    }
+    put_char(',');
+    put_int(f->abends, 0, ' ');
+    put_char(',');
+    put_int(f->downtime, 0, ' ');
+    put_char(',');
+    put_int(f->in_period, 0, ' ');
+    double over = s ? (double)counted_length : (double)counted_length * (double)server_count;
+    put_optional_fixed(counted_length > 0 && server_count > 0, 1.0 - (double)f->in_period / over, 6);
+    put_optional_fixed(f->abends > 0, (double)f->downtime / (double)f->abends, 1);
+    put_optional_fixed(f->gap_count > 0, (double)f->gap_sum / (double)f->gap_count, 1);
+    put_optional_fixed(1, (double)f->abends / ((double)length / seconds_per_month), 4);
+    put_char(',');
+    put_iso8601_offset(since, since_offset);
+    put_char(',');
+    put_iso8601_offset(until, until_offset);
+    put_char(',');
+    put_int(length, 0, ' ');
+    if (business) {
+        put_char(',');
+        put_int(*counted, 0, ' ');
+        put_char(',');
+        put_int(f->in_period, 0, ' ');
+        put_optional_fixed(f->abends > 0, (double)f->in_period / (double)f->abends, 1);
+    }
+    PUT("\r\n");
+}
+
+/* No period at all (no ABEND, or the first after the end): every figure without a value. */
+static void availability_none(int business) {
+    for (size_t i = 0; i <= servers_n; ++i) {
+        if (i < servers_n) {
+            char name[48 * 3 + 3];
+            PUT("server,");
+            csv_field(name, text_of(servers[i].name, servers[i].len, name));
+        } else {
+            PUT("total,");
+        }
+        PUT(",0,0,0,,,,,,,");
+        if (business) PUT(",,0,");
+        PUT("\r\n");
+    }
+}
+
+static int read_site_hours(const char* dir, struct site_hours* site) {
+    char path[4096];
+    snprintf(path, sizeof path, "%s/VIGILOR.CFG", dir);
+    uint8_t b[142];
+    FILE* f = fopen(path, "rb");
+    if (!f || fread(b, 1, sizeof b, f) != sizeof b) {
+        perror(path);
+        return 0;
+    }
+    fclose(f);
+    int start = (int16_t)(b[100] | b[101] << 8), end = (int16_t)(b[106] | b[107] << 8);
+    site->first_hour = start < 0 ? 0 : start;
+    site->last_hour = end > 23 ? 23 : end;
+    memcpy(site->days, b + 112, 7);
+    return 1;
+}
+
+/* true_floor availability csv HISTORY NOW_DATE none|day|month [SITE]: the bytes of
+ * `vigilor-report --now NOW_DATE availability [--by UNIT] [--business-hours --site SITE]
+ * --format csv` over one history. */
+static int availability(const char* format, const char* path, const char* now_text,
+                        const char* unit_name, const char* site_dir) {
+    if (strcmp(format, "csv") != 0) {
+        fprintf(stderr, "true_floor: availability writes csv only\n");
+        return 2;
+    }
+    enum unit unit = !strcmp(unit_name, "day")     ? unit_day
+                     : !strcmp(unit_name, "month") ? unit_month
+                                                   : unit_none;
+    struct site_hours site = {0, -1, {0}};
+    int business = site_dir != NULL;
+    if (business && !read_site_hours(site_dir, &site)) return 1;
+    int64_t ny, nm, nd;
+    if (sscanf(now_text, "%4" SCNd64 "-%2" SCNd64 "-%2" SCNd64, &ny, &nm, &nd) != 3) return 2;
+    const int64_t until = mktime_of(ny, nm, nd, 0); /* --now DATE: its first second */
+    build_utf8();
+    PUT("scope,server,abends,downtime_seconds,downtime_in_period_seconds,availability,"
+        "mttr_seconds,mtbf_seconds,abends_per_month,since,until,period_seconds");
+    if (business) PUT(",business_hours_seconds,business_downtime_seconds,business_mttr_seconds");
+    PUT("\r\n");
+
+    struct walker w;
+    walker_open(&w, path, 1);
+    int64_t first_abend = INT64_MAX, screens;
+    struct server* last = NULL;
+    for (const uint8_t* r; (r = next_record(&w, &screens));) {
+        size_t len = strnlen((const char*)r, 48);
+        if (!last || last->len != len || memcmp(last->name, r, len) != 0) last = server_of(r, len);
+        int64_t at = get_i32(r, 48);
+        int32_t dt = (int32_t)((uint32_t)get_i32(r, 52) - (uint32_t)get_i32(r, 48));
+        int64_t downtime = dt < 0 ? 0 : dt;
+        if (at < first_abend) first_abend = at;
+        if (at <= until) {
+            int64_t key = 0;
+            if (unit != unit_none) {
+                key = local_day_number(at);
+                if (unit == unit_month) {
+                    int64_t y, m, d;
+                    civil_of(key, &y, &m, &d);
+                    key = y * 12 + m - 1;
+                }
+            }
+            add_count(last, key, at, downtime);
+        }
+        struct span o = {at, at + downtime < until + 1 ? at + downtime : until + 1};
+        if (o.end > o.start) add_outage(last, o);
+    }
+    free(w.block);
+    close(w.fd);
+    if (first_abend > until) {
+        availability_none(business);
+        flush_out();
+        return 0;
+    }
+    for (size_t i = 0; i < servers_n; ++i) settle(&servers[i]);
+
+    struct span* hours = NULL;
+    size_t hours_room = 0;
+    int64_t start = first_abend, number = local_day_number(start);
+    for (;;) {
+        /* The period from `start` (in local day `number`) to the midnight that starts the next
+         * unit, or to the end. */
+        struct local_day first = day_of_number(number);
+        int64_t key = 0, end = until, next_number = number + 1, y, m, d;
+        if (unit == unit_month) {
+            civil_of(number, &y, &m, &d);
+            key = y * 12 + m - 1;
+            next_number = days_of_civil(y + (m == 12), m % 12 + 1, 1);
+        } else if (unit == unit_day) {
+            key = number;
+        }
+        struct local_day end_day = first;
+        if (unit != unit_none) {
+            end = day_of_number(next_number).start - 1;
+            if (end < start) {
+                number = next_number;
+                continue;
+            }
+            if (unit == unit_month) end_day = day_of_number(next_number - 1);
+        }
+        if (end >= until) {
+            end = until;
+            end_day = day_of_number(local_day_number(until));
+        }
+        int64_t counted = 0;
+        size_t hours_n = 0;
+        if (business) {
+            hours_n = business_hours(number, start, end, &site, &hours, &hours_room);
+            for (size_t h = 0; h < hours_n; ++h) counted += hours[h].end - hours[h].start;
+        }
+        long since_offset = offset_in(&first, start), until_offset = offset_in(&end_day, end);
+        struct figures total = {0, 0, 0, 0, 0};
+        for (size_t i = 0; i < servers_n; ++i) {
+            struct server* s = &servers[i];
+            struct figures f = {0, 0, 0, 0, 0};
+            int64_t first_at = 0, last_at = 0;
+            for (; s->unit_at < s->units_n && (unit == unit_none || s->units[s->unit_at].key <= key);
+                 ++s->unit_at) {
+                const struct unit_count* u = &s->units[s->unit_at];
+                first_at = f.abends && first_at < u->first ? first_at : u->first;
+                last_at = f.abends && last_at > u->last ? last_at : u->last;
+                f.abends += u->abends;
+                f.downtime += u->downtime;
+            }
+            if (f.abends >= 2) f.gap_sum = last_at - first_at, f.gap_count = f.abends - 1;
+            f.in_period = outage_seconds(s, start, end + 1, business, hours, hours_n);
+            availability_row(s, &f, start, end, since_offset, until_offset,
+                             business ? &counted : NULL, business, 1);
+            total.abends += f.abends;
+            total.downtime += f.downtime;
+            total.in_period += f.in_period;
+            total.gap_sum += f.gap_sum;
+            total.gap_count += f.gap_count;
+        }
+        availability_row(NULL, &total, start, end, since_offset, until_offset,
+                         business ? &counted : NULL, business, servers_n);
+        if (end == until) break;
+        start = end + 1;
+        number = next_number;
+    }
+    free(hours);
+    flush_out();
+    return 0;
+}
+
 /* ---- the hostile history of the list tests ---- */
 
 static void put_i32(uint8_t* b, size_t at, int32_t v) {
@@ -783,9 +1351,11 @@ int main(int argc, char** argv) {
     if (argc >= 3 && !strcmp(argv[1], "walk")) return walk(argv + 2, argc - 2, 0);
     if (argc >= 3 && !strcmp(argv[1], "walk-blocks")) return walk(argv + 2, argc - 2, 1);
     if (argc == 3 && !strcmp(argv[1], "hostile")) return hostile(argv[2]);
+    if ((argc == 6 || argc == 7) && !strcmp(argv[1], "availability"))
+        return availability(argv[2], argv[3], argv[4], argv[5], argc == 7 ? argv[6] : NULL);
     fprintf(stderr,
             "usage: true_floor list|list-blocks|list-reverse FORMAT HISTORY | list-merge FORMAT "
             "HISTORY... | walk|walk-blocks HISTORY... | "
-            "hostile OUT\n");
+            "hostile OUT | availability csv HISTORY NOW_DATE none|day|month [SITE]\n");
     return 2;
 }
