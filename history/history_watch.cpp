@@ -16,6 +16,10 @@ namespace {
 // more, looks again as soon as no key is waiting: a key never waits for a long count.
 constexpr std::int64_t entries_per_look = 1000;
 constexpr std::int64_t period_ms = path_check_period.count();
+// After a look that events woke and that counted new entries, the events of this long are
+// gathered into one look: the first entry of a burst is told at once, the rest of it at most
+// ten times a second, however many writes it takes.
+constexpr std::int64_t gather_ms = 100;
 constexpr std::int64_t short_entry_wait_ms =
     std::chrono::duration_cast<std::chrono::milliseconds>(short_entry_wait).count();
 
@@ -79,8 +83,21 @@ bool HistoryWatch::look(std::int64_t now_ms) {
                      [this, &events](int, std::uint32_t mask, std::string_view name) {
                          if (event_concerns(mask, name, name_)) events = true;
                      });
+    if (events && now_ms < gather_until_ms_) {
+        // A burst of writes: its events are gathered into one look when the time is up.
+        gathering_ = true;
+        due_ms_ = std::min(due_ms_, gather_until_ms_);
+        return false;
+    }
     if (!events && now_ms < due_ms_) return false;
-    return check(now_ms);
+    events = events || gathering_;
+    gathering_ = false;
+    const std::int64_t before = counted_;
+    const bool news = check(now_ms);
+    // The writer that woke this look may be appending many entries: the events of the next
+    // moment wait for one look instead of each opening the file.
+    if (events && counted_ != before) gather_until_ms_ = now_ms + gather_ms;
+    return news;
 }
 
 bool HistoryWatch::settle_fragment(HistoryReader& reader) {
@@ -171,6 +188,9 @@ bool HistoryWatch::check(std::int64_t now_ms) {
 int HistoryWatch::read_new(std::int64_t now_ms, const Take& take, const Whole& whole,
                            HistoryReader* replaced) {
     due_ms_ = now_ms + period_ms;
+    // What the user has read is news no longer: the next event is looked at at once.
+    gather_until_ms_ = 0;
+    gathering_ = false;
     if (changed_) return 0;
     if (counted_ == 0 && !fragment_whole_ && !reopen_) {
         // Nothing counted and nothing written since the last look: nothing to open the file for.

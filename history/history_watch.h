@@ -39,7 +39,9 @@ class HistoryWatch {
     int fd() const { return inotify_.valid() ? inotify_.get() : -1; }
     std::int64_t due_ms() const { return due_ms_; }
     // Between keys: looks at the file when events came or its second is up; true when what
-    // the list is to say (new_entries(), changed()) changed.
+    // the list is to say (new_entries(), changed()) changed. All the events waiting make one
+    // look, and after a look they woke that counted new entries, those of the next 100 ms wait
+    // for one look at its end (a writer appending many entries opens the file that often).
     bool look(std::int64_t now_ms);
     // Looks at the file now, whatever is due.
     bool check(std::int64_t now_ms);
@@ -85,6 +87,9 @@ class HistoryWatch {
     bool reopen_ = false;
     platform::Fd inotify_;
     std::int64_t due_ms_ = 0;
+    // Events until then wait for one look (a writer appending many entries), and some did.
+    std::int64_t gather_until_ms_ = 0;
+    bool gathering_ = false;
     // The file as the last look found it.
     FileIdentity identity_;
     std::uint64_t size_ = 0;

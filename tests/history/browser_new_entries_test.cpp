@@ -3,9 +3,11 @@
 // reads them, and a file replaced or cut short under the list is read again from the start.
 // The key loop's waits without a key are the scripted backend's key_none steps; the watch is
 // looked at by inotify, or (VIGILOR_FOLLOW_POLL) by the second passing on the backend's clock.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/inotify.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -511,6 +513,49 @@ TEST(HistoryWatchEvents, OnlyEventsAboutTheHistorysNameWakeALook) {
     EXPECT_TRUE(watch.look(1010));
     EXPECT_EQ(watch.new_entries(), 2);
     EXPECT_FALSE(watch.changed());
+}
+
+TEST(HistoryWatchEvents, ABurstOfAppendsOpensTheFileAFewTimesNotOncePerEntry) {
+    ::unsetenv("VIGILOR_FOLLOW_POLL");
+    vigilor::testing::TempDir dir;
+    const auto file = dir / "ABEND.HST";
+    HistoryBytes().entry(make_record("Page Fault")).write(file);
+    HistoryWatch watch(file, listed_from_walk(file), 0);
+    if (watch.fd() < 0) GTEST_SKIP() << "no inotify here";
+    OpensOf opens(dir.path(), "ABEND.HST");
+    ASSERT_TRUE(opens.valid());
+    watch.look(0);
+    HistoryBytes entry;
+    entry.entry(make_record("Stack Exception"));
+    // The server module's way: one write of each entry through its open file.
+    const platform::Fd out(::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+    ASSERT_TRUE(out.valid());
+    const auto append = [&] {
+        ASSERT_EQ(::write(out.get(), entry.bytes.data(), entry.bytes.size()),
+                  static_cast<ssize_t>(entry.bytes.size()));
+    };
+    opens.take();
+    // The first entry of a burst is told at once.
+    append();
+    EXPECT_TRUE(watch.look(1));
+    EXPECT_EQ(watch.new_entries(), 1);
+    EXPECT_EQ(opens.take(), 1);
+    // 999 more, a millisecond apart, each followed by the wait's look: a few opens, not 999.
+    std::int64_t now = 1;
+    for (int i = 0; i < 999; ++i) {
+        append();
+        watch.look(++now);
+    }
+    EXPECT_LE(opens.take(), 12);
+    // The look that ends the last gathering counts them all.
+    watch.look(now + 1000);
+    EXPECT_EQ(watch.new_entries(), 1000);
+    EXPECT_FALSE(watch.changed());
+    // Read, the next entry is told at once again.
+    watch.read_new(now + 1000, [](const RecordBytes&, const EntryRow&) {});
+    append();
+    EXPECT_TRUE(watch.look(now + 1001));
+    EXPECT_EQ(watch.new_entries(), 1);
 }
 
 TEST(BrowserNewEntriesPoll, TheFileIsLookedAtOnceASecond) {
