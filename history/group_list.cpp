@@ -17,11 +17,26 @@ constexpr int result_next_order = 256;
 constexpr int result_report = 512;
 constexpr std::size_t group_row_width = 72;
 
+// Their words on the list's key-help line, beside the kit's F1-Help and ESC-Exit; F3-Report
+// stands where the history list's line has it.
+constexpr unsigned on_groups_line = ui::on_line(ui::KeyHelp::groups);
 inline constexpr std::array<ui::PickKey, 4> group_keys = {{
-    {ui::key_enter, ui::PickAction::give_result, ui::result_enter, "Enter"},
+    {ui::key_enter,
+     ui::PickAction::give_result,
+     ui::result_enter,
+     "Enter",
+     {"ENTER-Show", 15, on_groups_line}},
     {ui::key_escape, ui::PickAction::give_result, ui::result_escape, "Esc"},
-    {ui::key_f6, ui::PickAction::give_result, result_next_order, "F6"},
-    {ui::key_f3, ui::PickAction::give_result, result_report, "F3"},
+    {ui::key_f6,
+     ui::PickAction::give_result,
+     result_next_order,
+     "F6",
+     {"F6-Order", 40, on_groups_line}},
+    {ui::key_f3,
+     ui::PickAction::give_result,
+     result_report,
+     "F3",
+     {"F3-Report", 28, on_groups_line}},
 }};
 
 void fill_rows(ui::List& list, const std::vector<EntryGroup>& groups, const EntryTexts& texts,
@@ -60,8 +75,10 @@ GroupChoice run_group_list(ui::Kit& kit, const EntryTexts& texts,
     std::string total;
     if (pricing)
         total = pricing->money_text(price_groups(groups, texts, signatures, shown, *pricing));
-    ui::ScreenScope scope(
-        kit, {.help = help_topic::groups, .fresh_list = true, .key_help = ui::KeyHelp::plain});
+    ui::ScreenScope scope(kit, {.help = help_topic::groups,
+                                .fresh_list = true,
+                                .key_help = ui::KeyHelp::groups,
+                                .key_help_keys = group_keys});
     ui::List& list = kit.list();
     list.set_order(ui::List::Order::insertion);
     fill_rows(list, groups, texts, pricing);

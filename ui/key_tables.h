@@ -6,6 +6,7 @@
 
 #include <array>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "ui/key_help.h"
@@ -104,6 +105,11 @@ inline constexpr std::array<PickKey, 16> pick_list_keys = {{
 }};
 // The results that act on the highlighted entry: an empty list gives none of them.
 constexpr int results_on_entry = result_delete | result_enter | result_f3;
+
+// The key-help line of `variant`: the words of the kit's and the pick list's rows shown on it,
+// then those of a screen's own keys (PickListSpec::screen_keys) shown on it, each at its column,
+// blanks between; the line is as long as its last word reaches.
+std::string key_help_text(KeyHelp variant, std::span<const PickKey> screen_keys = {});
 
 // A form's navigation between fields: the link each key follows, and whether it also ends the
 // edit of a line (text, number, time) or of a list box, where the other keys move inside.

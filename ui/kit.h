@@ -115,9 +115,11 @@ class Kit {
     // The rectangle of a window of the given outer size under the placement convention.
     Rect place(int centre_row, int centre_col, int rows, int cols) const;
 
-    // The key-help line over the bottom row, and the variant it shows (plain before any).
-    void show_key_help(KeyHelp variant);
+    // The key-help line over the bottom row, and the variant it shows (plain before any), with
+    // the words of the screen's own keys that show on it.
+    void show_key_help(KeyHelp variant, std::span<const PickKey> screen_keys = {});
     KeyHelp key_help() const { return key_help_; }
+    std::span<const PickKey> key_help_keys() const { return key_help_keys_; }
 
     // Busy notice: shown until the next window opens or hide_busy().
     void show_busy();
@@ -171,6 +173,7 @@ class Kit {
     Screen screen_;
     ColourSet colour_set_ = ColourSet::standard;
     KeyHelp key_help_ = KeyHelp::plain;
+    std::span<const PickKey> key_help_keys_;
     std::vector<RoleColours> colour_sets_;
     std::vector<int> help_stack_;
     std::unique_ptr<HelpFile> help_;

@@ -23,12 +23,13 @@ ScreenScope::ScreenScope(Kit& kit, const ScreenSetup& setup) : kit_(kit) {
     }
     if (setup.key_help) {
         key_help_before_ = kit_.key_help();
-        kit_.show_key_help(*setup.key_help);
+        key_help_keys_before_ = kit_.key_help_keys();
+        kit_.show_key_help(*setup.key_help, setup.key_help_keys);
     }
 }
 
 ScreenScope::~ScreenScope() {
-    if (key_help_before_) kit_.show_key_help(*key_help_before_);
+    if (key_help_before_) kit_.show_key_help(*key_help_before_, key_help_keys_before_);
     if (colour_set_before_) kit_.select_colour_set(*colour_set_before_);
     if (own_list_) std::swap(kit_.list(), *own_list_);
     if (list_) kit_.pop_list();

@@ -14,7 +14,8 @@ struct ScreenSetup {
     bool fresh_list = false;               // a new, empty current list; the one before comes back
     List* own_list = nullptr;              // or a list the screen keeps, current while it is open
     std::optional<KeyHelp> key_help = {};  // drawn now; the line before is drawn again after
-    std::optional<ColourSet> colour_set = {};  // current colour set
+    std::span<const PickKey> key_help_keys = {};  // the screen's own keys with words on it
+    std::optional<ColourSet> colour_set = {};     // current colour set
 };
 
 class ScreenScope {
@@ -35,6 +36,7 @@ class ScreenScope {
     bool list_ = false;
     List* own_list_ = nullptr;
     std::optional<KeyHelp> key_help_before_;
+    std::span<const PickKey> key_help_keys_before_;
     std::optional<ColourSet> colour_set_before_;
 };
 

@@ -459,6 +459,12 @@ TEST_F(BrowserKeys, F9GroupsTheShownEntriesAndEnterShowsOneGroup) {
 
     backend.keys({k::key_enter, k::key_down, k::key_down, k::key_down, k::key_f5, k::key_f9});
     expect_status("3 groups, 6 entries");
+    // The key-help line names the group list's own keys, and the history list's comes back.
+    const auto expect_key_help = [this](const std::string& line) {
+        backend.check([line](const ui::Screen& s) { EXPECT_EQ(s.row_text(24), line); });
+    };
+    expect_key_help(
+        "  F1-Help        ENTER-Show   F3-Report   F6-Order                  ESC-Exit    ");
     // Most entries first, each with its last day, its servers and its latest reason.
     backend.check([](const ui::Screen& s) {
         const int page = row_of(s, "    3  01/13/96    3  PAGE FAULT at 0x0012ab40");
@@ -478,6 +484,8 @@ TEST_F(BrowserKeys, F9GroupsTheShownEntriesAndEnterShowsOneGroup) {
     expect_status("3 groups, 6 entries");
     backend.key(k::key_enter);
     expect_status("3 of 6 entries, 1 marked (1 hidden), group " + page_fault);
+    expect_key_help(
+        "  F1-Help                     F3-Report   F5-Mark                   ESC-Exit    ");
     expect_rows(
         {"Page Fault at 0x0012AB40", "Page Fault at 0x00409C10", "PAGE FAULT at 0x0012ab40"});
     // Marks within the group; F3 reports them and the hidden one, in file order.
