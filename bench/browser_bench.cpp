@@ -134,14 +134,14 @@ void BM_find_nothing_in_the_times(benchmark::State& state) {
 }
 
 // Type-ahead of a letter no row starts with, as the pick list looks for it: every shown row's
-// text made and its start compared.
+// head made, as far as the typed text reaches, and its start compared.
 void BM_type_ahead_nothing(benchmark::State& state) {
     Listed& l = built();
     std::string made;
     for (auto _ : state) {
         int found = -1;
         for (int i = 0; i < l.rows.count() && found < 0; ++i)
-            if (platform::starts_with_ignoring_ascii_case(l.rows.text(i, made), "x")) found = i;
+            if (platform::starts_with_ignoring_ascii_case(l.rows.text(i, made, 1), "x")) found = i;
         benchmark::DoNotOptimize(found);
     }
 }

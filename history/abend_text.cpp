@@ -183,19 +183,39 @@ std::string format_row_text(std::int32_t abend_time, std::string_view abend_reas
     return row;
 }
 
-void RowDays::append_row(std::string& out, std::int32_t abend_time, std::string_view abend_reason) {
+std::tm RowDays::day_of(std::int32_t abend_time) {
     const std::tm tm = days_.at(abend_time);
     const std::array<int, 4> day = {tm.tm_wday, tm.tm_mon, tm.tm_mday, tm.tm_year};
     if (day != day_ || date_size_ == 0) {
         day_ = day;
         date_size_ = static_cast<std::size_t>(put_date(date_.data(), tm) - date_.data());
     }
+    return tm;
+}
+
+// date_ is always the day of the last time given to days_, so a time of that day has it.
+std::string_view RowDays::date(std::int32_t abend_time) {
+    if (date_size_ == 0 || !days_.in_last_day(abend_time)) day_of(abend_time);
+    return {date_.data(), date_size_};
+}
+
+void RowDays::append_row(std::string& out, std::int32_t abend_time, std::string_view abend_reason,
+                         std::size_t head) {
+    if (head < date_size_ && days_.in_last_day(abend_time)) {
+        out.append(date_.data(), head);
+        return;
+    }
+    const std::tm tm = day_of(abend_time);
+    if (head < date_size_) {
+        out.append(date_.data(), head);
+        return;
+    }
     append_row_text(out, tm, abend_reason, std::string_view(date_.data(), date_size_));
 }
 
 void append_row_text(std::string& out, std::int32_t abend_time, std::string_view abend_reason,
-                     RowDays& days) {
-    days.append_row(out, abend_time, abend_reason);
+                     RowDays& days, std::size_t head) {
+    days.append_row(out, abend_time, abend_reason, head);
 }
 
 std::string format_row_text(const RecordBytes& record) {

@@ -23,9 +23,17 @@ std::string format_row_text(std::int32_t abend_time, std::string_view abend_reas
 // last row made, which the rows of that day write as it stands.
 class RowDays {
   public:
-    void append_row(std::string& out, std::int32_t abend_time, std::string_view abend_reason);
+    // The row of the time and reason; of no more than its first `head` bytes when they lie in
+    // the date (the rest is then not made).
+    void append_row(std::string& out, std::int32_t abend_time, std::string_view abend_reason,
+                    std::size_t head = std::string_view::npos);
+    // The date text a row of that time starts with ("Wed Mar 02, 1994  "), made afresh only for
+    // a time outside the day of the last row or date made.
+    std::string_view date(std::int32_t abend_time);
 
   private:
+    // The local time of `abend_time`, date_ made its day's.
+    std::tm day_of(std::int32_t abend_time);
     platform::LocalDays days_;
     std::array<int, 4> day_{};  // weekday, month, day and year of date_
     std::array<char, 32> date_{};
@@ -35,7 +43,7 @@ class RowDays {
 // The same row appended to `out`, the local time taken from the day cache `days` and its digits
 // and names written by hand: what a list makes each time it draws or searches a row.
 void append_row_text(std::string& out, std::int32_t abend_time, std::string_view abend_reason,
-                     RowDays& days);
+                     RowDays& days, std::size_t head = std::string_view::npos);
 // Whether a text (folded as platform::FoldedNeedle folds it) could stand in some row at a place
 // that starts before the reason, in the time or the bar: false when at no such column can the
 // bytes of any time's row be the text's. A search of many rows whose reasons it reads apart makes

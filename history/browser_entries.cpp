@@ -1,9 +1,11 @@
 #include "history/browser_entries.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <numeric>
 #include <tuple>
+#include <utility>
 
 #include "history/abend_text.h"
 
@@ -36,11 +38,27 @@ class EntrySearch {
         if (texts_.search_parts(i).hold(needle_)) return true;
         if (!rows_.makes_texts()) return needle_.found_in(rows_.stored_text(i, made_));
         if (starts_ == 0) return false;
+        if (starts_ == ~std::uint64_t{0}) {
+            made_.clear();
+            texts_.append_row_text(i, made_, needle_.size() - 1);
+            return needle_.found_in(made_);
+        }
+        // Where the needle would stand in the date alone, the date of the row's day tells
+        // (made once a day); the row is made only for the columns past it.
+        const std::string_view date = texts_.row_date(i);
+        std::uint64_t past_date = 0;
+        for (std::uint64_t left = starts_; left != 0; left &= left - 1) {
+            const auto column = static_cast<std::size_t>(std::countr_zero(left));
+            if (column + needle_.size() > date.size())
+                past_date |= left & (0 - left);
+            else if (stands_at(date, column))
+                return true;
+        }
+        if (past_date == 0) return false;
         made_.clear();
         texts_.append_row_text(i, made_, needle_.size() - 1);
-        if (starts_ == ~std::uint64_t{0}) return needle_.found_in(made_);
-        for (std::uint64_t left = starts_; left != 0; left &= left - 1)
-            if (stands_at(static_cast<std::size_t>(std::countr_zero(left)))) return true;
+        for (std::uint64_t left = past_date; left != 0; left &= left - 1)
+            if (stands_at(made_, static_cast<std::size_t>(std::countr_zero(left)))) return true;
         return false;
     }
 
@@ -48,12 +66,12 @@ class EntrySearch {
     const EntryTexts& texts_;
     const ui::List& rows_;
     const platform::FoldedNeedle& needle_;
-    // Whether the needle stands in the made row at `column`.
-    bool stands_at(std::size_t column) const {
+    // Whether the needle stands in `text` (a made row or its start) at `column`.
+    bool stands_at(std::string_view text, std::size_t column) const {
         const std::string_view folded = needle_.folded();
-        if (column + folded.size() > made_.size()) return false;
+        if (column + folded.size() > text.size()) return false;
         for (std::size_t k = 0; k < folded.size(); ++k)
-            if (platform::fold_cp437(static_cast<std::uint8_t>(made_[column + k])) !=
+            if (platform::fold_cp437(static_cast<std::uint8_t>(text[column + k])) !=
                 static_cast<std::uint8_t>(folded[k]))
                 return false;
         return true;
@@ -66,6 +84,44 @@ class EntrySearch {
 // Texts come from fixed fields of at most 80 bytes; a longer one is cut to what a byte counts.
 std::string_view at_most_255(std::string_view text) {
     return text.substr(0, std::min<std::size_t>(text.size(), 255));
+}
+
+// Orders the stored positions newest first, those of equal times in the order they come: a
+// radix sort of the times (from the lowest digit up, each pass stable), of keys that grow as the
+// time falls, so that the latest comes first; a digit every key shares costs no pass.
+void order_newest_first(const EntryTexts& texts, std::vector<int>& shown) {
+    struct Keyed {
+        std::uint32_t key;
+        int stored;
+    };
+    constexpr int digit_bits = 11;
+    constexpr int passes = (32 + digit_bits - 1) / digit_bits;
+    constexpr std::size_t buckets = std::size_t{1} << digit_bits;
+    const auto key_of = [&texts](int stored) {
+        const auto time =
+            static_cast<std::uint32_t>(texts.abend_time(static_cast<std::size_t>(stored)));
+        return ~(time ^ 0x80000000u);  // the signed order as unsigned, turned round
+    };
+    if (shown.size() < 2) return;
+    std::vector<Keyed> keyed(shown.size()), spare(shown.size());
+    std::vector<std::array<std::size_t, buckets>> counts(passes);
+    for (auto& c : counts) c.fill(0);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        keyed[i] = Keyed{key_of(shown[i]), shown[i]};
+        for (int p = 0; p < passes; ++p)
+            ++counts[static_cast<std::size_t>(p)]
+                    [(keyed[i].key >> (p * digit_bits)) & (buckets - 1)];
+    }
+    for (int p = 0; p < passes; ++p) {
+        auto& count = counts[static_cast<std::size_t>(p)];
+        const int shift = p * digit_bits;
+        if (count[(keyed[0].key >> shift) & (buckets - 1)] == keyed.size()) continue;
+        std::size_t at = 0;
+        for (auto& c : count) at += std::exchange(c, at);
+        for (const Keyed& k : keyed) spare[count[(k.key >> shift) & (buckets - 1)]++] = k;
+        keyed.swap(spare);
+    }
+    for (std::size_t i = 0; i < shown.size(); ++i) shown[i] = keyed[i].stored;
 }
 
 }  // namespace
@@ -132,10 +188,14 @@ void EntryTexts::append_row_text(std::size_t i, std::string& out, std::size_t re
     history::append_row_text(out, abend_time(i), abend_reason(i).substr(0, reason_bytes), days_);
 }
 
+void EntryTexts::append_row_head(std::size_t i, std::string& out, std::size_t head) const {
+    days_.append_row(out, abend_time(i), abend_reason(i).substr(0, head), head);
+}
+
 void show_rows_of(ui::List& rows, const EntryTexts& texts) {
     rows.set_row_text(
-        [&texts](std::size_t i, std::string& out) {
-            if (i < texts.size()) texts.append_row_text(i, out);
+        [&texts](std::size_t i, std::string& out, std::size_t head) {
+            if (i < texts.size()) texts.append_row_head(i, out, head);
         },
         static_cast<int>(row_text_limit));
 }
@@ -167,11 +227,7 @@ std::vector<int> shown_entries(const EntryTexts& texts, const ui::List& rows,
         if (!needle.empty() && !search.holds(i)) continue;
         shown.push_back(static_cast<int>(i));
     }
-    if (newest_first)
-        std::stable_sort(shown.begin(), shown.end(), [&texts](int a, int b) {
-            return texts.abend_time(static_cast<std::size_t>(a)) >
-                   texts.abend_time(static_cast<std::size_t>(b));
-        });
+    if (newest_first) order_newest_first(texts, shown);
     return shown;
 }
 

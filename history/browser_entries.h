@@ -51,6 +51,10 @@ class EntryTexts {
     // first row was made in.
     void append_row_text(std::size_t i, std::string& out,
                          std::size_t reason_bytes = std::string_view::npos) const;
+    // The same row's first `head` bytes, or more of it (ui::List::RowText).
+    void append_row_head(std::size_t i, std::string& out, std::size_t head) const;
+    // The date text the entry's row starts with (RowDays::date).
+    std::string_view row_date(std::size_t i) const { return days_.date(abend_time(i)); }
     // Heap bytes held (the bench's memory figure).
     std::size_t bytes_held() const;
 

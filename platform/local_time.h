@@ -24,6 +24,11 @@ class LocalDays {
     // The broken-down local time of `calendar_time`, as local_tm gives it (tm_wday, tm_yday,
     // tm_isdst, tm_gmtoff and tm_zone included).
     std::tm at(std::int64_t calendar_time);
+    // Whether `calendar_time` falls in the local day of the last time asked for (at() then
+    // gives it from that day, its zone unchanged all day).
+    bool in_last_day(std::int64_t calendar_time) const {
+        return valid_ && calendar_time >= start_ && calendar_time < end_;
+    }
 
   private:
     std::int64_t start_ = 0, end_ = 0;  // the cached local day, [start_, end_)

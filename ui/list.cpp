@@ -55,11 +55,12 @@ void List::set_row_text(RowText make, int widest) {
     if (row_text_) order_ = Order::insertion;
 }
 
-std::string_view List::stored_text(std::size_t stored, std::string& buffer) const {
+std::string_view List::stored_text(std::size_t stored, std::string& buffer,
+                                   std::size_t head) const {
     if (stored >= entries_.size()) return {};
     if (!row_text_) return entries_[stored].text;
     buffer.clear();
-    row_text_(stored, buffer);
+    row_text_(stored, buffer, head);
     return buffer;
 }
 

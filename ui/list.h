@@ -58,15 +58,18 @@ class List {
     void reserve(std::size_t n) { entries_.reserve(n); }
 
     // Rows whose texts are made when asked for: `make` writes the text of the entry at a stored
-    // position into `out` (empty when it is called); `widest` is the most columns it writes.
-    // A list of such rows sorts only in insertion order.
-    using RowText = std::function<void(std::size_t stored, std::string& out)>;
+    // position into `out` (empty when it is called), at least its first `head` bytes (a caller
+    // that compares only the start of a row asks for no more; the maker may write all of it);
+    // `widest` is the most columns it writes. A list of such rows sorts only in insertion order.
+    using RowText = std::function<void(std::size_t stored, std::string& out, std::size_t head)>;
     void set_row_text(RowText make, int widest);
     // The text of the entry at a stored position or a shown one: the entry's own, or made into
-    // `buffer`.
-    std::string_view stored_text(std::size_t stored, std::string& buffer) const;
-    std::string_view text(int i, std::string& buffer) const {
-        return stored_text(static_cast<std::size_t>(stored_index(i)), buffer);
+    // `buffer`, of a made row perhaps only its first `head` bytes.
+    std::string_view stored_text(std::size_t stored, std::string& buffer,
+                                 std::size_t head = std::string_view::npos) const;
+    std::string_view text(int i, std::string& buffer,
+                          std::size_t head = std::string_view::npos) const {
+        return stored_text(static_cast<std::size_t>(stored_index(i)), buffer, head);
     }
     // The longest row text's length.
     int widest_row() const;

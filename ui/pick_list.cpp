@@ -32,10 +32,12 @@ Geometry layout(const Kit& kit, const PickListSpec& spec, const List& list) {
     return Geometry{kit.place(spec.centre_row, spec.centre_col, rows + 4, width + 6), rows, width};
 }
 
+// A made row is made only as far as the typed text reaches.
 int find_prefix(const List& list, const std::string& prefix) {
     std::string made;
     for (int i = 0; i < list.count(); ++i)
-        if (platform::starts_with_ignoring_ascii_case(list.text(i, made), prefix)) return i;
+        if (platform::starts_with_ignoring_ascii_case(list.text(i, made, prefix.size()), prefix))
+            return i;
     return -1;
 }
 

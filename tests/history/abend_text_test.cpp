@@ -78,6 +78,19 @@ TEST(RowText, MadeByHandAsStrftimeMakesIt) {
                 if (format_row_text(time, reason) != want.substr(1) && ++wrong < 5)
                     ADD_FAILURE() << zone << " " << t << " one-off";
             }
+            // A row's start alone, and its date, from the same cache: what the list's type-ahead
+            // and find make.
+            const std::string row = format_row_text(time, long_reason);
+            for (const std::size_t head : {std::size_t{1}, std::size_t{17}, std::size_t{20}}) {
+                std::string start;
+                append_row_text(start, time, long_reason, days, head);
+                if ((start.size() < head || row.compare(0, start.size(), start) != 0) &&
+                    ++wrong < 5)
+                    ADD_FAILURE() << zone << " " << t << " head " << head << ": " << start;
+            }
+            const std::string_view date = days.date(time);
+            if ((date.size() != 18 || row.compare(0, date.size(), date) != 0) && ++wrong < 5)
+                ADD_FAILURE() << zone << " " << t << " date " << date;
         }
         EXPECT_EQ(wrong, 0u) << zone;
     }

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <set>
 
 #include "history/abend_text.h"
@@ -92,15 +94,33 @@ TEST(BrowserEntries, MadeRowsAreSearchedAsKeptOnes) {
         {"FS3", "General Protection", 828280800},
         {"FS4", "", -1},
         {"FS5", "Page Fault", 2147483647},
+        {"FS6", "Page Fault", 852073199},  // Tue Dec 31 1996 23:59:59 CET, the next a second on
+        {"FS7", "Page Fault", 852073200},
     };
     for (const auto& e : entries) {
         texts.add(e.time, e.server, e.reason);
         made.append({});
         kept.append(format_row_text(e.time, e.reason));
     }
-    const char* needles[] = {
-        "eng_fs2", "limit", "sun mar 31", "03:00:00 am", "pm \xB3 gen",  "\xB3 page", "2038",
-        "1969",    "2039",  "zebra",      " \xB3 ",      "am \xB3 \xB3", "m \xB3 c",  "fs"};
+    const char* needles[] = {"eng_fs2",
+                             "limit",
+                             "sun mar 31",
+                             "03:00:00 am",
+                             "pm \xB3 gen",
+                             "\xB3 page",
+                             "2038",
+                             "1969",
+                             "2039",
+                             "zebra",
+                             " \xB3 ",
+                             "am \xB3 \xB3",
+                             "m \xB3 c",
+                             "fs",
+                             "1997",
+                             "dec 31",
+                             "wed jan 01",
+                             "1996  11:59:59 pm",
+                             "97  12:00:00 am \xB3 p"};
     for (const char* text : needles) {
         EntryFilter filter;
         filter.text = text;
@@ -118,11 +138,55 @@ TEST(BrowserEntries, MadeRowsAreSearchedAsKeptOnes) {
     // Some of the needles reach nothing and some every entry: the table tells both apart.
     EntryFilter every;
     every.text = " \xB3 ";
-    EXPECT_EQ(shown_entries(texts, made, every, false).size(), 5u);
+    EXPECT_EQ(shown_entries(texts, made, every, false).size(), 7u);
     every.text = "sun mar 31";
     EXPECT_EQ(shown_entries(texts, made, every, false), (std::vector<int>{0, 1, 2}));
+    // Two rows a second apart on two days: each has its own day's date.
+    every.text = "1997";
+    EXPECT_EQ(shown_entries(texts, made, every, false), (std::vector<int>{6}));
     ::setenv("TZ", "UTC", 1);
     ::tzset();
+}
+
+// Newest first: the latest time first and entries of equal times in file order, over the whole
+// range of times, through a filter, and over many times in no order with many equal ones.
+TEST(BrowserEntries, NewestFirstKeepsFileOrderAmongEqualTimes) {
+    constexpr std::int32_t lowest = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t highest = std::numeric_limits<std::int32_t>::max();
+    std::mt19937 random(7);
+    std::vector<std::int32_t> many(5000);
+    for (auto& t : many) t = static_cast<std::int32_t>(random() % 700) * 65537 - 20000000;
+    const struct {
+        const char* name;
+        std::vector<std::int32_t> times;
+    } cases[] = {
+        {"none", {}},
+        {"one", {5}},
+        {"extremes", {0, highest, -1, lowest, 1, highest, lowest, -1}},
+        {"only the low bits differ", {0x12340001, 0x12340003, 0x12340002, 0x12340003}},
+        {"only the high bits differ", {0x10000000, 0x70000000, -0x10000000, 0x10000000}},
+        {"all equal", {9, 9, 9, 9}},
+        {"in no order", many},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EntryTexts texts;
+        ui::List rows;
+        rows.set_order(ui::List::Order::insertion);
+        for (std::size_t i = 0; i < c.times.size(); ++i) {
+            texts.add(c.times[i], i % 3 == 0 ? "ACCT_FS1" : "ENG_FS2", "Page Fault");
+            rows.append({});
+        }
+        for (const char* server : {"", "acct"}) {
+            EntryFilter filter;
+            filter.server = server;
+            std::vector<int> want = shown_entries(texts, rows, filter, false);
+            std::stable_sort(want.begin(), want.end(), [&c](int a, int b) {
+                return c.times[static_cast<std::size_t>(a)] > c.times[static_cast<std::size_t>(b)];
+            });
+            EXPECT_EQ(shown_entries(texts, rows, filter, true), want) << server;
+        }
+    }
 }
 
 // A cost stands right-aligned in its 12 columns before the reason; one wider would read as

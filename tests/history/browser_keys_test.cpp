@@ -168,6 +168,9 @@ TEST_F(BrowserKeys, ALongListKeepsEveryRowInPlace) {
 // order or newest first, through a filter.
 TEST_F(BrowserKeys, TypedTextSelectsTheFirstRowStartingWithIt) {
     write_six();
+    const auto typed = [](std::string_view text) {
+        return std::vector<int>(text.begin(), text.end());
+    };
     const struct {
         std::vector<int> keys;
         std::int64_t highlighted;
@@ -175,10 +178,12 @@ TEST_F(BrowserKeys, TypedTextSelectsTheFirstRowStartingWithIt) {
         {{'w'}, 1},
         {{'T', 'h'}, 2},
         {{'s', 'a', 't'}, 5},
-        {{k::key_down, 'x'}, 1},          // no row starts so: the highlight stays
-        {{'t', 'u', 'e', ' ', 'j'}, 0},   // a space of the row
-        {{k::key_f6, 'w'}, 1},            // newest first: Wed 10 of entry 1 before entry 3
-        {{k::key_f6, 'w', 'e', 'd'}, 1},  // and it stays there as the text grows
+        {{k::key_down, 'x'}, 1},               // no row starts so: the highlight stays
+        {{'t', 'u', 'e', ' ', 'j'}, 0},        // a space of the row
+        {{k::key_f6, 'w'}, 1},                 // newest first: Wed 10 of entry 1 before entry 3
+        {{k::key_f6, 'w', 'e', 'd'}, 1},       // and it stays there as the text grows
+        {typed("fri jan 12, 1996  02:3"), 4},  // past the date into the time
+        {typed("thu jan 11, 1996  02:32:07 pm "), 2},  // the whole time and past it
     };
     for (const auto& c : cases) {
         browse(c.keys);

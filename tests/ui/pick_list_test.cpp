@@ -36,11 +36,16 @@ struct MoveCase {
 
 class PickListMoves : public KitTest, public ::testing::WithParamInterface<MoveCase> {};
 
-// Fills the current list with rows whose texts it makes when they are asked for.
+// Fills the current list with rows whose texts it makes when they are asked for, no more of
+// each than the head asked for: a row drawn from less than its whole text shows cut.
 void fill_made(List& list, std::initializer_list<const char*> texts) {
     const std::vector<std::string> kept(texts.begin(), texts.end());
     for (std::size_t i = 0; i < kept.size(); ++i) list.append({});
-    list.set_row_text([kept](std::size_t i, std::string& out) { out += kept.at(i); }, 40);
+    list.set_row_text(
+        [kept](std::size_t i, std::string& out, std::size_t head) {
+            out += std::string_view(kept.at(i)).substr(0, head);
+        },
+        40);
 }
 
 // Each case with the texts kept in the entries and with the texts made when asked for.
@@ -139,7 +144,7 @@ TEST_F(KitTest, MadeRowsAreMadeForTheRowsShown) {
     int made = 0;
     for (int i = 0; i < 1000; ++i) list.append({});
     list.set_row_text(
-        [&made](std::size_t i, std::string& out) {
+        [&made](std::size_t i, std::string& out, std::size_t) {
             ++made;
             out += "row " + std::to_string(i);
         },
