@@ -41,7 +41,68 @@ std::int64_t next_unit_start(std::int64_t start, PeriodUnit unit) {
     return next && *next > start ? *next : start + 86400;
 }
 
+bool is_midnight(const std::tm& tm) {
+    return tm.tm_hour == 0 && tm.tm_min == 0 && tm.tm_sec == 0;
+}
+
 }  // namespace
+
+const LocalDayStarts::Day& LocalDayStarts::day_at(std::int64_t start) {
+    for (std::size_t i = 0; i < count_; ++i)
+        if (days_[i].start == start) return days_[i];
+    Day& d = days_[next_];
+    next_ = (next_ + 1) % days_.size();
+    count_ = std::min(count_ + 1, days_.size());
+    d.start = start;
+    const auto at = static_cast<std::time_t>(start), end = static_cast<std::time_t>(start + 86399);
+    std::tm last{};
+    const bool known = localtime_r(&at, &d.first) != nullptr;
+    if (!known) d.first = std::tm{};
+    d.regular = known && localtime_r(&end, &last) && is_midnight(d.first) &&
+                d.first.tm_gmtoff == last.tm_gmtoff && d.first.tm_isdst == last.tm_isdst;
+    if (d.regular) last_regular_ = start;
+    return d;
+}
+
+bool LocalDayStarts::even(std::int64_t start) {
+    const auto offset = day_at(start).first.tm_gmtoff;
+    for (std::int64_t other : {start - 86400, start + 86400}) {
+        const Day& d = day_at(other);
+        if (!d.regular || d.first.tm_gmtoff != offset) return false;
+    }
+    return day_at(start).regular;
+}
+
+std::int64_t LocalDayStarts::start_of(std::int64_t t) {
+    // The day of the last regular day's offset that holds `t`: in a walk in time order the same
+    // day or the next one.
+    if (last_regular_) {
+        const std::int64_t from = *last_regular_;
+        const std::int64_t days = (t >= from ? t - from : t - from - 86399) / 86400;
+        const std::int64_t start = from + days * 86400;
+        if (even(start)) return start;
+    }
+    const std::int64_t start = unit_start(t, PeriodUnit::day);
+    day_at(start);
+    return start;
+}
+
+std::int64_t LocalDayStarts::next_after(std::int64_t start) {
+    if (even(start)) return start + 86400;
+    const std::int64_t next = next_unit_start(start, PeriodUnit::day);
+    day_at(next);
+    return next;
+}
+
+std::optional<std::int64_t> LocalDayStarts::hour_of(std::int64_t start, int hour) {
+    if (even(start)) return start + std::int64_t{hour} * 3600;
+    const std::tm& tm = date_of(start);
+    return local_time(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, hour, 0, 0);
+}
+
+const std::tm& LocalDayStarts::date_of(std::int64_t start) {
+    return day_at(start).first;
+}
 
 std::optional<PeriodUnit> period_unit_of(std::string_view name) {
     if (name == "month") return PeriodUnit::month;
@@ -54,7 +115,9 @@ PeriodCutter::PeriodCutter(const Period& whole, std::optional<PeriodUnit> unit)
     : whole_(whole),
       unit_(unit),
       start_(whole.since),
-      cut_(unit ? unit_start(whole.since, *unit) : whole.since),
+      cut_(!unit                      ? whole.since
+           : *unit == PeriodUnit::day ? days_.start_of(whole.since)
+                                      : unit_start(whole.since, *unit)),
       done_(whole.since > whole.until) {}
 
 std::optional<Period> PeriodCutter::next() {
@@ -63,7 +126,8 @@ std::optional<Period> PeriodCutter::next() {
         if (unit_) {
             // The cuts only grow (a zone rule that gives no later midnight steps a day on), so a
             // cut at or before the start is passed by.
-            cut_ = next_unit_start(cut_, *unit_);
+            cut_ =
+                *unit_ == PeriodUnit::day ? days_.next_after(cut_) : next_unit_start(cut_, *unit_);
             if (cut_ - 1 < start_) continue;
             p.until = std::min(cut_ - 1, whole_.until);
         }
@@ -82,18 +146,25 @@ std::vector<Period> split_periods(const Period& whole, PeriodUnit unit) {
 }
 
 std::vector<Span> business_spans(const Period& whole, const siteconfig::SiteConfig& site) {
+    LocalDayStarts days;
     std::vector<Span> spans;
+    business_spans(whole, site, days, spans);
+    return spans;
+}
+
+void business_spans(const Period& whole, const siteconfig::SiteConfig& site, LocalDayStarts& days,
+                    std::vector<Span>& spans) {
+    spans.clear();
     int first_hour = std::max<int>(site.peak_start().hour, 0);
     int last_hour = std::min<int>(site.peak_end().hour, 23);
-    if (first_hour > last_hour) return spans;
-    std::int64_t day = unit_start(whole.since, PeriodUnit::day);
+    if (first_hour > last_hour) return;
+    std::int64_t day = days.start_of(whole.since);
     while (day <= whole.until) {
-        std::tm tm = local_of(day);
-        std::int64_t next = next_unit_start(day, PeriodUnit::day);
-        if (site.counts_as_peak_day(tm.tm_wday)) {
-            int y = tm.tm_year + 1900, m = tm.tm_mon + 1, d = tm.tm_mday;
-            auto from = local_time(y, m, d, first_hour, 0, 0);
-            auto to = local_time(y, m, d, last_hour + 1, 0, 0);
+        const int weekday = days.date_of(day).tm_wday;
+        std::int64_t next = days.next_after(day);
+        if (site.counts_as_peak_day(weekday)) {
+            auto from = days.hour_of(day, first_hour);
+            auto to = days.hour_of(day, last_hour + 1);
             if (from && to) {
                 Span s{std::max(*from, whole.since), std::min(*to, whole.until + 1)};
                 if (s.end > s.start) spans.push_back(s);
@@ -101,7 +172,6 @@ std::vector<Span> business_spans(const Period& whole, const siteconfig::SiteConf
         }
         day = next;
     }
-    return spans;
 }
 
 namespace {
@@ -162,8 +232,13 @@ void PeriodTally::add(const HistoryEntry& e, const std::string& file) {
         if (unit_) {
             // Entries come in time order mostly: the unit of the last one is kept.
             if (at < unit_from_ || at >= unit_to_) {
-                unit_from_ = unit_start(at, *unit_);
-                unit_to_ = next_unit_start(unit_from_, *unit_);
+                if (*unit_ == PeriodUnit::day) {
+                    unit_from_ = days_.start_of(at);
+                    unit_to_ = days_.next_after(unit_from_);
+                } else {
+                    unit_from_ = unit_start(at, *unit_);
+                    unit_to_ = next_unit_start(unit_from_, *unit_);
+                }
             }
             unit = unit_from_;
         }
@@ -218,9 +293,10 @@ void PeriodTally::finish(const PeriodVisitor& visit) {
     cursors.reserve(tracks.size());
     for (const auto& [key, t] : tracks) cursors.push_back({t.units.begin(), t.units.end()});
     PeriodCutter cutter(Period{*since, until}, unit_);
+    std::vector<Span> hours;
     while (const auto period = cutter.next()) {
         const Period& p = *period;
-        const std::vector<Span> hours = site_ ? business_spans(p, *site_) : std::vector<Span>{};
+        if (site_) business_spans(p, *site_, days_, hours);
         std::optional<std::int64_t> counted;
         if (site_) {
             counted = 0;

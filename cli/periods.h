@@ -3,7 +3,9 @@
 // summer-time change is 23 or 25 hours long.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -21,6 +23,38 @@ enum class PeriodUnit { month, week, day };
 
 std::optional<PeriodUnit> period_unit_of(std::string_view name);
 
+// Local midnights and hours as local_midnight and local_time give them, with the zone asked
+// only at each local day's first and last second: a day whose offset is the same at both ends,
+// as are the days before and after it, starts 86400 seconds after the day before and holds its
+// hours at steps of 3600 seconds. Any other day (a change of summer time, a zone's new rule)
+// is asked of mktime as before. Walks in time order ask the zone twice a local day.
+class LocalDayStarts {
+  public:
+    // The local midnight that starts the day holding `t`.
+    std::int64_t start_of(std::int64_t t);
+    // The local midnight after the day that starts at `start` (a value start_of gave); a zone
+    // rule that gives no later one steps a day on.
+    std::int64_t next_after(std::int64_t start);
+    // The local time of `hour` (0 to 24, 24 the next midnight) on the day that starts at `start`,
+    // or nothing when the zone rules give none.
+    std::optional<std::int64_t> hour_of(std::int64_t start, int hour);
+    // The local date and weekday of `start`.
+    const std::tm& date_of(std::int64_t start);
+
+  private:
+    struct Day {
+        std::int64_t start = 0;
+        std::tm first{};       // the local time of `start`
+        bool regular = false;  // `start` is a midnight, and the offset is the same at 23:59:59
+    };
+    const Day& day_at(std::int64_t start);
+    // Regular, as are the days before and after it, at one offset.
+    bool even(std::int64_t start);
+    std::array<Day, 4> days_{};
+    std::size_t count_ = 0, next_ = 0;
+    std::optional<std::int64_t> last_regular_;  // the start of the last regular day met
+};
+
 // `whole` cut at every local midnight that starts a month, an ISO week (Monday) or a day; the
 // first and last pieces are clipped to `whole`. One piece at a time, so no list of them is made;
 // without a unit the one piece is `whole`.
@@ -33,6 +67,7 @@ class PeriodCutter {
   private:
     Period whole_;
     std::optional<PeriodUnit> unit_;
+    LocalDayStarts days_;
     std::int64_t start_, cut_;
     bool done_ = false;
 };
@@ -46,6 +81,9 @@ std::vector<Period> split_periods(const Period& whole, PeriodUnit unit);
 // day with peak start 8:30 and end 17:15 the span is 08:00:00 to 17:59:59 local time. Empty when
 // the start hour is after the end hour or no day is a peak day.
 std::vector<Span> business_spans(const Period& whole, const siteconfig::SiteConfig& site);
+// The same into `spans`, with the days of `days`.
+void business_spans(const Period& whole, const siteconfig::SiteConfig& site, LocalDayStarts& days,
+                    std::vector<Span>& spans);
 
 // Why the business hours of a VIGILOR.CFG cannot be counted (siteconfig/site_config.h).
 using siteconfig::business_hours_fault;
@@ -93,6 +131,7 @@ class PeriodTally {
     std::optional<std::int64_t> first_counted_;  // of the ABENDs within the bounds
     std::optional<std::int64_t> last_outage_;    // of their outages, cut at the end
     std::int64_t unit_from_ = 1, unit_to_ = 0;   // the unit of the last entry: [from, to)
+    LocalDayStarts days_;
     std::unique_ptr<Servers> servers_;
 };
 

@@ -157,6 +157,12 @@ void decode_record_into(const RecordBytes& record_bytes, AbendRecord& r, unsigne
         else
             (r.*t.member).clear();
     }
+    if (texts & times_only) {
+        r.abend_time = p::get_i32(b, field::abend_time);
+        r.restore_time = p::get_i32(b, field::restore_time);
+        r.screen_count = p::get_i32(b, field::screen_count);
+        return;
+    }
     for (const auto& f : int_fields) r.*f.member = p::get_i32(b, f.offset);
     std::copy_n(b.begin() + field::stack_bytes, stack_size, r.stack_bytes.begin());
 }

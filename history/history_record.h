@@ -101,7 +101,7 @@ class RecordBytes {
 AbendRecord decode_record(const RecordBytes& bytes);
 
 // The texts of a record a reader asks decode_record_into for (the numbers and stack bytes are
-// always decoded: they cost a load each).
+// decoded too unless `times_only` is given: they cost a load each).
 enum RecordTexts : unsigned {
     no_texts = 0,
     server_name_text = 1,
@@ -109,6 +109,9 @@ enum RecordTexts : unsigned {
     os_version_texts = 4,
     running_process_text = 8,
     all_texts = 15,
+    // Of the numbers only the ABEND and restore times and the screen count: the registers, the
+    // exception number, the error code and the stack bytes are left as they were.
+    times_only = 16,
 };
 // Decodes into `record`, reusing the room its strings already hold (a walk over a million
 // entries allocates nothing per entry); a text not in `texts` is left empty.

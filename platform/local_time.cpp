@@ -34,8 +34,26 @@ std::tm local_tm(std::int32_t calendar_time) {
     return tm;
 }
 
+bool LocalDays::take_day_at_offset(std::int64_t calendar_time, long offset) {
+    const std::int64_t local = calendar_time + offset;
+    const std::int64_t day = (local >= 0 ? local : local - 86399) / 86400;
+    const std::int64_t start = day * 86400 - offset;
+    std::tm first{}, last{};
+    if (!local_of(start, first) || !local_of(start + 86399, last) || first.tm_gmtoff != offset ||
+        !same_zone(first, last) || first.tm_hour != 0 || first.tm_min != 0 || first.tm_sec != 0)
+        return false;
+    start_ = start;
+    end_ = start + 86400;
+    day_ = first;
+    valid_ = true;
+    return true;
+}
+
 std::tm LocalDays::at(std::int64_t calendar_time) {
-    if (!valid_ || calendar_time < start_ || calendar_time >= end_) {
+    // A time of another day: first the day that holds it at the offset of the day before (the
+    // next day of a walk in time order), with the zone asked at its two ends only.
+    if ((!valid_ || calendar_time < start_ || calendar_time >= end_) &&
+        !(seen_ && take_day_at_offset(calendar_time, day_.tm_gmtoff))) {
         std::tm tm{};
         if (!local_of(calendar_time, tm)) {
             valid_ = false;
@@ -54,6 +72,7 @@ std::tm LocalDays::at(std::int64_t calendar_time) {
         end_ = start + 86400;
         day_ = first;
         valid_ = true;
+        seen_ = true;
     }
     std::tm tm = day_;
     const std::int64_t into = calendar_time - start_;  // 0 to 86399

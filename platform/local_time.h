@@ -31,9 +31,13 @@ class LocalDays {
     }
 
   private:
+    // Caches the local day holding `calendar_time` when it starts at a midnight of `offset` and
+    // the zone gives that offset at its first and last second.
+    bool take_day_at_offset(std::int64_t calendar_time, long offset);
     std::int64_t start_ = 0, end_ = 0;  // the cached local day, [start_, end_)
     std::tm day_{};                     // the local time of start_
     bool valid_ = false;
+    bool seen_ = false;  // a day was cached once: day_ holds the last one's offset
 };
 
 // strftime in the C locale over the local time of `calendar_time`.

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
+#include <random>
+#include <vector>
 
 #include "cli/availability_output.h"
 #include "cli/calendar.h"
@@ -71,6 +74,52 @@ siteconfig::SiteConfig site_with(int start_hour, int start_minute, int end_hour,
         {static_cast<std::int16_t>(end_hour), static_cast<std::int16_t>(end_minute), 0});
     for (int d : days) site.set_peak_day(d, 1);
     return site;
+}
+
+// The days' starts, next midnights and hours of the cache against local_midnight and
+// local_time (mktime) asked just before, day by day forwards and then backwards: zones whose
+// summer time changes at 02:00 or 03:00, at midnight itself (a day without its midnight, a
+// midnight twice: Havana, Santiago, Beirut), by half an hour (Lord Howe), a day left out
+// (Apia, 2011-12-30), and Berlin in 1916, whose summer time began at 23:00 and ended at 01:00.
+TEST(LocalDayStarts, GiveWhatMktimeGivesDayByDay) {
+    struct Case {
+        const char* zone;
+        int first_year, last_year;
+    };
+    for (const Case& c :
+         {Case{"UTC", 2011, 2012}, Case{"Europe/Berlin", 1916, 1917},
+          Case{"Europe/Berlin", 2011, 2012}, Case{"America/Havana", 2011, 2012},
+          Case{"America/Santiago", 2011, 2012}, Case{"Asia/Beirut", 2011, 2012},
+          Case{"Australia/Lord_Howe", 2011, 2012}, Case{"Pacific/Apia", 2011, 2012}}) {
+        ZoneGuard zone(c.zone);
+        std::vector<std::int64_t> middles;  // a time in the middle of each day
+        for (int y = c.first_year; y <= c.last_year; ++y)
+            for (int m = 1; m <= 12; ++m)
+                for (int d = 1; d <= days_in_month(y, m); ++d) {
+                    auto from = local_midnight(y, m, d), to = local_midnight(y, m, d + 1);
+                    if (from && to && *to > *from) middles.push_back(*from + (*to - *from) / 2);
+                }
+        std::vector<std::int64_t> order = middles;
+        order.insert(order.end(), middles.rbegin(), middles.rend());
+        LocalDayStarts days;
+        for (std::int64_t t : order) {
+            const std::time_t tt = static_cast<std::time_t>(t);
+            std::tm tm{};
+            ASSERT_NE(localtime_r(&tt, &tm), nullptr);
+            const int y = tm.tm_year + 1900, m = tm.tm_mon + 1, d = tm.tm_mday;
+            const std::int64_t start = local_midnight(y, m, d).value_or(t);
+            ASSERT_EQ(days.start_of(t), start) << c.zone << " " << y << "-" << m << "-" << d;
+            const auto next = local_midnight(y, m, d + 1);
+            ASSERT_EQ(days.next_after(start), next && *next > start ? *next : start + 86400)
+                << c.zone << " " << y << "-" << m << "-" << d;
+            for (int h : {0, 1, 8, 17, 23, 24}) {
+                const auto want = local_time(y, m, d, h, 0, 0);
+                ASSERT_EQ(days.hour_of(start, h), want)
+                    << c.zone << " " << y << "-" << m << "-" << d << " " << h << ":00";
+            }
+            ASSERT_EQ(days.date_of(start).tm_wday, tm.tm_wday) << c.zone;
+        }
+    }
 }
 
 TEST(BusinessSpans, ThePeakRuleOfTheCostAnalysisInLocalTime) {
@@ -600,6 +649,32 @@ TEST(AppendFixed, WritesWhatPrintfWrites) {
             std::string got = "x";
             append_fixed(got, value, decimals);
             EXPECT_EQ(got, std::string("x") + expected) << value << " with " << decimals;
+        }
+}
+
+// The same over values of every magnitude the figures take and the ties between two digits
+// (odd multiples of a power of two, which printf rounds to the even digit), with 0 to 9
+// decimals, against printf.
+TEST(AppendFixed, WritesWhatPrintfWritesAcrossMagnitudes) {
+    std::mt19937_64 random(22);
+    std::vector<double> values;
+    for (int i = 0; i < 4000; ++i) {
+        const double unit = std::ldexp(1.0, static_cast<int>(random() % 100) - 60);
+        values.push_back(static_cast<double>(random() % 1000000) * unit);
+        values.push_back(-static_cast<double>(random() % 1000) / 1024.0);
+        values.push_back(std::bit_cast<double>(random() >> 2));  // any double below 2
+    }
+    for (double tie : {0.5, 0.25, 0.125, 0.375, 2.5, 1e15 + 0.5, 4503599627370495.5})
+        values.push_back(tie);
+    values.push_back(9007199254740991.0);
+    values.push_back(9007199254740992.0);
+    for (double value : values)
+        for (int decimals = 0; decimals <= 9; ++decimals) {
+            char expected[512];
+            std::snprintf(expected, sizeof expected, "%.*f", decimals, value);
+            std::string got;
+            append_fixed(got, value, decimals);
+            ASSERT_EQ(got, expected) << value << " with " << decimals;
         }
 }
 

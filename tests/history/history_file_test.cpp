@@ -163,6 +163,18 @@ TEST_F(HistoryFile, DecodingIntoARecordFillsTheTextsAskedFor) {
     }
     decode_record_into(bytes, r);
     EXPECT_EQ(r, full);
+    // With times_only, of the numbers only the times and the screen count; the rest stays as
+    // the record held it (here: zero).
+    full.restore_time = 762638764;
+    full.screen_count = 2;
+    AbendRecord times;
+    decode_record_into(encode_record(full), times, server_name_text | times_only);
+    AbendRecord want;
+    want.server_name = "FS1";
+    want.abend_time = full.abend_time;
+    want.restore_time = full.restore_time;
+    want.screen_count = 2;
+    EXPECT_EQ(times, want);
 }
 
 TEST_F(HistoryFile, TextWithoutNulEndsAtTheEndOfItsField) {

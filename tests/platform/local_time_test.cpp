@@ -38,7 +38,7 @@ TEST(LocalTime, NegativeAndExtremeTimesAreFormatted) {
 // and out of order so that the cache moves both ways across the changes of offset.
 TEST(LocalTime, DaysCacheGivesWhatLocaltimeGives) {
     for (const char* zone : {"UTC", "Europe/Berlin", "America/New_York", "Australia/Lord_Howe",
-                             "Asia/Kolkata", "America/St_Johns"}) {
+                             "Asia/Kolkata", "America/St_Johns", "America/Havana"}) {
         ::setenv("TZ", zone, 1);
         ::tzset();
         LocalDays days;
