@@ -223,6 +223,12 @@ std::unique_ptr<NcursesBackend> NcursesBackend::start(std::string& error) {
         delscreen(scr);
         return nullptr;
     }
+    // Until its screen has once been left, curses sends what it has buffered at every cursor
+    // motion: the first frame would go out in fifty writes, each a wake-up of the terminal.
+    // Left and entered again before anything is drawn (and before the colours start, which
+    // coming back would reset to the terminal's defaults), each frame is one write.
+    endwin();
+    refresh();
     std::unique_ptr<NcursesBackend> b(new NcursesBackend());
     b->active_ = true;
     raw();
@@ -249,15 +255,8 @@ std::unique_ptr<NcursesBackend> NcursesBackend::start(std::string& error) {
         start_color();
         b->sixteen_colours_ = COLORS >= 16 && COLOR_PAIRS >= 129;
         b->bright_backgrounds_ = !b->blink_ && COLORS >= 16 && COLOR_PAIRS >= 257;
-        for (int bg = 0; bg < (b->bright_backgrounds_ ? 16 : 8); ++bg) {
-            for (int fg = 0; fg < (b->sixteen_colours_ ? 16 : 8); ++fg) {
-                const short pair = pair_for(fg, bg, b->sixteen_colours_);
-                if (pair == 0 || pair >= COLOR_PAIRS) continue;
-                const short f = static_cast<short>(cga_to_curses[fg & 7] + (fg & 8 ? 8 : 0));
-                const short g = static_cast<short>(cga_to_curses[bg & 7] + (bg & 8 ? 8 : 0));
-                init_pair(pair, f, g);
-            }
-        }
+        // Each pair is made when a cell first needs it (draw_cell): a screen shows a handful of
+        // the 256, and curses files every pair it is given in a tree of its own.
     }
     b->utf8_ = platform::is_utf8_codeset(nl_langinfo(CODESET));
     if (have_termios)
@@ -320,7 +319,15 @@ void NcursesBackend::draw_cell(int row, int col, const Cell& cell) {
         if (fg & 8) a |= A_BOLD;
         if (bg == 0 && (fg & 7) == 1) a |= static_cast<attr_t>(underline_);
     } else {
-        pair = pair_for(fg, bg, sixteen_colours_);
+        const int shown_fg = sixteen_colours_ ? fg : fg & 7;
+        pair = pair_for(shown_fg, bg, sixteen_colours_);
+        if (pair != 0 && pair < COLOR_PAIRS && !pairs_made_.test(static_cast<std::size_t>(pair))) {
+            const short f =
+                static_cast<short>(cga_to_curses[shown_fg & 7] + (shown_fg & 8 ? 8 : 0));
+            const short g = static_cast<short>(cga_to_curses[bg & 7] + (bg & 8 ? 8 : 0));
+            init_pair(pair, f, g);
+            pairs_made_.set(static_cast<std::size_t>(pair));
+        }
         if (!sixteen_colours_ && (fg & 8)) a |= A_BOLD;
     }
     cchar_t cc;

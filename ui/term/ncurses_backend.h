@@ -5,6 +5,7 @@
 // destructor, and on SIGTERM, SIGHUP, SIGINT, SIGQUIT and the crash signals.
 #pragma once
 
+#include <bitset>
 #include <memory>
 #include <string>
 
@@ -49,6 +50,7 @@ class NcursesBackend : public Backend {
     bool sixteen_colours_ = false;
     bool blink_ = false;
     bool bright_backgrounds_ = false;
+    std::bitset<257> pairs_made_;  // the colour pairs given to curses so far (1 to 256)
     unsigned long underline_ = 0;  // what stands for underline without colours (attr_t)
     bool too_small_ = false;
     int cursor_visible_ = -1;
