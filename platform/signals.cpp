@@ -48,14 +48,18 @@ void on_fatal_signal(int sig, siginfo_t* info, void*) {
     errno = saved_errno;
 }
 
+// One call sets the handler and gives the action before it (a call per signal at start-up, not
+// two); the rare signal that was ignored gets its action back with a second.
 void take(int sig, const struct sigaction& handler) {
     if (sig <= 0 || sig >= NSIG || taken_count >= max_signals) return;
-    if (sigaction(sig, nullptr, &previous[sig]) != 0) return;
+    if (sigaction(sig, &handler, &previous[sig]) != 0) return;
     // A signal the program was started with ignored (SIGHUP under nohup, SIGINT for a job of a
     // script) stays ignored: a handler would clean up and the program would run on regardless.
     // An ignored fault cannot be ignored, so it is taken all the same.
-    if (previous[sig].sa_handler == SIG_IGN && !is_fault(sig)) return;
-    if (sigaction(sig, &handler, nullptr) != 0) return;
+    if (previous[sig].sa_handler == SIG_IGN && !is_fault(sig)) {
+        sigaction(sig, &previous[sig], nullptr);
+        return;
+    }
     taken[taken_count++] = sig;
 }
 
@@ -91,6 +95,9 @@ void install_fatal_signal_handlers() {
     sa.sa_flags = SA_SIGINFO;
     // One cleanup at a time: a second signal waits for the first one's handler.
     sigfillset(&sa.sa_mask);
+    // A signal that came while the handler is in place and the action before it not yet
+    // noted would find no action to go back to: the signals wait until the table is whole.
+    SignalsHeld held;
     for (int sig : fixed_signals) take(sig, sa);
     for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) take(sig, sa);
 }
