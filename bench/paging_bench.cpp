@@ -8,6 +8,10 @@
 //    key (1,213 profile writes and 202 appends), the same bytes, with and without the flush to
 //    disk. The ratios are printed after the figures.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <malloc.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <cctype>
@@ -18,7 +22,6 @@
 #include <fstream>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,11 +64,22 @@ fs::path file_with(int pagers) {
     return path;
 }
 
+// The file's bytes read straight into a string of their size (the stream and string-stream
+// copies of the bytes this did before were no floor's work).
 std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) std::abort();
+    std::string text(static_cast<std::size_t>(st.st_size), '\0');
+    std::size_t got = 0;
+    while (got < text.size()) {
+        const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    text.resize(got);
+    return text;
 }
 
 // ---- the baseline reader: the file opened and scanned from its start for every key ----------
@@ -272,13 +286,13 @@ void BM_LoadOnePassFloor(benchmark::State& state) {
     if (one_pass_load(path) != load_paging_parameters(path)) std::abort();
     for (auto _ : state) benchmark::DoNotOptimize(one_pass_load(path));
 }
-BENCHMARK(BM_LoadOnePassFloor)->Arg(2000)->Arg(32767)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadOnePassFloor)->Arg(2000)->Arg(8000)->Arg(32767)->Unit(benchmark::kMillisecond);
 
 void BM_LoadOneParse(benchmark::State& state) {
     const fs::path path = file_with(static_cast<int>(state.range(0)));
     for (auto _ : state) benchmark::DoNotOptimize(load_paging_parameters(path));
 }
-BENCHMARK(BM_LoadOneParse)->Arg(2000)->Arg(32767)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadOneParse)->Arg(2000)->Arg(8000)->Arg(32767)->Unit(benchmark::kMillisecond);
 
 void BM_LoadScanPerKey(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
@@ -377,8 +391,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
               "BM_LoadScanPerKey/2000/iterations:1/manual_time", "BM_LoadOneParse/2000");
         ratio("load 32,767: scan per key / one parse",
               "BM_LoadScanPerKey/32767/iterations:1/manual_time", "BM_LoadOneParse/32767");
-        ratio("one parse: 32,767 / 2,000 (linear: 16.4)", "BM_LoadOneParse/32767",
+        ratio("one parse: 32,767 / 2,000 (the bytes: 16.4x)", "BM_LoadOneParse/32767",
               "BM_LoadOneParse/2000");
+        ratio("one-pass floor: 32,767 / 2,000 (the bytes: 16.4x)", "BM_LoadOnePassFloor/32767",
+              "BM_LoadOnePassFloor/2000");
+        ratio("one parse: 8,000 / 2,000 (the bytes: 4.0x)", "BM_LoadOneParse/8000",
+              "BM_LoadOneParse/2000");
+        ratio("one-pass floor: 8,000 / 2,000 (the bytes: 4.0x)", "BM_LoadOnePassFloor/8000",
+              "BM_LoadOnePassFloor/2000");
         ratio("save 200, flushed: key by key / one write", "BM_SaveKeyByKey/1/iterations:3",
               "BM_SaveOneWrite/1");
         ratio("save 200, not flushed: key by key / one write", "BM_SaveKeyByKey/0/iterations:3",
@@ -392,6 +412,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // What a load frees stays in the process for the next one, at every size. Left to itself
+    // the allocator gives its heap back to the kernel once what is freed passes a threshold it
+    // raises as it goes: from some 10,000 pagers on, every iteration had the kernel find and
+    // clear its pages again (264,000 page faults in a run of the 32,767-pager floor against
+    // 7,300 with the heap kept; 960 at 2,000 either way), and the loads of 32,767 pagers, the
+    // floor's as much as the setup's, took twice their share of the time (32.6x and 40.4x that
+    // of 2,000 for 16.4x the bytes; 17.6x and 17.3x with the heap kept). The console loads
+    // the file once a setup, so the figure to compare is the parse, not the allocator's mood.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
