@@ -18,7 +18,8 @@ constexpr const char* help_text =
     "  --help     print this text and exit\n"
     "  --version  print the version and exit\n"
     "  --check    print each file the console would use from here, its host path and\n"
-    "             whether it opens as the console opens it; status 1 when one does not\n"
+    "             whether it opens as the console does; status 1 when one it needs\n"
+    "             cannot, 2 when only VGPAGE.INI, VIGILOR.BIN or VIGILOR.HLP cannot\n"
     "\n"
     "Environment: VIGILOR_VOLUME_<NAME> (directory of the volume NAME:, e.g. VIGILOR_VOLUME_SYS),\n"
     "VIGILOR_LPT1, TZ, NO_COLOR, VIGILOR_SCRAMBLE_ADDEND. See vigilor(1) and vigilor-report(1).\n";

@@ -204,6 +204,11 @@ FileVerdict check_help_file(const std::string& name) {
                  "or its ../share/vigilor");
 }
 
+FileVerdict only_for(FileVerdict v, std::string_view screen) {
+    v.only_for = screen;
+    return v;
+}
+
 }  // namespace
 
 std::vector<FileVerdict> check_console_files(const files::ConsoleFiles& files) {
@@ -211,33 +216,50 @@ std::vector<FileVerdict> check_console_files(const files::ConsoleFiles& files) {
         check_site_config(files.site_config),
         check_cost_categories(files.cost_categories),
         check_history(files.history),
-        check_paging_parameters(files::default_paging_parameters_path, files),
-        check_unload_password(files.unload_password),
-        check_help_file(files.help_file),
+        only_for(check_paging_parameters(files::default_paging_parameters_path, files),
+                 "the paging setup"),
+        only_for(check_unload_password(files.unload_password), "the unload password"),
+        only_for(check_help_file(files.help_file), "the help of F1"),
     };
 }
 
 std::string format_check(const std::vector<FileVerdict>& verdicts) {
     std::string out;
     int failing = 0;
+    std::string screens;  // of the failing files the console runs without
     for (const FileVerdict& v : verdicts) {
         out += v.name + ": " + v.path;
         if (v.host) out += " -> " + v.host->string();
         out += ": " + v.reason + "\n";
-        if (!v.serves) ++failing;
+        if (v.serves) continue;
+        ++failing;
+        if (!v.only_for.empty())
+            screens += (screens.empty() ? "" : ", ") + v.name + " (" + v.only_for + ")";
     }
-    if (failing == 0)
-        out += "vigilor --check: every file can serve the console\n";
-    else
-        out += "vigilor --check: " + std::to_string(failing) + " of " +
-               std::to_string(verdicts.size()) + " files cannot serve the console\n";
+    const std::string of = std::to_string(failing) + " of " + std::to_string(verdicts.size());
+    switch (check_status(verdicts)) {
+        case 0:
+            out += "vigilor --check: every file can serve the console\n";
+            break;
+        case check_screens_fail:
+            out += "vigilor --check: the console can run, but " + of +
+                   " files cannot serve it: " + screens + "\n";
+            break;
+        default:
+            out += "vigilor --check: " + of + " files cannot serve the console\n";
+            break;
+    }
     return out;
 }
 
 int check_status(const std::vector<FileVerdict>& verdicts) {
-    for (const FileVerdict& v : verdicts)
-        if (!v.serves) return 1;
-    return 0;
+    int status = 0;
+    for (const FileVerdict& v : verdicts) {
+        if (v.serves) continue;
+        if (v.only_for.empty()) return 1;
+        status = check_screens_fail;
+    }
+    return status;
 }
 
 }  // namespace vigilor::shell

@@ -1,6 +1,6 @@
 // The Vigilor console: starts the interface kit on the terminal, runs the main menu, and ends
 // with status 0 after the exit question (or Alt+F10), 1 when the kit cannot start, and 129,
-// as after a hangup, when the terminal can no longer be read. --check ends with 0 or 1.
+// as after a hangup, when the terminal can no longer be read. --check ends with 0, 1 or 2.
 #include <clocale>
 #include <cstdio>
 #include <string>

@@ -156,7 +156,7 @@ TEST(ConsoleCheck, TheTableOfSites) {
              fs::remove(s.site / "VIGILOR.HLP");
              ::mkfifo((s.site / "VIGILOR.HLP").c_str(), 0666);
          },
-         false, "VIGILOR.HLP", ": is not a regular file", 1},
+         false, "VIGILOR.HLP", ": is not a regular file", 2},
         {"no configuration yet", [](Site& s) { fs::remove(s.site / "VIGILOR.CFG"); }, false,
          "VIGILOR.CFG", ": not there yet: the business hours form creates it", 0},
         {"no configuration, in a directory nobody may write",
@@ -168,27 +168,34 @@ TEST(ConsoleCheck, TheTableOfSites) {
         {"VGPAGE.INI a text of another kind",
          [](Site& s) { put(s.sys / "VIGILOR" / "VGPAGE.INI", "root:x:0:0::/root:/bin/sh\n"); },
          false, "VGPAGE.INI",
-         ": is not a paging parameters file (no [Modem], [vgpage] or [Pager #n])", 1},
+         ": is not a paging parameters file (no [Modem], [vgpage] or [Pager #n])", 2},
         {"VGPAGE.INI a FIFO",
          [](Site& s) {
              fs::remove(s.sys / "VIGILOR" / "VGPAGE.INI");
              ::mkfifo((s.sys / "VIGILOR" / "VGPAGE.INI").c_str(), 0666);
          },
-         false, "VGPAGE.INI", ": is not a regular file", 1},
+         false, "VGPAGE.INI", ": is not a regular file", 2},
         {"VGPAGE.INI root's",
          [](Site& s) { ::chmod((s.sys / "VIGILOR" / "VGPAGE.INI").c_str(), 0644); }, true,
          "VGPAGE.INI", ": permission denied: the console opens VGPAGE.INI read-write when it saves",
-         1},
+         2},
         {"no SYSTEM directory", [](Site& s) { fs::remove_all(s.sys / "SYSTEM"); }, false,
-         "VIGILOR.BIN", ": no such file, nor its directory ", 1},
+         "VIGILOR.BIN", ": no such file, nor its directory ", 2},
         {"password file unreadable",
          [](Site& s) { ::chmod((s.sys / "SYSTEM" / "VIGILOR.BIN").c_str(), 0200); }, true,
-         "VIGILOR.BIN", ": permission denied: the console opens VIGILOR.BIN for reading", 1},
+         "VIGILOR.BIN", ": permission denied: the console opens VIGILOR.BIN for reading", 2},
         {"no help file", [](Site& s) { fs::remove(s.site / "VIGILOR.HLP"); }, false, "VIGILOR.HLP",
-         "VIGILOR.HLP: no such file", 1},
+         "VIGILOR.HLP: no such file", 2},
         {"help file of another kind",
          [](Site& s) { put(s.site / "VIGILOR.HLP", "plain text\n", 0644); }, false, "VIGILOR.HLP",
-         ": is not a help file of this console", 1},
+         ": is not a help file of this console", 2},
+        // A file the console's work needs decides, whatever the others say.
+        {"no history, nor a SYSTEM directory",
+         [](Site& s) {
+             fs::remove(s.history());
+             fs::remove_all(s.sys / "SYSTEM");
+         },
+         false, "ABEND.HST", "ABEND.HST: no such file", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -201,7 +208,27 @@ TEST(ConsoleCheck, TheTableOfSites) {
         EXPECT_EQ(got.status, c.status) << got.text;
         const bool all_served = got.text.ends_with("every file can serve the console\n");
         EXPECT_EQ(all_served, c.status == 0) << got.text;
+        // Only a file the console runs without: the last line says so and names it.
+        const std::string last = got.text.substr(got.text.rfind('\n', got.text.size() - 2) + 1);
+        EXPECT_EQ(last.starts_with("vigilor --check: the console can run, but 1 of 6 files"),
+                  c.status == 2)
+            << got.text;
+        if (c.status == 2) EXPECT_NE(last.find(std::string(c.file) + " ("), std::string::npos);
     }
+}
+
+// The last line names each file the console runs without and the screen that needs it.
+TEST(ConsoleCheck, TheFilesTheConsoleRunsWithoutAreNamedWithTheirScreens) {
+    Site s;
+    fs::remove_all(s.sys / "SYSTEM");
+    fs::remove(s.site / "VIGILOR.HLP");
+    const Checked got = check(s, false);
+    EXPECT_EQ(got.status, check_screens_fail);
+    EXPECT_TRUE(
+        got.text.ends_with("vigilor --check: the console can run, but 2 of 6 files cannot "
+                           "serve it: VIGILOR.BIN (the unload password), VIGILOR.HLP (the "
+                           "help of F1)\n"))
+        << got.text;
 }
 
 }  // namespace

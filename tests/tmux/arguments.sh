@@ -25,7 +25,8 @@ Copyright (C) 1994-2026 Vigilor Systems. All rights reserved." ] || fail "--vers
 if "$console" --help >/dev/full 2>"$TMUX_WORK/err"; then fail "--help into a full device succeeded"; fi
 grep -qF "vigilor: standard output: write failed" "$TMUX_WORK/err" || fail "no write error message"
 
-# --check from the site's directory: 1 while a file cannot serve, 0 once every one can.
+# --check from the site's directory: 1 while a file the console needs cannot serve, 0 once every
+# one can, 2 when only one it runs without cannot.
 help=$(find "$2" -name VIGILOR.HLP -print -quit)
 [ -n "$help" ] || fail "no VIGILOR.HLP in the build tree"
 cp "$help" "$site/site/"
@@ -42,6 +43,17 @@ out=$(cd "$site/site" && VIGILOR_VOLUME_SYS=$site/sys TERM= "$console" --check <
 grep -qxF "ABEND.HST: SYS:\\VIGILOR\\ABEND.HST -> $site/sys/VIGILOR/ABEND.HST: ok" <<<"$out" ||
   fail "--check printed: $out"
 grep -qxF "vigilor --check: every file can serve the console" <<<"$out" || fail "--check printed: $out"
+# Without the help file the console still runs (F1 has nothing to show): 2, and the last line
+# says which file and which screen.
+mv "$site/site/VIGILOR.HLP" "$TMUX_WORK/VIGILOR.HLP"
+set +e
+out=$(cd "$site/site" && VIGILOR_VOLUME_SYS=$site/sys PATH=/usr/bin:/bin TERM= "$console" --check </dev/null 2>&1)
+status=$?
+set -e
+mv "$TMUX_WORK/VIGILOR.HLP" "$site/site/VIGILOR.HLP"
+[ "$status" = 2 ] || fail "--check without the help file: status $status: $out"
+grep -qE "^vigilor --check: the console can run, but 1 of 6 files cannot serve it: VIGILOR.HLP \(the help of F1\)$" <<<"$out" ||
+  fail "--check printed: $out"
 
 # Another argument is ignored: the console starts as without it.
 printf '#!/usr/bin/env bash\nexec %q --history /nowhere\n' "$console" >"$TMUX_WORK/with_arg"
