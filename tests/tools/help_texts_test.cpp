@@ -61,8 +61,15 @@ TEST(HelpTexts, SayWhatTheScreensDo) {
         {1,
          "the ABEND list's find, filter and order keys, and what marks do under them",
          {"F2 finds a text", "F8 finds the same text again", "F4 filters the list", "YYYY-MM-DD",
-          "F6 puts the newest ABEND first", "those the filter hides included", "Esc 2 for F2"},
-         {}},
+          "F6 puts the newest ABEND first", "those the filter hides included", "Esc 2 for F2",
+          "the whole reason (the text after \"Abend:\" in the halt message)",
+          "The rest of the halt message, the registers and the saved screens are not searched"},
+         // F2 looks in the reason, not in the whole halt message the viewer shows.
+         {"whole ABEND message"}},
+        {52,
+         "the filter's Text field looks where F2 does",
+         {"the whole reason (the text after \"Abend:\" in the halt message)", "as F2 finds it"},
+         {"whole ABEND message"}},
         {2, "find in the halt message", {"F2 or / finds a text", "F8 or n finds it again"}, {}},
         {46, "find in the report", {"F2 or / finds a text", "F8 or n finds it again"}, {}},
     };
