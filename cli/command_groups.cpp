@@ -36,10 +36,12 @@ int run_groups(Run& run, const GroupsSettings& s) {
     const ListMatcher matcher(query_of(s.selection, walk->dates));
     GroupTally tally(walk->dates.now);
     if (costs) tally.price(*costs);
-    // The tally reads the server and the signature's texts from the bytes.
-    walk->texts = matcher.texts();
+    // The tally reads the server, the signature's texts and its numbers from the bytes: the
+    // record is decoded only for a query or the cost.
+    const bool every = matcher.takes_every_entry() && !costs;
+    walk->texts = every ? bytes_only : matcher.texts();
     int read_error = walk->each([&](std::size_t, const HistoryEntry& e) {
-        tally.add(e, matcher.matches(e));
+        tally.add(e, every || matcher.matches(e));
         return true;
     });
     if (!read_error) {

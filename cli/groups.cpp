@@ -85,13 +85,15 @@ void GroupTally::add_server(std::size_t group, std::uint32_t server) {
 
 void GroupTally::add(const HistoryEntry& entry, bool selected) {
     const auto& r = entry.record;
-    // The texts straight from the bytes read, when the walk gave them.
+    // Straight from the bytes read, when the walk gave them.
     const history::RecordBytes* bytes = entry.bytes.get();
-    const auto found = bytes ? cache_.find(*bytes)
-                             : cache_.find(r.exception_number, r.abend_reason, r.running_process);
-    const auto [index, key] = group_index(found, r.abend_time);
+    const history::HistoryReader* reader = entry.bytes.reader();
+    const auto found = !bytes   ? cache_.find(r.exception_number, r.abend_reason, r.running_process)
+                       : reader ? cache_.find(*reader)
+                                : cache_.find(*bytes);
+    const std::int32_t at = bytes ? bytes->abend_time() : r.abend_time;
+    const auto [index, key] = group_index(found, at);
     Tally& g = tallies_[index];
-    const std::int32_t at = r.abend_time;
     g.first_seen = std::min(g.first_seen, at);
     if (at <= now_ && at > now_ - trend_window_seconds)
         ++g.recent;
@@ -104,11 +106,11 @@ void GroupTally::add(const HistoryEntry& entry, bool selected) {
         if (key == no_key)
             texts_[index] = {std::string(found.abend_reason), std::string(found.running_process)};
         g.latest_key = key;
-        g.exception_number = r.exception_number;
+        g.exception_number = bytes ? bytes->exception_number() : r.exception_number;
     }
     g.first_selected = g.count == 0 ? at : std::min(g.first_selected, at);
     ++g.count;
-    g.downtime += std::max<std::int64_t>(history::downtime(r), 0);
+    g.downtime += std::max<std::int64_t>(bytes ? bytes->downtime() : history::downtime(r), 0);
     if (costs_) reports::add_to_report_totals(priced_[index], r, costs_->site);
     add_server(index, bytes ? server_of(*bytes) : server_of(r.server_name));
 }

@@ -64,8 +64,9 @@ class GroupTally {
         : now_(now), cache_(std::move(cache)) {}
     // Prices the selected entries of every group with `costs` (kept by reference).
     void price(const SiteCosts& costs) { costs_ = &costs; }
-    // Every entry of the history, selected or not: its texts from the bytes the walk read when
-    // it has them (the record's decoded texts otherwise).
+    // Every entry of the history, selected or not: its texts, server, times and exception from
+    // the bytes the walk read when it has them (the decoded record otherwise, which a walk of
+    // bytes_only leaves empty); the cost, when priced, from the decoded record.
     void add(const HistoryEntry& entry, bool selected);
     // The groups with a selected entry: most entries first, then the latest last seen (by
     // last seen or first seen first with `order`; the highest actual cost first with

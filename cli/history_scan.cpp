@@ -115,15 +115,17 @@ void HistoryScan::note_damaged_tail(std::uint64_t offset, std::uint64_t length) 
 void HistoryScan::fill(HistoryEntry& entry, unsigned texts) const {
     entry.index = reader_.current_index();
     entry.offset = reader_.record_offset();
-    history::decode_record_into(reader_.record_bytes(), entry.record, texts);
-    entry.bytes.set(reader_.record_bytes());
+    if (!(texts & bytes_only))
+        history::decode_record_into(reader_.record_bytes(), entry.record, texts);
+    entry.bytes.set(reader_);
     entry.screens = 0;
     const std::uint64_t first_screen = entry.offset + history::record_size;
-    if (entry.record.screen_count > 0 && size_ > first_screen) {
+    const std::int32_t screen_count = reader_.record_bytes().screen_count();
+    if (screen_count > 0 && size_ > first_screen) {
         std::uint64_t there =
             (size_ - first_screen + history::saved_screen_size - 1) / history::saved_screen_size;
         entry.screens = static_cast<std::int64_t>(
-            std::min<std::uint64_t>(there, static_cast<std::uint64_t>(entry.record.screen_count)));
+            std::min<std::uint64_t>(there, static_cast<std::uint64_t>(screen_count)));
     }
 }
 

@@ -17,22 +17,34 @@
 namespace vigilor::cli {
 
 // The record's bytes as the walk read them, for the visit the entry is given to: a copy of the
-// entry has none (the walk reads the next record into the same room).
+// entry has none (the walk reads the next record into the same room), nor of the reader's block
+// the record was copied from.
 class VisitBytes {
   public:
     VisitBytes() = default;
     VisitBytes(const VisitBytes&) noexcept {}
     VisitBytes& operator=(const VisitBytes& other) noexcept {
-        if (this != &other) bytes_ = nullptr;
+        if (this != &other) bytes_ = nullptr, reader_ = nullptr;
         return *this;
     }
     ~VisitBytes() = default;
     const history::RecordBytes* get() const { return bytes_; }
-    void set(const history::RecordBytes& bytes) { bytes_ = &bytes; }
+    // The reader that holds them, for its block (HistoryReader::block_from_record).
+    const history::HistoryReader* reader() const { return reader_; }
+    void set(const history::HistoryReader& reader) {
+        bytes_ = &reader.record_bytes();
+        reader_ = &reader;
+    }
 
   private:
     const history::RecordBytes* bytes_ = nullptr;
+    const history::HistoryReader* reader_ = nullptr;
 };
+
+// A `texts` of the walks below that decodes nothing: the entry's record stays as it was made
+// (empty), and a visitor reads what it needs from the entry's bytes.
+constexpr unsigned bytes_only = 1u << 16;
+static_assert((history::all_texts & bytes_only) == 0);
 
 struct HistoryEntry {
     std::int64_t index = 0;

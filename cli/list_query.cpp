@@ -35,6 +35,10 @@ unsigned ListMatcher::texts() const {
     return texts;
 }
 
+bool ListMatcher::takes_every_entry() const {
+    return !since_ && !until_ && servers_.empty() && !never_ && !pattern_;
+}
+
 ListSelection::ListSelection(const ListQuery& query, std::size_t file_count)
     : reverse_(query.reverse), by_time_(file_count > 1), lines_(query.lines) {}
 

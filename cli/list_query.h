@@ -32,6 +32,8 @@ class ListMatcher {
     bool matches(const HistoryEntry& entry) const;
     // The texts of a record that matches() reads (history::RecordTexts).
     unsigned texts() const;
+    // Whether matches() takes every entry without reading it.
+    bool takes_every_entry() const;
 
   private:
     std::optional<std::int64_t> since_, until_;

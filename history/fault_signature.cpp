@@ -7,6 +7,11 @@
 #include <cstddef>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "platform/bytes.h"
 #include "platform/cp437_fold.h"
 
 namespace vigilor::history {
@@ -228,33 +233,35 @@ TextHash hash_text(std::string_view text) {
     return {mix(h, n), n};
 }
 
-// The same for a record's text field of `width` bytes at `field`, which ends at its first NUL
-// or at the end of the field, without looking for the NUL first. Reads up to 7 bytes past the
-// field, which the record holds (no text field ends within 8 bytes of the record's end).
+// Where a record's text field of `width` bytes at `field` ends: at its first NUL or at the end
+// of the field. Looks at 16 bytes at a time, up to 15 past the field, which the record holds
+// (no text field ends within 16 bytes of the record's end).
+std::size_t field_size(const std::uint8_t* field, std::size_t width) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (std::size_t i = 0; i < width; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(field + i));
+        const auto nul = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, zero)));
+        if (nul != 0) return std::min(width, i + static_cast<std::size_t>(std::countr_zero(nul)));
+    }
+    return width;
+#else
+    const void* nul = std::memchr(field, 0, width);
+    return nul ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - field) : width;
+#endif
+}
+
+// hash_text of a record's text field, which ends at its first NUL or at the end of the field.
+// Its last word is read whole (up to 7 bytes past the text, within the record) and the bytes
+// after the text are masked off.
 TextHash hash_field(const std::uint8_t* field, std::size_t width) {
-    constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    const std::size_t n = field_size(field, width);
+    const auto* text = reinterpret_cast<const char*>(field);
     std::uint64_t h = 0;
     std::size_t i = 0;
-    for (;;) {
-        const std::uint64_t word = load64(reinterpret_cast<const char*>(field + i));
-        // The lowest byte flagged is the first zero byte in memory order (a flag above a zero
-        // byte can be false, one below it never is).
-        const std::uint64_t zero = (word - ones) & ~word & highs;
-        std::size_t take = std::min<std::size_t>(width - i, 8);
-        if (zero != 0) {
-            const int bit = little_endian ? std::countr_zero(zero) : std::countl_zero(zero);
-            take = std::min<std::size_t>(take, static_cast<std::size_t>(bit / 8));
-        }
-        if (take == 8) {
-            h = mix(h, word);
-            i += 8;
-            if (i < width) continue;
-        } else if (take > 0) {
-            h = mix(h, first_bytes(word, take));
-            i += take;
-        }
-        return {mix(h, i), i};
-    }
+    for (; i + 8 <= n; i += 8) h = mix(h, load64(text + i));
+    if (i < n) h = mix(h, first_bytes(load64(text + i), n - i));
+    return {mix(h, n), n};
 }
 
 // Two texts of the same size alike, eight bytes at a time (the last 8 once more when the size is
@@ -280,6 +287,22 @@ std::uint64_t key_hash(std::int32_t exception_class, std::uint64_t reason, std::
 std::uint64_t key_hash(std::int32_t exception_class, std::string_view reason,
                        std::string_view process) {
     return key_hash(exception_class, hash_text(reason).hash, hash_text(process).hash);
+}
+
+// The table's hash of a record's key and the sizes of its two texts, from its bytes.
+struct RecordHash {
+    std::uint64_t hash = 0;
+    std::size_t reason_size = 0, process_size = 0;
+};
+
+RecordHash hash_record(const std::uint8_t* b) {
+    const TextHash reason = hash_field(b + field::abend_reason, field::abend_reason_width);
+    const TextHash process = hash_field(b + field::running_process, field::running_process_width);
+    static_assert(field::running_process + field::running_process_width + 16 <= record_size);
+    const std::int32_t exception_number =
+        platform::get_i32(std::span<const std::uint8_t>(b, record_size), field::exception_number);
+    const std::int32_t exception = exception_number < 32 ? exception_number : 32;
+    return {key_hash(exception, reason.hash, process.hash), reason.size, process.size};
 }
 
 constexpr std::uint64_t tag_bits = 0xFFF0000000000000ull;
@@ -321,14 +344,41 @@ SignatureCache::Found SignatureCache::find(std::int32_t exception_number,
 SignatureCache::Found SignatureCache::find(const RecordBytes& record) {
     const std::int32_t exception_number = record.exception_number();
     if (!looking_) return find(exception_number, record.abend_reason(), record.running_process());
+    const RecordHash h = hash_record(record.bytes().data());
+    return look_up(record, h.hash, h.reason_size, h.process_size);
+}
+
+SignatureCache::Found SignatureCache::find(const HistoryReader& reader) {
+    const RecordBytes& record = reader.record_bytes();
+    const auto block = reader.block_from_record();
+    if (!looking_ || !block) return find(record);
+    // The hash made of the block's bytes at the record's offset under the record's generation
+    // is of the bytes the record was copied from.
+    const RecordHash h = next_.generation == block->generation && next_.offset == block->offset
+                             ? RecordHash{next_.hash, next_.reason_size, next_.process_size}
+                             : hash_record(record.bytes().data());
+    next_.generation = 0;
+    // The next record, when the block holds it whole: its hash now, its slot on the way.
+    const std::int32_t screens = record.screen_count();
+    if (screens >= 0) {
+        const std::uint64_t after =
+            record_size + static_cast<std::uint64_t>(screens) * saved_screen_size;
+        if (block->bytes.size() >= record_size && block->bytes.size() - record_size >= after) {
+            const RecordHash n = hash_record(block->bytes.data() + after);
+            next_ = {block->offset + after, block->generation, n.hash, n.reason_size,
+                     n.process_size};
+            if (!slots_.empty()) __builtin_prefetch(&slots_[n.hash & (slots_.size() - 1)]);
+        }
+    }
+    return look_up(record, h.hash, h.reason_size, h.process_size);
+}
+
+SignatureCache::Found SignatureCache::look_up(const RecordBytes& record, std::uint64_t hash,
+                                              std::size_t reason_size, std::size_t process_size) {
     const std::uint8_t* b = record.bytes().data();
-    const TextHash reason = hash_field(b + field::abend_reason, field::abend_reason_width);
-    const TextHash process = hash_field(b + field::running_process, field::running_process_width);
-    static_assert(field::running_process + field::running_process_width + 8 <= record_size);
-    const std::int32_t exception = exception_number < 32 ? exception_number : 32;
-    return look_up(key_hash(exception, reason.hash, process.hash), exception_number,
-                   {reinterpret_cast<const char*>(b + field::abend_reason), reason.size},
-                   {reinterpret_cast<const char*>(b + field::running_process), process.size});
+    return look_up(hash, record.exception_number(),
+                   {reinterpret_cast<const char*>(b + field::abend_reason), reason_size},
+                   {reinterpret_cast<const char*>(b + field::running_process), process_size});
 }
 
 SignatureCache::Found SignatureCache::look_up(std::uint64_t h, std::int32_t exception_number,

@@ -25,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "history/history_file.h"
 #include "history/history_record.h"
 
 namespace vigilor::history {
@@ -86,6 +87,12 @@ class SignatureCache {
                std::string_view running_process);
     // The same for a record as read, whose texts are hashed as their NUL is looked for.
     Found find(const RecordBytes& record);
+    // The same for the record `reader` holds. When it was copied whole from the reader's block
+    // (block_from_record), the record after it in the block is hashed now and its place in the
+    // table fetched, so that its look-up finds it in the processor's cache. That hash serves the
+    // next record only when it comes from the same block (offset and generation): from the
+    // very bytes that were hashed.
+    Found find(const HistoryReader& reader);
     // A number the caller keeps with the key just found; it reads back from the table's slot
     // of the key, so that the caller's data of the key can be fetched while the key's texts
     // are compared.
@@ -107,6 +114,15 @@ class SignatureCache {
     Head head(std::uint32_t key) const;
     Found look_up(std::uint64_t hash, std::int32_t exception_number, std::string_view abend_reason,
                   std::string_view running_process);
+    Found look_up(const RecordBytes& record, std::uint64_t hash, std::size_t reason_size,
+                  std::size_t process_size);
+    // The hash of the record after the last one found through its reader's block.
+    struct NextRecord {
+        std::uint64_t offset = 0, generation = 0;  // none while the generation is 0
+        std::uint64_t hash = 0;
+        std::size_t reason_size = 0, process_size = 0;
+    };
+    NextRecord next_;
     std::string arena_;
     // Open addressing, at most 70 % full; a slot is 12 bits of the hash, key / 8 + 1 in 20 bits
     // (the arena's limit keeps it below), then the value in the low 32; 0 when free.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <utility>
 
@@ -55,6 +56,7 @@ void HistoryReader::rewind() {
 // Read into the spare buffer, so that a failed read leaves the last record in place.
 long long HistoryReader::read_into_spare(std::uint64_t offset, bool with_name) {
     auto spare = buffers_[spare_index()].mutable_bytes();
+    spare_in_block_ = false;
     first_name_length_ = 0;
     if (!with_name) return file_.read_at(offset, spare.data(), spare.size());
     std::array<std::uint8_t, record_size + screen_name_size> both;
@@ -75,13 +77,22 @@ bool HistoryReader::reads_blocks() const {
 void HistoryReader::drop_block() {
     block_.reset();
     block_length_ = 0;
+    record_in_block_ = spare_in_block_ = false;
 }
+
+namespace {
+
+// Process-wide, so that the blocks of two readers never share one.
+std::atomic<std::uint64_t> block_generations{0};
+
+}  // namespace
 
 long long HistoryReader::read_into_spare_from_block(std::uint64_t offset, bool with_name) {
     const std::size_t wanted = record_size + (with_name ? screen_name_size : 0);
     if (!block_ || offset < block_offset_ || offset - block_offset_ > block_length_ ||
         block_length_ - (offset - block_offset_) < wanted) {
         if (!block_) block_ = std::make_unique<std::uint8_t[]>(block_size);
+        record_in_block_ = false;  // the current record's bytes are read over
         long long n = file_.read_at(offset, block_.get(), block_size);
         if (n < 0) {
             drop_block();
@@ -89,12 +100,14 @@ long long HistoryReader::read_into_spare_from_block(std::uint64_t offset, bool w
         }
         block_offset_ = offset;
         block_length_ = static_cast<std::size_t>(n);
+        block_generation_ = ++block_generations;
     }
     const std::uint8_t* at = block_.get() + (offset - block_offset_);
     const std::size_t there = block_length_ - static_cast<std::size_t>(offset - block_offset_);
     const std::size_t got = std::min(there, record_size);
     auto spare = buffers_[spare_index()].mutable_bytes();
     std::copy_n(at, got, spare.begin());
+    spare_in_block_ = got == record_size;
     first_name_length_ = 0;
     if (with_name && there > record_size) {
         first_name_length_ = std::min(there - record_size, screen_name_size);
@@ -107,6 +120,7 @@ void HistoryReader::take_spare(std::uint64_t offset, long long n, std::int64_t i
     auto spare = buffers_[spare_index()].mutable_bytes();
     std::fill(spare.begin() + n, spare.end(), std::uint8_t{0});
     current_ ^= 1;
+    record_in_block_ = spare_in_block_;
     record_offset_ = offset;
     record_length_ = static_cast<std::uint32_t>(n);
     position_ = first_screen_offset();

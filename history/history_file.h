@@ -33,6 +33,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -149,6 +150,23 @@ class HistoryReader {
     std::int64_t current_index() const { return index_; }
     // The bytes of the current record that the file held (740, fewer for a final fragment).
     std::uint32_t record_length() const { return record_length_; }
+    // The read-ahead block from the current record on, when the record was copied whole from
+    // it: its first 740 bytes are the record buffer's, the rest what the file held after them
+    // when the block was read (the next records). Good until the next read. Each block read
+    // takes a generation no other block of the process had, so bytes seen at a file offset
+    // under a generation are the bytes a later record at that offset is copied from when it
+    // comes with that generation. Nothing for a record read on its own or a final fragment.
+    struct BlockView {
+        std::span<const std::uint8_t> bytes;
+        std::uint64_t offset = 0;  // in the file, of bytes[0]
+        std::uint64_t generation = 0;
+    };
+    std::optional<BlockView> block_from_record() const {
+        if (!record_in_block_ || !block_) return std::nullopt;
+        const auto at = static_cast<std::size_t>(record_offset_ - block_offset_);
+        return BlockView{std::span<const std::uint8_t>(block_.get() + at, block_length_ - at),
+                         record_offset_, block_generation_};
+    }
     // The index the next read_record gives.
     std::int64_t next_index() const { return next_index_; }
     std::uint64_t position() const { return position_; }
@@ -199,6 +217,10 @@ class HistoryReader {
     std::unique_ptr<std::uint8_t[]> block_;
     std::uint64_t block_offset_ = 0;
     std::size_t block_length_ = 0;
+    std::uint64_t block_generation_ = 0;
+    // The current record is the block's bytes at record_offset_ (see block_from_record).
+    bool record_in_block_ = false;
+    bool spare_in_block_ = false;  // the same of the spare buffer
     std::uint64_t mean_entry_size_ = 0;
 };
 

@@ -357,7 +357,8 @@ TEST_F(GroupsTest, TheTallyGivesTheSameGroupsWithTheCacheFullOrWithoutTheBytes) 
         write_groups(out, groups, tally.server_names(), OutputFormat::json);
         return out.str();
     };
-    auto walked = [&](history::SignatureCache cache) {
+    auto walked = [&](history::SignatureCache cache,
+                      unsigned texts = history::no_texts | history::abend_reason_text) {
         GroupTally tally(clock, std::move(cache));
         auto scan = HistoryScan::open(history);
         EXPECT_TRUE(scan);
@@ -368,7 +369,7 @@ TEST_F(GroupsTest, TheTallyGivesTheSameGroupsWithTheCacheFullOrWithoutTheBytes) 
                 tally.add(e, i++ % 5 != 0);
                 return true;
             },
-            history::no_texts | history::abend_reason_text);
+            texts);
         return render(tally);
     };
     auto decoded = [&](history::SignatureCache cache) {
@@ -386,6 +387,8 @@ TEST_F(GroupsTest, TheTallyGivesTheSameGroupsWithTheCacheFullOrWithoutTheBytes) 
     EXPECT_NE(expected.find("\"reason\": \"Fault at 0x1039\""), std::string::npos) << expected;
     EXPECT_EQ(walked(history::SignatureCache(0)), expected);
     EXPECT_EQ(walked(history::SignatureCache(3)), expected);
+    // Nothing decoded: the times, downtime and exception from the bytes too.
+    EXPECT_EQ(walked(history::SignatureCache(), bytes_only), expected);
     EXPECT_EQ(decoded(history::SignatureCache()), expected);
     EXPECT_EQ(decoded(history::SignatureCache(3)), expected);
 }

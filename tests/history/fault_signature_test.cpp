@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "platform/bytes.h"
+#include "tests/history/history_fixture.h"
+#include "tests/platform/temp_dir.h"
 
 namespace vigilor::history {
 namespace {
@@ -227,6 +229,96 @@ TEST(FaultSignature, TheCacheGivesTheRulesIdsAndKeepsTheTexts) {
     cache.clear_values();
     EXPECT_EQ(cache.find(14, "Fault 1 in module 1", "Server 01").value, 0u);
     EXPECT_EQ(cache.abend_reason(keys[9]), cases[9].reason);
+}
+
+// A history of more records than one read-ahead block holds: texts of every length up to
+// their fields (no NUL at all in some), some with a saved screen, three exception classes.
+testing::HistoryBytes mixed_history(int entries) {
+    testing::HistoryBytes file;
+    for (int i = 0; i < entries; ++i) {
+        AbendRecord r = testing::make_record(
+            std::string(static_cast<std::size_t>(i % 11), 'x') + "Fault " + std::to_string(i % 37),
+            i % 97 == 5 ? 1 : 0, 762638703 + i);
+        r.running_process = "Server " + std::to_string(i % 5) +
+                            std::string(static_cast<std::size_t>(i % 3 * 9), '_');
+        r.exception_number = i % 3 == 0 ? 14 : i % 3 == 1 ? 13 : 40;
+        if (i == 300) r.abend_reason = std::string(field::abend_reason_width, 'R');
+        if (i == 301) r.running_process = std::string(field::running_process_width, 'P');
+        std::vector<SavedScreen> screens;
+        if (r.screen_count == 1) screens.push_back(testing::make_screen("CONSOLE"));
+        file.entry(r, screens);
+    }
+    return file;
+}
+
+// Through the reader the cache hashes the record after the one it is given while the block
+// holds it; each record still gets the key, id and texts that its own bytes give.
+TEST(FaultSignature, TheCacheThroughTheReaderFindsWhatTheRecordsBytesFind) {
+    vigilor::testing::TempDir dir;
+    const auto path = dir / "ABEND.HST";
+    const int entries = 1600;  // over two blocks of 512 KiB
+    auto file = mixed_history(entries);
+    // A final fragment, which no block holds whole.
+    file.entry(testing::make_record("Cut short"));
+    file.cut_to(file.bytes.size() - 100);
+    file.write(path);
+    auto reader = HistoryReader::open_file(path);
+    ASSERT_TRUE(reader.ok());
+    SignatureCache through_reader, through_bytes;
+    int with_block = 0, count = 0;
+    std::vector<std::uint64_t> generations;
+    for (; reader.value.read_record() > 0; reader.value.skip_screens(), ++count) {
+        const RecordBytes& r = reader.value.record_bytes();
+        if (const auto block = reader.value.block_from_record()) {
+            ++with_block;
+            if (generations.empty() || generations.back() != block->generation)
+                generations.push_back(block->generation);
+        }
+        const auto a = through_reader.find(reader.value);
+        const auto b = through_bytes.find(r);
+        ASSERT_EQ(a.id, signature_id(r)) << count;
+        ASSERT_EQ(a.id, b.id) << count;
+        ASSERT_EQ(a.key, b.key) << count;
+        ASSERT_EQ(a.abend_reason, r.abend_reason()) << count;
+        ASSERT_EQ(a.running_process, r.running_process()) << count;
+    }
+    EXPECT_EQ(count, entries + 1);
+    EXPECT_GT(with_block, entries - 10);
+    EXPECT_GE(generations.size(), 3u);
+    EXPECT_TRUE(std::is_sorted(generations.begin(), generations.end()));
+}
+
+// The hash of the record after the last one is kept with the block's generation: when the file
+// is read again from the start, a record at the same offset whose bytes have changed meanwhile
+// comes from a new block and is hashed again, its own texts and not the old ones.
+TEST(FaultSignature, ARecordReadAgainFromAnotherBlockIsHashedAgain) {
+    vigilor::testing::TempDir dir;
+    const auto path = dir / "ABEND.HST";
+    auto file = mixed_history(20);  // the first screen follows entry 5
+    file.write(path);
+    auto reader = HistoryReader::open_file(path);
+    ASSERT_TRUE(reader.ok());
+    SignatureCache cache;
+    for (int i = 0; i <= 3; ++i) {
+        ASSERT_GT(reader.value.read_record(), 0);
+        ASSERT_EQ(i >= 1, reader.value.block_from_record().has_value()) << i;
+        cache.find(reader.value);
+        reader.value.skip_screens();
+    }
+    // Entry 4 gets a reason of another length, and another process.
+    AbendRecord changed = testing::make_record("Lost interrupt on the bus", 0, 762638707);
+    changed.running_process = "Disk driver";
+    const auto bytes = encode_record(changed);
+    std::copy(bytes.bytes().begin(), bytes.bytes().end(),
+              file.bytes.begin() + 4 * static_cast<long>(record_size));
+    file.write(path);
+    reader.value.rewind();
+    ASSERT_TRUE(reader.value.walk_to(4));
+    ASSERT_TRUE(reader.value.block_from_record().has_value());
+    const auto found = cache.find(reader.value);
+    EXPECT_EQ(found.abend_reason, "Lost interrupt on the bus");
+    EXPECT_EQ(found.running_process, "Disk driver");
+    EXPECT_EQ(found.id, signature_id(changed));
 }
 
 TEST(FaultSignature, AFullCacheComputesTheRestAndStopsLookingWhenItMissesMostly) {

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 
 #include "history/entry_digest.h"
 #include "platform/bytes.h"
@@ -538,6 +539,40 @@ TEST_F(HistoryFile, ARecordCutOffByABlockIsReadAgainFromItsOffset) {
     EXPECT_EQ(lengths[46], 740);
     EXPECT_EQ(got[46], "E49");
     EXPECT_EQ(got[47], "After");
+}
+
+// A record copied from the read-ahead block comes with the block from it on: the record's
+// bytes, then the file's bytes after it. A record read on its own (the first of a walk, one
+// read at its offset, a final fragment) comes with none.
+TEST_F(HistoryFile, ARecordFromTheBlockComesWithTheBytesAfterIt) {
+    HistoryBytes file;
+    for (int i = 0; i < 1500; ++i) file.entry_with_screens("E" + std::to_string(i), i % 50 == 7);
+    file.entry(make_record("Cut"));
+    file.cut_to(file.bytes.size() - 1);
+    HistoryReader reader = open(file);
+    std::set<std::uint64_t> generations;
+    int viewed = 0, walked = 0;
+    for (; reader.read_record() > 0; reader.skip_screens(), ++walked) {
+        const auto block = reader.block_from_record();
+        if (!block) continue;
+        ++viewed;
+        ASSERT_EQ(block->offset, reader.record_offset());
+        ASSERT_GE(block->bytes.size(), record_size);
+        ASSERT_LE(block->offset + block->bytes.size(), file.bytes.size());
+        ASSERT_TRUE(std::equal(block->bytes.begin(), block->bytes.end(),
+                               file.bytes.begin() + static_cast<long>(block->offset)))
+            << walked;
+        ASSERT_TRUE(std::equal(block->bytes.begin(), block->bytes.begin() + record_size,
+                               reader.record_bytes().bytes().begin()))
+            << walked;
+        generations.insert(block->generation);
+    }
+    EXPECT_EQ(walked, 1501);
+    EXPECT_EQ(viewed, 1499);  // all but the first and the fragment
+    EXPECT_GE(generations.size(), 3u);
+    EXPECT_FALSE(generations.count(0));
+    EXPECT_GT(reader.read_record_at(740, 1), 0);
+    EXPECT_FALSE(reader.block_from_record());
 }
 
 // The views read an entry's screens by the same rule as the walk skips them.
