@@ -1,35 +1,35 @@
 #include "cli/availability_output.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "cli/calendar.h"
 #include "cli/csv.h"
+#include "cli/json_members.h"
 #include "platform/cp437.h"
 #include "platform/shown_text.h"
 
 namespace vigilor::cli {
+
+// What the text of the reports reuses from one to the next.
+struct AvailabilityTextRoom {
+    std::string heading, name, scratch;
+    platform::LocalDays days;
+};
+
 namespace {
 
 using nlohmann::ordered_json;
-
-std::string fixed(const std::optional<double>& value, int decimals, double scale = 1.0) {
-    std::string out;
-    if (value) append_fixed(out, *value * scale, decimals);
-    return out;
-}
 
 template <typename Integer>
 void append_integer(std::string& out, Integer value) {
     char buf[24];
     auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;
     out.append(buf, end);
-}
-
-ordered_json json_number(const std::optional<double>& value) {
-    return value ? ordered_json(*value) : ordered_json(nullptr);
 }
 
 const char* slo_word(const std::optional<double>& availability, const AvailabilityStyle& style) {
@@ -45,64 +45,107 @@ bool with_files(const AvailabilityReport& report) {
     return false;
 }
 
-ordered_json json_amount(double amount) {
-    auto value = two_decimals(amount);
-    return value ? ordered_json(*value) : ordered_json(nullptr);
-}
-
-ordered_json cost_json(const reports::DowntimeCost& cost) {
-    ordered_json j;
-    j["actual"] = json_amount(cost.actual());
-    j["estimated"] = json_amount(cost.estimated());
-    j["savings"] = json_amount(cost.savings());
-    return j;
-}
-
-ordered_json json_of(const AvailabilityFigures& f, bool with_server,
-                     const AvailabilityStyle& style) {
-    ordered_json j;
-    if (with_server && !f.file.empty()) j["file"] = f.file;
-    if (with_server) j["server"] = platform::cp437_to_utf8(f.server);
-    j["abends"] = f.abends;
-    j["downtime_seconds"] = f.downtime_seconds;
-    j["downtime_in_period_seconds"] = f.downtime_in_period_seconds;
-    j["availability"] = json_number(f.availability);
-    j["mttr_seconds"] = json_number(f.mttr_seconds);
+// The members of a server's or the total's figures, laid out as the library's dump(2) lays out
+// the object at `m`'s indent.
+void append_json_figures(JsonMembers& m, const AvailabilityFigures& f, bool with_server,
+                         const AvailabilityStyle& style) {
+    if (with_server && !f.file.empty()) m.text("file", f.file);
+    if (with_server) append_json_cp437(m.name("server"), f.server);
+    m.number("abends", f.abends);
+    m.number("downtime_seconds", f.downtime_seconds);
+    m.number("downtime_in_period_seconds", f.downtime_in_period_seconds);
+    append_json_number(m.name("availability"), f.availability);
+    append_json_number(m.name("mttr_seconds"), f.mttr_seconds);
     if (style.business_hours) {
         // The downtime within the business hours availability is computed from, and its mean.
-        j["business_downtime_seconds"] = f.downtime_in_period_seconds;
-        j["business_mttr_seconds"] = json_number(f.business_mttr_seconds);
+        m.number("business_downtime_seconds", f.downtime_in_period_seconds);
+        append_json_number(m.name("business_mttr_seconds"), f.business_mttr_seconds);
     }
-    j["mtbf_seconds"] = json_number(f.mtbf_seconds);
-    j["abends_per_month"] = json_number(f.abends_per_month);
+    append_json_number(m.name("mtbf_seconds"), f.mtbf_seconds);
+    append_json_number(m.name("abends_per_month"), f.abends_per_month);
     if (style.slo_percent) {
-        const char* word = slo_word(f.availability, style);
-        j["slo"] = word ? ordered_json(word) : ordered_json(nullptr);
+        if (const char* word = slo_word(f.availability, style))
+            m.plain("slo", word);
+        else
+            m.null("slo");
     }
-    if (style.cost) j["cost"] = f.cost ? cost_json(*f.cost) : ordered_json(nullptr);
-    return j;
+    if (!style.cost) return;
+    if (!f.cost) {
+        m.null("cost");
+        return;
+    }
+    std::string& out = m.name("cost");
+    const std::string inner = std::string(m.indent) + "  ";
+    out += "{\n";
+    JsonMembers cost{out, ",\n", inner, ": "};
+    append_json_number(cost.name("actual"), two_decimals(f.cost->actual()));
+    append_json_number(cost.name("estimated"), two_decimals(f.cost->estimated()));
+    append_json_number(cost.name("savings"), two_decimals(f.cost->savings()));
+    out += '\n';
+    out += m.indent;
+    out += '}';
 }
 
-ordered_json json_report(const AvailabilityReport& report, const AvailabilityStyle& style) {
-    ordered_json j;
+// One report's object, its braces at `indent` (the members two further), as the library's
+// dump(2) writes it; with `targets` the target's members close it.
+void append_json_report(std::string& out, const AvailabilityReport& report,
+                        const AvailabilityStyle& style, std::string_view indent,
+                        platform::LocalDays& days, bool targets) {
+    const std::string members = std::string(indent) + "  ", nested = members + "  ",
+                      nested_members = nested + "  ";
+    out += "{\n";
+    JsonMembers m{out, ",\n", members, ": "};
     if (report.period) {
-        j["since"] = iso8601_local(report.period->since);
-        j["since_seconds"] = report.period->since;
-        j["until"] = iso8601_local(report.period->until);
-        j["until_seconds"] = report.period->until;
-        j["period_seconds"] = report.period->length();
+        Iso8601Buffer buf;
+        m.plain("since", iso8601_local(report.period->since, buf, days));
+        m.number("since_seconds", report.period->since);
+        m.plain("until", iso8601_local(report.period->until, buf, days));
+        m.number("until_seconds", report.period->until);
+        m.number("period_seconds", report.period->length());
     } else {
-        j["since"] = j["since_seconds"] = j["until"] = j["until_seconds"] = j["period_seconds"] =
-            nullptr;
+        // In the order the library's chained assignment of null made them, the last first.
+        for (const char* key :
+             {"period_seconds", "until_seconds", "until", "since_seconds", "since"})
+            m.null(key);
     }
-    if (style.business_hours)
-        j["business_hours_seconds"] =
-            report.counted_seconds ? ordered_json(*report.counted_seconds) : ordered_json(nullptr);
-    j["servers"] = ordered_json::array();
-    for (const auto& f : report.servers) j["servers"].push_back(json_of(f, true, style));
-    j["total"] = json_of(report.total, false, style);
-    j["total"]["server_count"] = report.servers.size();
-    return j;
+    if (style.business_hours) {
+        if (report.counted_seconds)
+            m.number("business_hours_seconds", *report.counted_seconds);
+        else
+            m.null("business_hours_seconds");
+    }
+    std::string& servers = m.name("servers");
+    if (report.servers.empty()) {
+        servers += "[]";
+    } else {
+        servers += "[\n";
+        for (std::size_t i = 0; i < report.servers.size(); ++i) {
+            if (i) servers += ",\n";
+            servers += nested;
+            servers += "{\n";
+            JsonMembers server{servers, ",\n", nested_members, ": "};
+            append_json_figures(server, report.servers[i], true, style);
+            servers += '\n';
+            servers += nested;
+            servers += '}';
+        }
+        servers += '\n';
+        servers += members;
+        servers += ']';
+    }
+    std::string& total = m.name("total");
+    total += "{\n";
+    JsonMembers figures{total, ",\n", nested, ": "};
+    append_json_figures(figures, report.total, false, style);
+    figures.number("server_count", static_cast<std::int64_t>(report.servers.size()));
+    total += '\n';
+    total += members;
+    total += '}';
+    if (targets && style.slo_percent) append_json_number(m.name("slo_percent"), style.slo_percent);
+    if (targets && style.business_hours) m.boolean("business_hours", true);
+    out += '\n';
+    out += indent;
+    out += '}';
 }
 
 void add_targets(ordered_json& j, const AvailabilityStyle& style) {
@@ -111,9 +154,11 @@ void add_targets(ordered_json& j, const AvailabilityStyle& style) {
 }
 
 std::string to_json(const AvailabilityReport& report, const AvailabilityStyle& style) {
-    ordered_json j = json_report(report, style);
-    add_targets(j, style);
-    return j.dump(2) + "\n";
+    std::string out;
+    platform::LocalDays days;
+    append_json_report(out, report, style, "", days, true);
+    out += '\n';
+    return out;
 }
 
 std::vector<std::string> csv_heading(const AvailabilityStyle& style, bool files) {
@@ -209,44 +254,72 @@ void append_csv_records(std::string& out, const AvailabilityReport& report,
     append_csv_row(out, report, report.total, true, files, since, until, style);
 }
 
-std::string or_dash(const std::string& text) {
-    return text.empty() ? "-" : text;
+// A duration, or "-" without one, right-aligned in `width`.
+void append_span_column(std::string& out, const std::optional<double>& seconds, std::size_t width,
+                        std::string& scratch) {
+    scratch.clear();
+    if (seconds)
+        append_span(scratch, *seconds);
+    else
+        scratch = "-";
+    append_right(out, scratch, width);
 }
 
-std::string span_or_dash(const std::optional<double>& seconds) {
-    return seconds ? format_span(*seconds) : "-";
-}
-
-std::string text_row(const AvailabilityReport& report, const AvailabilityFigures& f,
-                     const std::string& name, const AvailabilityStyle& style) {
+void append_text_row(std::string& out, const AvailabilityReport& report,
+                     const AvailabilityFigures& f, std::string_view name,
+                     const AvailabilityStyle& style, std::string& scratch) {
     // Business hours that the site does not have leave nothing to count availability over.
     const bool no_hours = report.counted_seconds && *report.counted_seconds == 0;
-    std::string availability =
-        no_hours ? "n/a" : or_dash(fixed(f.availability, 4, 100.0) + (f.availability ? "%" : ""));
-    char buf[240];
-    std::snprintf(buf, sizeof buf, "%7lld  %10s  ", static_cast<long long>(f.abends),
-                  format_span(static_cast<double>(f.downtime_seconds)).c_str());
-    std::string row = buf;
+    scratch.clear();
+    append_integer(scratch, f.abends);
+    append_right(out, scratch, 7);
+    out += "  ";
+    append_span_column(out, static_cast<double>(f.downtime_seconds), 10, scratch);
+    out += "  ";
     // Within business hours: their downtime beside the whole day's, and their MTTR beside its.
-    const auto business = [&](const std::string& figure, int width) {
-        if (!style.business_hours) return;
-        std::snprintf(buf, sizeof buf, "%*s  ", width, no_hours ? "n/a" : figure.c_str());
-        row += buf;
-    };
-    business(format_span(static_cast<double>(f.downtime_in_period_seconds)), 11);
-    std::snprintf(buf, sizeof buf, "%12s  %10s  ", availability.c_str(),
-                  span_or_dash(f.mttr_seconds).c_str());
-    row += buf;
-    business(span_or_dash(f.business_mttr_seconds), 10);
-    std::snprintf(buf, sizeof buf, "%12s  %9s  ", span_or_dash(f.mtbf_seconds).c_str(),
-                  or_dash(fixed(f.abends_per_month, 4)).c_str());
-    row += buf;
+    if (style.business_hours) {
+        if (no_hours)
+            append_right(out, "n/a", 11);
+        else
+            append_span_column(out, static_cast<double>(f.downtime_in_period_seconds), 11, scratch);
+        out += "  ";
+    }
+    scratch.clear();
+    if (no_hours) {
+        scratch = "n/a";
+    } else if (f.availability) {
+        append_fixed(scratch, *f.availability * 100.0, 4);
+        scratch += '%';
+    } else {
+        scratch = "-";
+    }
+    append_right(out, scratch, 12);
+    out += "  ";
+    append_span_column(out, f.mttr_seconds, 10, scratch);
+    out += "  ";
+    if (style.business_hours) {
+        if (no_hours)
+            append_right(out, "n/a", 10);
+        else
+            append_span_column(out, f.business_mttr_seconds, 10, scratch);
+        out += "  ";
+    }
+    append_span_column(out, f.mtbf_seconds, 12, scratch);
+    out += "  ";
+    scratch.clear();
+    if (f.abends_per_month)
+        append_fixed(scratch, *f.abends_per_month, 4);
+    else
+        scratch = "-";
+    append_right(out, scratch, 9);
+    out += "  ";
     if (style.slo_percent) {
         const char* word = slo_word(f.availability, style);
-        std::snprintf(buf, sizeof buf, "%-6s  ", word ? word : "n/a");
-        row += buf;
+        append_left(out, word ? word : "n/a", 6);
+        out += "  ";
     }
-    return row + name + "\n";
+    out += name;
+    out += '\n';
 }
 
 // Below the figures: what the counted ABENDs cost, a row per server and the total.
@@ -271,51 +344,85 @@ std::string cost_table(const AvailabilityReport& report, const std::vector<std::
     return out;
 }
 
-std::string to_text(const AvailabilityReport& report, const AvailabilityStyle& style) {
-    std::string out;
+// The line of column names of the text output.
+std::string text_heading(const AvailabilityStyle& style) {
+    std::string head;
+    const auto column = [&head](std::string_view name, std::size_t width) {
+        append_right(head, name, width);
+        head += "  ";
+    };
+    column("ABENDS", 7);
+    column("DOWNTIME", 10);
+    if (style.business_hours) column("BH DOWNTIME", 11);
+    column("AVAILABILITY", 12);
+    column("MTTR", 10);
+    if (style.business_hours) column("BH MTTR", 10);
+    column("MTBF", 12);
+    column("PER MONTH", 9);
+    if (style.slo_percent) head += "SLO     ";
+    head += "SERVER\n";
+    return head;
+}
+
+void append_text(std::string& out, const AvailabilityReport& report, const AvailabilityStyle& style,
+                 AvailabilityTextRoom& room) {
     if (report.period) {
-        out = "Period " + iso8601_local(report.period->since) + " to " +
-              iso8601_local(report.period->until) + " (" +
-              format_span(static_cast<double>(report.period->length())) + ")";
-        if (style.business_hours)
-            out += ", business hours " +
-                   (report.counted_seconds && *report.counted_seconds > 0
-                        ? format_span(static_cast<double>(*report.counted_seconds))
-                        : std::string("none"));
+        Iso8601Buffer buf;
+        out += "Period ";
+        out += iso8601_local(report.period->since, buf, room.days);
+        out += " to ";
+        out += iso8601_local(report.period->until, buf, room.days);
+        out += " (";
+        append_span(out, static_cast<double>(report.period->length()));
+        out += ')';
+        if (style.business_hours) {
+            out += ", business hours ";
+            if (report.counted_seconds && *report.counted_seconds > 0)
+                append_span(out, static_cast<double>(*report.counted_seconds));
+            else
+                out += "none";
+        }
         out += "; durations in days, hours, minutes and seconds";
-        if (style.slo_percent) out += "; SLO " + fixed(*style.slo_percent, 3) + "%";
-        out += "\n";
+        if (style.slo_percent) {
+            out += "; SLO ";
+            append_fixed(out, *style.slo_percent, 3);
+            out += '%';
+        }
+        out += '\n';
     } else {
         // No --since and no ABEND to start from, or a start after the end (a --since after the
         // clock, a first ABEND after --until).
-        out = "Period: none (no --since and no ABEND to start it, or it ends before it starts)\n";
+        out += "Period: none (no --since and no ABEND to start it, or it ends before it starts)\n";
     }
-    char head[240];
-    if (style.business_hours)
-        std::snprintf(head, sizeof head, "%7s  %10s  %11s  %12s  %10s  %10s  %12s  %9s  ", "ABENDS",
-                      "DOWNTIME", "BH DOWNTIME", "AVAILABILITY", "MTTR", "BH MTTR", "MTBF",
-                      "PER MONTH");
-    else
-        std::snprintf(head, sizeof head, "%7s  %10s  %12s  %10s  %12s  %9s  ", "ABENDS", "DOWNTIME",
-                      "AVAILABILITY", "MTTR", "MTBF", "PER MONTH");
-    out += head;
-    if (style.slo_percent) out += "SLO     ";
-    out += "SERVER\n";
-    std::vector<std::string> names;
+    if (room.heading.empty()) room.heading = text_heading(style);
+    out += room.heading;
+    std::vector<std::string> names;  // for the cost table
     for (const auto& f : report.servers) {
-        std::string name = platform::cp437_to_utf8(f.server);
+        room.name.clear();
+        platform::append_cp437_as_utf8(room.name, f.server);
         if (!f.file.empty()) {
             // A directory's name may hold any byte: none of them may steer the terminal.
-            name += "  (";
-            platform::append_shown(name, f.file);
-            name += ")";
+            room.name += "  (";
+            platform::append_shown(room.name, f.file);
+            room.name += ")";
         }
-        out += text_row(report, f, name, style);
-        names.push_back(std::move(name));
+        append_text_row(out, report, f, room.name, style, room.scratch);
+        if (style.cost) names.push_back(room.name);
     }
-    names.push_back("(all " + std::to_string(report.servers.size()) + " servers)");
-    out += text_row(report, report.total, names.back(), style);
-    if (style.cost) out += cost_table(report, names);
+    room.name = "(all ";
+    append_integer(room.name, report.servers.size());
+    room.name += " servers)";
+    append_text_row(out, report, report.total, room.name, style, room.scratch);
+    if (style.cost) {
+        names.push_back(room.name);
+        out += cost_table(report, names);
+    }
+}
+
+std::string to_text(const AvailabilityReport& report, const AvailabilityStyle& style) {
+    std::string out;
+    AvailabilityTextRoom room;
+    append_text(out, report, style, room);
     return out;
 }
 
@@ -338,6 +445,17 @@ std::string format_availability(const AvailabilityReport& report, OutputFormat f
     }
     return to_text(report, style);
 }
+
+AvailabilityPeriodWriter::AvailabilityPeriodWriter(std::ostream& out, const char* unit,
+                                                   OutputFormat format,
+                                                   const AvailabilityStyle& style)
+    : out_(out),
+      unit_(unit),
+      format_(format),
+      style_(style),
+      text_(std::make_unique<AvailabilityTextRoom>()) {}
+
+AvailabilityPeriodWriter::~AvailabilityPeriodWriter() = default;
 
 void AvailabilityPeriodWriter::begin(const AvailabilityReport* first) {
     switch (format_) {
@@ -370,20 +488,16 @@ void AvailabilityPeriodWriter::period(const AvailabilityReport& report) {
             out_ << row_;
             break;
         case OutputFormat::json:
-        case OutputFormat::jsonl: {
+        case OutputFormat::jsonl:
             // The period's object indented as it stands in the array of the whole dump.
-            const std::string object = json_report(report, style_).dump(2);
-            std::string indented = count_ == 0 ? "\n    " : ",\n    ";
-            for (char c : object) {
-                indented += c;
-                if (c == '\n') indented += "    ";
-            }
-            out_ << indented;
+            row_.assign(count_ == 0 ? "\n    " : ",\n    ");
+            append_json_report(row_, report, style_, "    ", days_, false);
+            out_ << row_;
             break;
-        }
         case OutputFormat::text:
-            if (count_ > 0) out_ << "\n";
-            out_ << to_text(report, style_);
+            row_.assign(count_ > 0 ? "\n" : "");
+            append_text(row_, report, style_, *text_);
+            out_ << row_;
             break;
     }
     ++count_;

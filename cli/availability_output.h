@@ -1,6 +1,7 @@
 // The figures of `vigilor-report availability` as text, CSV or JSON.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -35,11 +36,15 @@ std::string format_availability_periods(const std::vector<AvailabilityReport>& p
 
 // The same bytes written to a stream as the periods come, so that none is kept: `period` for
 // each in turn, then `end`. Every figure's verdict on the target is gathered on the way.
+struct AvailabilityTextRoom;
+
 class AvailabilityPeriodWriter {
   public:
     AvailabilityPeriodWriter(std::ostream& out, const char* unit, OutputFormat format,
-                             const AvailabilityStyle& style)
-        : out_(out), unit_(unit), format_(format), style_(style) {}
+                             const AvailabilityStyle& style);
+    ~AvailabilityPeriodWriter();
+    AvailabilityPeriodWriter(const AvailabilityPeriodWriter&) = delete;
+    AvailabilityPeriodWriter& operator=(const AvailabilityPeriodWriter&) = delete;
     void period(const AvailabilityReport& report);
     void end();
     // With a target: whether a figure of a period written so far missed it or had no value.
@@ -55,6 +60,7 @@ class AvailabilityPeriodWriter {
     bool missed_ = false;
     std::string row_;           // a period's rows, written at once
     platform::LocalDays days_;  // the periods' dates
+    std::unique_ptr<AvailabilityTextRoom> text_;
 };
 
 }  // namespace vigilor::cli

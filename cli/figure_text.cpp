@@ -71,21 +71,54 @@ void append_fixed(std::string& out, double value, int decimals) {
     out.append(buf, result.ptr);
 }
 
-std::string format_span(double seconds) {
+void append_span(std::string& out, double seconds) {
     if (!(seconds >= 0) || seconds > 9.2e18) seconds = 0;
-    auto total = static_cast<long long>(std::llround(seconds));
-    long long days = total / 86400, hours = total / 3600 % 24, minutes = total / 60 % 60,
-              secs = total % 60;
-    char buf[64];
-    if (days > 0)
-        std::snprintf(buf, sizeof buf, "%lldd %02lldh", days, hours);
-    else if (hours > 0)
-        std::snprintf(buf, sizeof buf, "%lldh %02lldm", hours, minutes);
-    else if (minutes > 0)
-        std::snprintf(buf, sizeof buf, "%lldm %02llds", minutes, secs);
-    else
-        std::snprintf(buf, sizeof buf, "%llds", secs);
-    return buf;
+    const auto total = static_cast<long long>(std::llround(seconds));
+    const long long days = total / 86400, hours = total / 3600 % 24, minutes = total / 60 % 60,
+                    secs = total % 60;
+    char buf[40];
+    char* p = buf;
+    const auto two = [&p](long long v) {
+        *p++ = static_cast<char>('0' + v / 10);
+        *p++ = static_cast<char>('0' + v % 10);
+    };
+    const auto whole = [&p, &buf](long long v) { p = std::to_chars(p, buf + 24, v).ptr; };
+    if (days > 0) {
+        whole(days);
+        *p++ = 'd', *p++ = ' ';
+        two(hours);
+        *p++ = 'h';
+    } else if (hours > 0) {
+        whole(hours);
+        *p++ = 'h', *p++ = ' ';
+        two(minutes);
+        *p++ = 'm';
+    } else if (minutes > 0) {
+        whole(minutes);
+        *p++ = 'm', *p++ = ' ';
+        two(secs);
+        *p++ = 's';
+    } else {
+        whole(secs);
+        *p++ = 's';
+    }
+    out.append(buf, p);
+}
+
+std::string format_span(double seconds) {
+    std::string out;
+    append_span(out, seconds);
+    return out;
+}
+
+void append_right(std::string& out, std::string_view text, std::size_t width) {
+    if (text.size() < width) out.append(width - text.size(), ' ');
+    out += text;
+}
+
+void append_left(std::string& out, std::string_view text, std::size_t width) {
+    out += text;
+    if (text.size() < width) out.append(width - text.size(), ' ');
 }
 
 }  // namespace vigilor::cli

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,9 @@ namespace vigilor::cli {
 // A CP437 text as UTF-8.
 void append_utf8_of(std::string& out, std::string_view cp437);
 void append_number(std::string& out, std::int64_t value);
+// A double as the JSON library writes it (its shortest round-trip digits), null for no value or
+// one that is not finite.
+void append_json_number(std::string& out, const std::optional<double>& value);
 // Appends `text` as a JSON string, quotes included.
 void append_json_string(std::string& out, std::string_view text);
 // The same for a CP437 text, as its UTF-8 glyphs.

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <sstream>
 
@@ -57,6 +59,16 @@ void append_number(std::string& out, std::int64_t value) {
     char buf[24];
     auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;
     out.append(buf, end);
+}
+
+void append_json_number(std::string& out, const std::optional<double>& value) {
+    if (!value || !std::isfinite(*value)) {
+        out += "null";
+        return;
+    }
+    // The JSON library's own writer of a double: the shortest digits that read back as it.
+    char buf[64];
+    out.append(buf, nlohmann::detail::to_chars(buf, buf + sizeof buf, *value));
 }
 
 void append_json_cp437(std::string& out, std::string_view cp437) {

@@ -14,6 +14,9 @@
 
 #include "cli/availability_output.h"
 #include "cli/calendar.h"
+#include "cli/json_members.h"
+#include "cli/site_costs.h"
+#include "platform/cp437.h"
 #include "tests/cli/cli_fixture.h"
 #include "tests/cli/csv_reader.h"
 #include "tests/cli/zone_guard.h"
@@ -613,6 +616,156 @@ TEST(PeriodTally, EachPeriodIsATallyOfEveryEntryForItAlone) {
                     }
                 }
     }
+}
+
+// The figures of the JSON output are written without the JSON library; they must read exactly
+// as its dump of a double: the shortest digits that read back, its exponent form, null for a
+// value that is not finite.
+TEST(JsonNumber, WritesWhatTheLibraryWrites) {
+    std::vector<double> values = {
+        0.0,          -0.0,     1.0,      0.1,  1.0 / 3.0, 2.0 / 3.0,
+        1e-4,         1e-5,     0.000123, 99.9, 2629746.0, 1e15,
+        1e16,         1e17,     1.5e300,  -1.5, 5e-324,    1.7976931348623157e308,
+        123456.5,     0.999999, 4.35e-7,  1e21, -1e-300,   9007199254740993.0,
+        std::nan(""), HUGE_VAL, -HUGE_VAL};
+    std::mt19937_64 random(7);
+    for (int i = 0; i < 2000; ++i) {
+        values.push_back(std::bit_cast<double>(random()));
+        values.push_back(1.0 - static_cast<double>(random() % 100000) / 8640000.0);  // availability
+    }
+    for (double value : values) {
+        std::string got;
+        append_json_number(got, value);
+        ASSERT_EQ(got, nlohmann::ordered_json(value).dump()) << value;
+    }
+    std::string none;
+    append_json_number(none, std::nullopt);
+    EXPECT_EQ(none, "null");
+}
+
+// The JSON of the figures is laid out by hand as the library's dump(2) lays out the same
+// members: one report and periods, with and without a period, servers, files, business hours,
+// a target and costs; texts that need escaping.
+TEST(AvailabilityJson, IsTheLibrarysDumpOfTheSameMembers) {
+    using nlohmann::ordered_json;
+    const auto number = [](const std::optional<double>& v) {
+        return v ? ordered_json(*v) : ordered_json(nullptr);
+    };
+    const auto figures = [&](const AvailabilityFigures& f, bool with_server,
+                             const AvailabilityStyle& style) {
+        ordered_json j;
+        if (with_server && !f.file.empty()) j["file"] = f.file;
+        if (with_server) j["server"] = platform::cp437_to_utf8(f.server);
+        j["abends"] = f.abends;
+        j["downtime_seconds"] = f.downtime_seconds;
+        j["downtime_in_period_seconds"] = f.downtime_in_period_seconds;
+        j["availability"] = number(f.availability);
+        j["mttr_seconds"] = number(f.mttr_seconds);
+        if (style.business_hours) {
+            j["business_downtime_seconds"] = f.downtime_in_period_seconds;
+            j["business_mttr_seconds"] = number(f.business_mttr_seconds);
+        }
+        j["mtbf_seconds"] = number(f.mtbf_seconds);
+        j["abends_per_month"] = number(f.abends_per_month);
+        if (style.slo_percent) {
+            auto met = meets_slo(f.availability, *style.slo_percent);
+            j["slo"] = met ? ordered_json(*met ? "met" : "missed") : ordered_json(nullptr);
+        }
+        if (style.cost) {
+            if (f.cost) {
+                j["cost"]["actual"] = number(two_decimals(f.cost->actual()));
+                j["cost"]["estimated"] = number(two_decimals(f.cost->estimated()));
+                j["cost"]["savings"] = number(two_decimals(f.cost->savings()));
+            } else {
+                j["cost"] = nullptr;
+            }
+        }
+        return j;
+    };
+    const auto report_json = [&](const AvailabilityReport& r, const AvailabilityStyle& style) {
+        ordered_json j;
+        if (r.period) {
+            j["since"] = iso8601_local(r.period->since);
+            j["since_seconds"] = r.period->since;
+            j["until"] = iso8601_local(r.period->until);
+            j["until_seconds"] = r.period->until;
+            j["period_seconds"] = r.period->length();
+        } else {
+            j["since"] = j["since_seconds"] = j["until"] = j["until_seconds"] =
+                j["period_seconds"] = nullptr;
+        }
+        if (style.business_hours)
+            j["business_hours_seconds"] =
+                r.counted_seconds ? ordered_json(*r.counted_seconds) : ordered_json(nullptr);
+        j["servers"] = ordered_json::array();
+        for (const auto& f : r.servers) j["servers"].push_back(figures(f, true, style));
+        j["total"] = figures(r.total, false, style);
+        j["total"]["server_count"] = r.servers.size();
+        return j;
+    };
+    const auto targets = [](ordered_json& j, const AvailabilityStyle& style) {
+        if (style.slo_percent) j["slo_percent"] = *style.slo_percent;
+        if (style.business_hours) j["business_hours"] = true;
+    };
+    ZoneGuard zone(cet);
+    AvailabilityFigures fs1;
+    fs1.server = "FS\"1\\";
+    fs1.file = "a \"b\"\\c\td.hst";
+    fs1.abends = 3;
+    fs1.downtime_seconds = 7200;
+    fs1.downtime_in_period_seconds = 3600;
+    fs1.availability = 1.0 - 3600.0 / 86400.0;
+    fs1.mttr_seconds = 2400.0;
+    fs1.mtbf_seconds = 1.0 / 3.0;
+    fs1.abends_per_month = 91.3;
+    fs1.business_mttr_seconds = 1200.0;
+    fs1.cost = reports::DowntimeCost{};
+    AvailabilityFigures fs2;
+    fs2.server = "\x80\x9A SERVER";
+    fs2.file = "b.hst";
+    AvailabilityReport two_servers{Period{1773270000, 1773356399}, 28800, {fs1, fs2}, fs1};
+    two_servers.total.server = "";
+    two_servers.total.file = "";
+    const AvailabilityReport& two = two_servers;
+    const AvailabilityReport none{std::nullopt, std::nullopt, {fs2}, fs2};
+    const AvailabilityReport empty{Period{1773270000, 1773270000}, std::nullopt, {}, {}};
+    AvailabilityStyle plain, business, target, costed, all;
+    business.business_hours = true;
+    target.slo_percent = 99.9;
+    costed.cost = true;
+    all.business_hours = true;
+    all.slo_percent = 95.0;
+    for (const AvailabilityStyle* style : {&plain, &business, &target, &costed, &all})
+        for (const AvailabilityReport* r : {&two, &none, &empty}) {
+            ordered_json one = report_json(*r, *style);
+            targets(one, *style);
+            EXPECT_EQ(format_availability(*r, OutputFormat::json, *style), one.dump(2) + "\n");
+        }
+    for (const AvailabilityStyle* style : {&plain, &business, &all}) {
+        ordered_json periods;
+        periods["by"] = "day";
+        targets(periods, *style);
+        periods["periods"] = ordered_json::array();
+        EXPECT_EQ(format_availability_periods({}, "day", OutputFormat::json, *style),
+                  periods.dump(2) + "\n");
+        for (const AvailabilityReport* r : {&two, &none, &empty})
+            periods["periods"].push_back(report_json(*r, *style));
+        EXPECT_EQ(
+            format_availability_periods({two, none, empty}, "day", OutputFormat::json, *style),
+            periods.dump(2) + "\n");
+    }
+}
+
+// A history file's name that is not UTF-8 (a host path may hold any byte) stands in the JSON
+// as its bytes, as list writes it, instead of ending the run as the JSON library's dump did.
+TEST(AvailabilityJson, AFileNameThatIsNotUtf8IsWrittenAsItsBytes) {
+    AvailabilityFigures f;
+    f.server = "FS1";
+    f.file = "bad\xff\x80.hst";
+    const AvailabilityReport r{Period{0, 86399}, std::nullopt, {f}, {}};
+    for (const std::string& out : {format_availability(r, OutputFormat::json, {}),
+                                   format_availability_periods({r}, "day", OutputFormat::json, {})})
+        EXPECT_NE(out.find("\"file\": \"bad\xff\x80.hst\",\n"), std::string::npos) << out;
 }
 
 TEST(FormatSpan, TheTwoLargestUnitsToTheSecond) {
