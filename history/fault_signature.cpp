@@ -220,17 +220,35 @@ struct TextHash {
     std::size_t size = 0;
 };
 
-TextHash hash_text(std::string_view text) {
-    std::uint64_t h = 0;
-    const std::size_t n = text.size();
+// The words of a text in two lanes, even and odd, so that a long text's multiplies overlap;
+// `tail(i)` gives the text's bytes from i on (fewer than 8) and zero bytes after them.
+template <typename Tail>
+std::uint64_t hash_words(const char* text, std::size_t n, Tail tail) {
+    std::uint64_t even = 0, odd = 0;
     std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) h = mix(h, load64(text.data() + i));
-    if (i < n) {
-        char last[8] = {};
-        text.copy(last, n - i, i);
-        h = mix(h, load64(last));
+    for (; i + 16 <= n; i += 16) {
+        even = mix(even, load64(text + i));
+        odd = mix(odd, load64(text + i + 8));
     }
-    return {mix(h, n), n};
+    if (i + 8 <= n) {
+        even = mix(even, load64(text + i));
+        i += 8;
+        if (i < n) odd = mix(odd, tail(i));
+    } else if (i < n) {
+        even = mix(even, tail(i));
+    }
+    return mix(even ^ std::rotl(odd, 29), n);
+}
+
+TextHash hash_text(std::string_view text) {
+    const std::size_t n = text.size();
+    return {hash_words(text.data(), n,
+                       [&](std::size_t i) {
+                           char last[8] = {};
+                           text.copy(last, n - i, i);
+                           return load64(last);
+                       }),
+            n};
 }
 
 // Where a record's text field of `width` bytes at `field` ends: at its first NUL or at the end
@@ -257,11 +275,9 @@ std::size_t field_size(const std::uint8_t* field, std::size_t width) {
 TextHash hash_field(const std::uint8_t* field, std::size_t width) {
     const std::size_t n = field_size(field, width);
     const auto* text = reinterpret_cast<const char*>(field);
-    std::uint64_t h = 0;
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) h = mix(h, load64(text + i));
-    if (i < n) h = mix(h, first_bytes(load64(text + i), n - i));
-    return {mix(h, n), n};
+    return {
+        hash_words(text, n, [&](std::size_t i) { return first_bytes(load64(text + i), n - i); }),
+        n};
 }
 
 // Two texts of the same size alike, eight bytes at a time (the last 8 once more when the size is
