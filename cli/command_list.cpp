@@ -97,6 +97,8 @@ int run_list(Run& run, const ListSettings& s) {
     walk->texts =
         matcher.texts() | (groups ? history::signature_texts : history::no_texts) |
         (s.rows.count ? history::no_texts : ListWriter::texts_of(format_of(s.rows.format)));
+    // A count of every entry reads nothing of the records.
+    if (s.rows.count && !groups && matcher.takes_every_entry()) walk->texts = bytes_only;
     if (!s.rows.count) writer.begin();
     // Several files in no other order than by time are merged as they are read.
     const bool merged = !s.rows.count && !as_walked && files > 1 && !query.reverse && !query.lines;
