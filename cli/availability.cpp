@@ -27,18 +27,6 @@ std::int64_t OutageUnion::covered_seconds() {
     return total;
 }
 
-std::int64_t OutageUnion::seconds_within(const std::vector<Span>& spans) {
-    merge();
-    std::int64_t total = 0;
-    std::size_t j = 0;
-    for (const auto& o : list_) {
-        while (j < spans.size() && spans[j].end <= o.start) ++j;
-        for (std::size_t k = j; k < spans.size() && spans[k].start < o.end; ++k)
-            total += std::min(o.end, spans[k].end) - std::max(o.start, spans[k].start);
-    }
-    return total;
-}
-
 std::int64_t OutageUnion::seconds_within(Span window, const std::vector<Span>* spans,
                                          std::size_t& from) {
     merge();
@@ -80,16 +68,10 @@ static_assert(sizeof(Span) == 16);
 namespace {
 
 struct ServerTally {
-    std::int64_t abends = 0;  // counted
-    std::int64_t first_abend = 0, last_abend = 0;
-    std::int64_t downtime = 0;
+    AbendCounts counted;
     OutageUnion outages;           // every outage of the server, clipped to the period
     reports::ReportTotals priced;  // of the counted ABENDs, when they are priced
 };
-
-std::int64_t downtime_of(const HistoryEntry& e) {
-    return std::max<std::int64_t>(history::downtime(e.record), 0);
-}
 
 void set_means(AvailabilityFigures& f, const std::optional<Period>& period, std::int64_t gap_sum,
                std::int64_t gap_count, bool business) {
@@ -107,17 +89,17 @@ void set_means(AvailabilityFigures& f, const std::optional<Period>& period, std:
 
 }  // namespace
 
+std::int64_t counted_downtime(const HistoryEntry& e) {
+    return std::max<std::int64_t>(history::downtime(e.record), 0);
+}
+
 struct AvailabilityTally::Servers {
-    std::map<std::pair<std::string, std::string>, ServerTally> tallies;  // by file, server
+    ServerTable<ServerTally> table;
 };
 
 AvailabilityTally::AvailabilityTally(std::optional<std::int64_t> since,
-                                     std::optional<std::int64_t> until, std::int64_t now,
-                                     const std::vector<Span>* counted)
-    : since_(since),
-      end_(until.value_or(now)),
-      counted_(counted),
-      servers_(std::make_unique<Servers>()) {}
+                                     std::optional<std::int64_t> until, std::int64_t now)
+    : since_(since), end_(until.value_or(now)), servers_(std::make_unique<Servers>()) {}
 
 AvailabilityTally::~AvailabilityTally() = default;
 
@@ -125,50 +107,32 @@ AvailabilityTally::~AvailabilityTally() = default;
 // walk knows; every ABEND lies at or after it, so each is counted as if the period were known,
 // and everything is dropped at the end when the period turns out to be empty.
 void AvailabilityTally::add(const HistoryEntry& e, const std::string& file) {
-    ServerTally& t = servers_->tallies[{file, e.record.server_name}];
-    std::int64_t at = e.record.abend_time;
+    ServerTally& t = servers_->table.of(file, e.record.server_name);
+    const std::int64_t at = e.record.abend_time;
     if (!since_) first_abend_ = std::min(first_abend_.value_or(at), at);
-    std::int64_t since = since_ ? *since_ : at;
-    if (since > end_) return;
-    if (at >= since && at <= end_) {
-        t.first_abend = t.abends ? std::min(t.first_abend, at) : at;
-        t.last_abend = t.abends ? std::max(t.last_abend, at) : at;
-        ++t.abends;
-        t.downtime += downtime_of(e);
+    if (since_ && *since_ > end_) return;
+    const std::int64_t downtime = counted_downtime(e);
+    if (counts_within(at, since_, end_)) {
+        t.counted.add(at, downtime);
         if (costs_) reports::add_to_report_totals(t.priced, e.record, costs_->site);
     }
-    Span o{std::max(at, since), std::min(at + downtime_of(e), end_ + 1)};
-    if (o.end > o.start) t.outages.add(o);
-}
-
-void AvailabilityTally::add_server(const std::string& name, const std::string& file) {
-    servers_->tallies[{file, name}];
+    if (const auto o = outage_within(at, downtime, since_, end_)) t.outages.add(*o);
 }
 
 AvailabilityReport AvailabilityTally::finish() {
     std::optional<Period> period;
     std::optional<std::int64_t> start = since_ ? since_ : first_abend_;
     if (start && *start <= end_) period = Period{*start, end_};
-    // The length availability is counted over: the period, or the business hours within it.
-    std::optional<std::int64_t> counted_seconds;
-    if (counted_ && period) {
-        std::int64_t covered = 0;
-        for (const auto& s : *counted_)
-            covered += std::max<std::int64_t>(
-                0, std::min(s.end, end_ + 1) - std::max(s.start, period->since));
-        counted_seconds = covered;
-    }
     std::vector<ServerCounts> servers;
-    servers.reserve(servers_->tallies.size());
-    for (auto& [key, t] : servers_->tallies) {
-        ServerCounts c{key.first, key.second, t.abends, t.first_abend, t.last_abend, t.downtime};
-        if (period)
-            c.downtime_in_period =
-                counted_ ? t.outages.seconds_within(*counted_) : t.outages.covered_seconds();
+    servers.reserve(servers_->table.tracks().size());
+    for (auto& [key, t] : servers_->table.tracks()) {
+        const AbendCounts& n = t.counted;
+        ServerCounts c{key.first, key.second, n.abends, n.first_abend, n.last_abend, n.downtime};
+        if (period) c.downtime_in_period = t.outages.covered_seconds();
         if (costs_) c.priced = &t.priced;
         servers.push_back(std::move(c));
     }
-    return availability_report(period, counted_seconds, servers, costs_);
+    return availability_report(period, std::nullopt, servers, costs_);
 }
 
 AvailabilityReport availability_report(const std::optional<Period>& period,

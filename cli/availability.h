@@ -16,10 +16,13 @@
 //   pairs of each server's ABENDs.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/history_scan.h"
@@ -80,8 +83,6 @@ class OutageUnion {
   public:
     void add(Span o);
     std::int64_t covered_seconds();
-    // The part of the union within `spans` (in time order, not overlapping).
-    std::int64_t seconds_within(const std::vector<Span>& spans);
     // The part of the union within `window`, and within `spans` too when given (in time order,
     // not overlapping, inside the window). Windows asked for in time order, not overlapping,
     // pass `from` on: it skips the stretches that ended before the window before.
@@ -97,6 +98,62 @@ class OutageUnion {
     std::vector<Span> list_;
     std::size_t merged_size_ = 0;
     bool sorted_ = true;
+};
+
+// The counted ABENDs of a server (of one period unit, or of the whole period): their number,
+// the first and last of them and their downtime.
+struct AbendCounts {
+    std::int64_t abends = 0, first_abend = 0, last_abend = 0, downtime = 0;
+    void add(std::int64_t at, std::int64_t downtime_seconds) {
+        first_abend = abends ? std::min(first_abend, at) : at;
+        last_abend = abends ? std::max(last_abend, at) : at;
+        ++abends;
+        downtime += downtime_seconds;
+    }
+    void add(const AbendCounts& other) {
+        if (!other.abends) return;
+        first_abend = abends ? std::min(first_abend, other.first_abend) : other.first_abend;
+        last_abend = abends ? std::max(last_abend, other.last_abend) : other.last_abend;
+        abends += other.abends;
+        downtime += other.downtime;
+    }
+};
+
+// The rules both tallies count an entry by: its downtime is restore minus ABEND time, none
+// when the restore time lies before the ABEND (a damaged record must not make a server more
+// than available); it counts when its ABEND time lies within [since, end]; its outage is
+// [ABEND time, ABEND time + downtime) cut to the same bounds, when anything of it is left.
+std::int64_t counted_downtime(const HistoryEntry& entry);
+inline bool counts_within(std::int64_t at, std::optional<std::int64_t> since, std::int64_t end) {
+    return (!since || at >= *since) && at <= end;
+}
+inline std::optional<Span> outage_within(std::int64_t at, std::int64_t downtime,
+                                         std::optional<std::int64_t> since, std::int64_t end) {
+    const Span o{since ? std::max(at, *since) : at, std::min(at + downtime, end + 1)};
+    return o.end > o.start ? std::optional<Span>(o) : std::nullopt;
+}
+
+// The servers of a tally by file and name, in that order: the server of each entry is looked up
+// with the last entry's kept at hand (a history's entries come mostly from one server), and a
+// name is copied only when its server is first seen.
+template <typename Track>
+class ServerTable {
+  public:
+    using Key = std::pair<std::string, std::string>;  // file, server name
+    Track& of(const std::string& file, const std::string& name) {
+        if (!last_ || last_key_->second != name || last_key_->first != file) {
+            auto found = tracks_.try_emplace(Key{file, name}).first;
+            last_key_ = &found->first;
+            last_ = &found->second;
+        }
+        return *last_;
+    }
+    std::map<Key, Track>& tracks() { return tracks_; }
+
+  private:
+    std::map<Key, Track> tracks_;
+    const Key* last_key_ = nullptr;
+    Track* last_ = nullptr;
 };
 
 // What one server's figures are made of: its counted ABENDs (their number, the first and last
@@ -117,13 +174,11 @@ AvailabilityReport availability_report(const std::optional<Period>& period,
 
 // The figures gathered while the history is walked: per server only its counts, its first and
 // last counted ABEND and its outages (16 bytes each, merged as they come), never a record.
+// (Within business hours and by period: PeriodTally, cli/periods.h.)
 class AvailabilityTally {
   public:
-    // With `counted` (stretches in time order, not overlapping, within the period), only the
-    // seconds of the period that they cover count for availability: its length is theirs, and
-    // of every outage only the part within them is downtime.
     AvailabilityTally(std::optional<std::int64_t> since, std::optional<std::int64_t> until,
-                      std::int64_t now, const std::vector<Span>* counted = nullptr);
+                      std::int64_t now);
     ~AvailabilityTally();
     AvailabilityTally(const AvailabilityTally&) = delete;
     AvailabilityTally& operator=(const AvailabilityTally&) = delete;
@@ -131,8 +186,6 @@ class AvailabilityTally {
     // `file` names the entry's history file when several are read: a server is one server of
     // one file.
     void add(const HistoryEntry& entry, const std::string& file = {});
-    // A server of the file that has figures even when none of its entries is added.
-    void add_server(const std::string& name, const std::string& file = {});
     // Prices the counted ABENDs of every server and of the total with `costs` (kept by
     // reference): each figure then has its cost.
     void price(const SiteCosts& costs) { costs_ = &costs; }
@@ -143,7 +196,6 @@ class AvailabilityTally {
     std::optional<std::int64_t> since_;
     std::int64_t end_;
     std::optional<std::int64_t> first_abend_;
-    const std::vector<Span>* counted_;
     const SiteCosts* costs_ = nullptr;
     std::unique_ptr<Servers> servers_;
 };

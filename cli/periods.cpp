@@ -176,32 +176,18 @@ void business_spans(const Period& whole, const siteconfig::SiteConfig& site, Loc
 
 namespace {
 
-// A server's counted ABENDs within one unit (all of them without a unit).
-struct UnitCounts {
-    std::int64_t abends = 0, first_abend = 0, last_abend = 0, downtime = 0;
-};
-
+// A server's counted ABENDs per unit (all of them in one without a unit) and its outages.
 struct ServerTrack {
-    std::map<std::int64_t, UnitCounts> units;  // by the start of their unit
-    UnitCounts* last = nullptr;                // the one the last entry went to
+    std::map<std::int64_t, AbendCounts> units;  // by the start of their unit
+    AbendCounts* last = nullptr;                // the one the last entry went to
     std::int64_t last_unit = 0;
     OutageUnion outages;  // cut to the bounds
 };
 
-void count_into(ServerCounts& c, const UnitCounts& u) {
-    c.first_abend = c.abends ? std::min(c.first_abend, u.first_abend) : u.first_abend;
-    c.last_abend = c.abends ? std::max(c.last_abend, u.last_abend) : u.last_abend;
-    c.abends += u.abends;
-    c.downtime += u.downtime;
-}
-
 }  // namespace
 
 struct PeriodTally::Servers {
-    std::map<std::pair<std::string, std::string>, ServerTrack> tracks;  // by file, server
-    // The server of the last entry: a history's entries come mostly from one server.
-    const std::pair<std::string, std::string>* last_key = nullptr;
-    ServerTrack* last = nullptr;
+    ServerTable<ServerTrack> table;
 };
 
 PeriodTally::PeriodTally(const PeriodBounds& bounds, std::optional<PeriodUnit> unit,
@@ -215,17 +201,11 @@ PeriodTally::PeriodTally(const PeriodBounds& bounds, std::optional<PeriodUnit> u
 PeriodTally::~PeriodTally() = default;
 
 void PeriodTally::add(const HistoryEntry& e, const std::string& file) {
-    Servers& s = *servers_;
-    if (!s.last || s.last_key->second != e.record.server_name || s.last_key->first != file) {
-        auto found = s.tracks.try_emplace({file, e.record.server_name}).first;
-        s.last_key = &found->first;
-        s.last = &found->second;
-    }
-    ServerTrack& t = *s.last;
+    ServerTrack& t = servers_->table.of(file, e.record.server_name);
     const std::int64_t at = e.record.abend_time;
-    const std::int64_t downtime = std::max<std::int64_t>(history::downtime(e.record), 0);
+    const std::int64_t downtime = counted_downtime(e);
     first_abend_ = std::min(first_abend_.value_or(at), at);
-    if ((!bounds_.since || at >= *bounds_.since) && at <= end_) {
+    if (counts_within(at, bounds_.since, end_)) {
         first_counted_ = std::min(first_counted_.value_or(at), at);
         last_outage_ = std::max(last_outage_.value_or(at), std::min(at + downtime, end_));
         std::int64_t unit = 0;
@@ -243,19 +223,13 @@ void PeriodTally::add(const HistoryEntry& e, const std::string& file) {
             unit = unit_from_;
         }
         if (!t.last || t.last_unit != unit) t.last = &t.units[unit], t.last_unit = unit;
-        UnitCounts& u = *t.last;
-        u.first_abend = u.abends ? std::min(u.first_abend, at) : at;
-        u.last_abend = u.abends ? std::max(u.last_abend, at) : at;
-        ++u.abends;
-        u.downtime += downtime;
+        t.last->add(at, downtime);
     }
-    const Span o{bounds_.since ? std::max(at, *bounds_.since) : at,
-                 std::min(at + downtime, end_ + 1)};
-    if (o.end > o.start) t.outages.add(o);
+    if (const auto o = outage_within(at, downtime, bounds_.since, end_)) t.outages.add(*o);
 }
 
 void PeriodTally::finish(const PeriodVisitor& visit) {
-    auto& tracks = servers_->tracks;
+    auto& tracks = servers_->table.tracks();
     // The start and end of the periods: the bounds, or the ABENDs within them where a bound was
     // cut (or not given).
     std::optional<std::int64_t> since = bounds_.since;
@@ -286,7 +260,7 @@ void PeriodTally::finish(const PeriodVisitor& visit) {
         return;
     }
     struct Cursor {
-        std::map<std::int64_t, UnitCounts>::const_iterator unit, end;
+        std::map<std::int64_t, AbendCounts>::const_iterator unit, end;
         std::size_t outage = 0;
     };
     std::vector<Cursor> cursors;
@@ -306,11 +280,13 @@ void PeriodTally::finish(const PeriodVisitor& visit) {
         for (auto& [key, t] : tracks) {
             ServerCounts& c = servers[i];
             Cursor& at = cursors[i++];
-            c.abends = c.first_abend = c.last_abend = c.downtime = 0;
             // A unit belongs to the period holding its start (the first period holds the units
             // that start before it).
+            AbendCounts n;
             for (; at.unit != at.end && at.unit->first <= p.until; ++at.unit)
-                count_into(c, at.unit->second);
+                n.add(at.unit->second);
+            c.abends = n.abends, c.first_abend = n.first_abend, c.last_abend = n.last_abend;
+            c.downtime = n.downtime;
             c.downtime_in_period = t.outages.seconds_within(Span{p.since, p.until + 1},
                                                             site_ ? &hours : nullptr, at.outage);
         }

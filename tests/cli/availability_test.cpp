@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <utility>
+#include <vector>
 
+#include "cli/periods.h"
 #include "tests/cli/cli_fixture.h"
 #include "tests/cli/csv_reader.h"
 #include "tests/platform/temp_dir.h"
@@ -154,6 +157,35 @@ TEST(ComputeAvailability, OverlappingOutagesCountOnceAndBadClocksNotAtAll) {
     EXPECT_EQ(report.servers[0].downtime_in_period_seconds, 1500);
     EXPECT_EQ(report.servers[0].downtime_seconds, 1000 + 1000 + 0);
     EXPECT_DOUBLE_EQ(*report.servers[0].availability, 1.0 - 1500.0 / 10000);
+}
+
+// A server's ABENDs written out of time order (a clock set back, histories joined): its MTBF
+// runs from its earliest counted ABEND to its latest whichever order they came in, both in the
+// whole period and in the periods of a unit; another server's entries in between change nothing.
+TEST(ComputeAvailability, AbendsOutOfTimeOrderSpanFromTheEarliestToTheLatest) {
+    const std::pair<const char*, std::int32_t> abends[] = {
+        {"FS", 5000}, {"OTHER", 100}, {"FS", 1000}, {"FS", 9000}, {"FS", 3000}, {"OTHER", 7000}};
+    std::vector<HistoryEntry> entries;
+    std::vector<ListedEntry> listed;
+    for (const auto& [server, at] : abends) {
+        HistoryEntry e;
+        e.record.server_name = server;
+        e.record.abend_time = at, e.record.restore_time = at + 10;
+        entries.push_back(e);
+        listed.push_back(ListedEntry{0, e});
+    }
+    auto report = compute_availability(entries, 0, 9999, 0);
+    ASSERT_EQ(report.servers.size(), 2u);
+    EXPECT_EQ(report.servers[0].server, "FS");
+    EXPECT_DOUBLE_EQ(*report.servers[0].mtbf_seconds, (9000.0 - 1000.0) / 3);
+    EXPECT_DOUBLE_EQ(*report.total.mtbf_seconds, (8000.0 + 6900.0) / 4);
+    std::vector<double> mtbf;
+    availability_by_period(listed, {}, PeriodBounds{0, 9999, 0}, std::nullopt, nullptr,
+                           [&](const AvailabilityReport& r) {
+                               mtbf.push_back(r.servers.at(0).mtbf_seconds.value_or(-1));
+                               return true;
+                           });
+    EXPECT_EQ(mtbf, std::vector<double>{8000.0 / 3});
 }
 
 TEST(ComputeAvailability, NoAbendAndNoSinceGiveNoPeriod) {

@@ -519,7 +519,8 @@ TEST(AvailabilityByPeriod, PeriodsComeOneAtATimeAcrossTheWholeRange) {
 }
 
 // The walk keeps per server only its counts per unit and its merged outages. Each period's
-// figures are those of a tally over every entry for that period alone: in zones whose summer
+// figures are those of a tally over every entry for that period alone (the plain tally, or
+// within business hours the tally of that period without a unit): in zones whose summer
 // time changes at 02:00, at midnight (so some days have no 00:00) and not at all, with
 // outages that overlap, run across periods, come out of time order or have a restore time
 // before their ABEND, over two files, with and without bounds, business hours and a unit.
@@ -594,14 +595,20 @@ TEST(PeriodTally, EachPeriodIsATallyOfEveryEntryForItAlone) {
                                     EXPECT_EQ(p.since, *next_since) << what;
                                 }
                                 next_since = p.until + 1;
-                                const auto hours =
-                                    site ? business_spans(p, *site) : std::vector<Span>{};
-                                AvailabilityTally one(p.since, p.until, b.bounds.now,
-                                                      site ? &hours : nullptr);
-                                for (const auto& l : entries) one.add(l.entry, files[l.file]);
-                                for (const auto& l : entries)
-                                    one.add_server(l.entry.record.server_name, files[l.file]);
-                                expected = one.finish();
+                                if (site) {
+                                    // The period alone, within the business hours.
+                                    availability_by_period(
+                                        entries, files,
+                                        PeriodBounds{p.since, p.until, b.bounds.now}, std::nullopt,
+                                        site, [&](const AvailabilityReport& whole) {
+                                            expected = whole;
+                                            return true;
+                                        });
+                                } else {
+                                    AvailabilityTally one(p.since, p.until, b.bounds.now);
+                                    for (const auto& l : entries) one.add(l.entry, files[l.file]);
+                                    expected = one.finish();
+                                }
                             }
                             AvailabilityStyle style;
                             style.business_hours = site != nullptr;
