@@ -40,6 +40,9 @@ namespace {
 constexpr std::size_t block_size = std::size_t{1} << 19;
 // Blocks while a block holds more than 64 records of the entries seen.
 constexpr std::uint64_t block_entry_limit = block_size / 64;
+// A walk that reads the name of every saved screen reads each entry in as many pieces as it has
+// screens and one: it reads blocks while a block holds more than 8 of the entries seen.
+constexpr std::uint64_t named_block_entry_limit = block_size / 8;
 
 }  // namespace
 
@@ -71,7 +74,15 @@ long long HistoryReader::read_into_spare(std::uint64_t offset, bool with_name) {
 }
 
 bool HistoryReader::reads_blocks() const {
-    return mean_entry_size_ != 0 && mean_entry_size_ < block_entry_limit;
+    return mean_entry_size_ != 0 &&
+           mean_entry_size_ < (name_with_record_ ? named_block_entry_limit : block_entry_limit);
+}
+
+const std::uint8_t* HistoryReader::held_in_block(std::uint64_t offset, std::size_t n) const {
+    if (!block_ || offset < block_offset_ || offset - block_offset_ > block_length_ ||
+        block_length_ - (offset - block_offset_) < n)
+        return nullptr;
+    return block_.get() + (offset - block_offset_);
 }
 
 void HistoryReader::drop_block() {
@@ -208,7 +219,15 @@ long long HistoryReader::read_next_screen(std::uint8_t* buf, std::size_t n, std:
     if (index_ < 0 || screens_read_ >= count) return 0;
     std::uint64_t offset =
         first_screen_offset() + static_cast<std::uint64_t>(screens_read_) * saved_screen_size;
-    long long got = file_.read_at(offset, buf, n);
+    // What the read-ahead block holds whole is taken from it; any other piece (one the block
+    // ends in, say, of an entry still being written) is read from the file as it is now.
+    long long got;
+    if (const std::uint8_t* held = held_in_block(offset, n)) {
+        std::copy_n(held, n, buf);
+        got = static_cast<long long>(n);
+    } else {
+        got = file_.read_at(offset, buf, n);
+    }
     if (got <= 0) {
         screens_read_ = count;
         if (got < 0) error_ = static_cast<int>(-got);

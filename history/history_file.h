@@ -95,7 +95,9 @@ class HistoryReader {
     int descriptor() const { return file_.fd(); }
 
     // Reads each record together with the name of its first saved screen (one read instead of
-    // two for a reader that lists the names, as the report does).
+    // two for a reader that lists the names, as the report does). Such a reader reads ahead in
+    // blocks while a block holds more than eight of its entries, and takes the names of the
+    // other screens from the block.
     void read_first_screen_name_with_record(bool on) { name_with_record_ = on; }
 
     // The reads give a count or -errno in one value, as platform::read_at does (its header says
@@ -189,6 +191,8 @@ class HistoryReader {
     // the record (and the name asked for) whole.
     long long read_into_spare_from_block(std::uint64_t offset, bool with_name);
     bool reads_blocks() const;
+    // The `n` bytes at `offset` when the read-ahead block holds them all, else nullptr.
+    const std::uint8_t* held_in_block(std::uint64_t offset, std::size_t n) const;
     void drop_block();
     // Makes the spare buffer, holding `n` record bytes read at `offset`, the current record.
     void take_spare(std::uint64_t offset, long long n, std::int64_t index);

@@ -575,6 +575,71 @@ TEST_F(HistoryFile, ARecordFromTheBlockComesWithTheBytesAfterIt) {
     EXPECT_FALSE(reader.block_from_record());
 }
 
+// A walk that reads the name of every saved screen (the report's) reads blocks while a block
+// holds more than eight entries, the names taken from the block: 300 entries of three screens
+// (3.9 MB) in under thirty reads, where a record and two names a read took 900. Each entry's
+// names come out in order whichever way they were read; entries of 40 screens (163 KB) are
+// still read a piece at a time.
+TEST_F(HistoryFile, AWalkReadingEveryScreensNameReadsBlocksOfEntriesOfAFewScreens) {
+    struct Case {
+        int entries, screens, reads;
+        bool whole;
+    } cases[] = {{300, 3, 30, true}, {10, 40, 30, false}};
+    for (const auto& c : cases) {
+        HistoryBytes file;
+        for (int i = 0; i < c.entries; ++i)
+            file.entry_with_screens("E" + std::to_string(i), c.screens);
+        HistoryReader reader = open(file);
+        reader.read_first_screen_name_with_record(true);
+        platform::inject_failure(platform::FileOp::read, EIO, c.reads);
+        int entries = 0;
+        bool names_right = true;
+        for (; reader.read_record() > 0; ++entries) {
+            const std::string reason = "E" + std::to_string(entries);
+            names_right = names_right && reader.record_bytes().abend_reason() == reason;
+            std::string name;
+            int screen = 0;
+            for (long long n; (n = reader.read_screen_name(name)) > 0; ++screen)
+                names_right = names_right && name == reason + "-" + std::to_string(screen);
+            names_right = names_right && (screen == c.screens || reader.error() != 0);
+            reader.skip_screens();
+        }
+        platform::clear_injected_failures();
+        EXPECT_TRUE(names_right) << c.entries << " x " << c.screens;
+        EXPECT_EQ(reader.error() == 0 && entries == c.entries, c.whole)
+            << c.entries << " x " << c.screens << ": " << entries << " entries";
+    }
+}
+
+// A block read while the server module was writing an entry ends in one of its screens' names:
+// that name is read from the file as it is when the walk gets there, whole once written.
+TEST_F(HistoryFile, ANameCutOffByABlockIsReadFromTheFileAsItIsNow) {
+    HistoryBytes whole;
+    for (int i = 0; i < 20; ++i) whole.entry_with_screens("E" + std::to_string(i), 3);
+    // Into the last entry's second screen, four bytes of its name written.
+    const std::size_t cut = whole.bytes.size() - 2 * saved_screen_size + 4;
+    open(HistoryBytes(whole).cut_to(cut));
+    auto reader = HistoryReader::open_file(dir_ / "ABEND.HST");
+    ASSERT_TRUE(reader.ok());
+    reader.value.read_first_screen_name_with_record(true);
+    // Two entries in: the block holding the rest of the cut file is read with the third.
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_GT(reader.value.read_record(), 0);
+        reader.value.skip_screens();
+    }
+    whole.write(dir_ / "ABEND.HST");
+    std::vector<std::string> names;
+    for (; reader.value.read_record() > 0; reader.value.skip_screens()) {
+        std::string name;
+        while (reader.value.read_screen_name(name) > 0) names.push_back(name);
+    }
+    EXPECT_EQ(reader.value.error(), 0);
+    ASSERT_EQ(names.size(), 17u * 3);
+    EXPECT_EQ(names[0], "E3-0");
+    EXPECT_EQ(names[16 * 3 + 1], "E19-1");
+    EXPECT_EQ(names[16 * 3 + 2], "E19-2");
+}
+
 // The views read an entry's screens by the same rule as the walk skips them.
 TEST_F(HistoryFile, ARowsScreensFollowTheWalksRuleForADamagedCount) {
     HistoryBytes file;
