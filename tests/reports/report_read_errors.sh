@@ -19,19 +19,24 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 "$mkhistory" "$work/ABEND.HST" || fail "mkdemo_history"
 mkdir "$work/site" && "$mksite" "$work/site" || fail "mkdemo_site"
 
-sweep() {  # sweep NAME ARGS...: fails each pread of a run of the report in turn
-  local name=$1
-  shift
-  local args=(--history "$work/ABEND.HST" --now 1996-05-01T08:00 report --site "$work/site" "$@")
+# The demo history's entries are small enough for the report's walk to read them in blocks (the
+# first entry's record and names before it knows their size, then a block or two); the entries
+# of 16 screens (66 KB) of the second history are read a record and a name at a time.
+"$mkhistory" --bench 2 16 "$work/LARGE.HST" || fail "mkdemo_history --bench"
+
+sweep() {  # sweep NAME HISTORY LEAST ARGS...: fails each pread of a run of the report in turn
+  local name=$1 history=$2 least=$3
+  shift 3
+  local args=(--history "$history" --now 1996-05-01T08:00 report --site "$work/site" "$@")
   "$tool" "${args[@]}" --output "$work/whole.rpt" || { fail "$name: exit $?"; return; }
   local reads
-  reads=$(strace -qq -P "$work/ABEND.HST" -e trace=pread64 -o /dev/stdout "$tool" "${args[@]}" \
+  reads=$(strace -qq -P "$history" -e trace=pread64 -o /dev/stdout "$tool" "${args[@]}" \
     --output "$work/count.rpt" | grep -c 'pread64(')
-  [ "$reads" -gt 12 ] || fail "$name: only $reads reads"
+  [ "$reads" -ge "$least" ] || fail "$name: only $reads reads"
   local n failed=0
   for ((n = 1; n <= reads + 1; ++n)); do
     rm -f "$work/out.rpt"
-    strace -qq -o /dev/null -P "$work/ABEND.HST" -e trace=pread64 \
+    strace -qq -o /dev/null -P "$history" -e trace=pread64 \
       -e inject=pread64:error=EIO:when=$n \
       "$tool" "${args[@]}" --output "$work/out.rpt" 2>"$work/err"
     local status=$?
@@ -46,8 +51,9 @@ sweep() {  # sweep NAME ARGS...: fails each pread of a run of the report in turn
   done
   [ "$failed" -ge "$reads" ] || fail "$name: $failed of $reads failed reads ended the run"
 }
-sweep technical --option technical --entries 0-11
-sweep both --option both --entries 2,5,9-11
-sweep period --option both --since 1996-02-01 --until 1996-03-15
+sweep technical "$work/ABEND.HST" 3 --option technical --entries 0-11
+sweep both "$work/ABEND.HST" 3 --option both --entries 2,5,9-11
+sweep period "$work/ABEND.HST" 3 --option both --since 1996-02-01 --until 1996-03-15
+sweep large "$work/LARGE.HST" 30 --option technical --entries 0-1
 [ "$failures" -eq 0 ] && echo "report_read_errors: ok"
 exit $((failures > 0))

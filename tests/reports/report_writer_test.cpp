@@ -383,8 +383,10 @@ TEST(ReportWriter, AFailedReadFailsTheReportWhicheverReadItIs) {
                 EXPECT_EQ(outcome.failure, ReportFailure::read_error) << after;
                 EXPECT_EQ(outcome.error, EIO) << after;
             }
-            // Records and, in the technical sections, screen names: A1 A2, C1-C5, D1.
-            EXPECT_GE(failures, option == ReportOption::cost_only ? 3 : 4);
+            // At least the first record (with A1 in the technical sections), A2 or the second
+            // record, read before the walk knows the entries' size, and the read of the rest, in
+            // a block or a record at a time as that size says.
+            EXPECT_GE(failures, 3);
         }
     }
 }
