@@ -65,11 +65,13 @@ fs::path file_with(int pagers) {
 }
 
 // The file's bytes read straight into a string of their size (the stream and string-stream
-// copies of the bytes this did before were no floor's work).
+// copies of the bytes this did before were no floor's work); none for a file not there (the
+// key-by-key save starts from none).
 std::string slurp(const fs::path& p) {
     const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
     struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0) std::abort();
+    if (::fstat(fd, &st) != 0) std::abort();
     std::string text(static_cast<std::size_t>(st.st_size), '\0');
     std::size_t got = 0;
     while (got < text.size()) {
