@@ -5,7 +5,9 @@
 # without saved screens (740 MB), and 100,000 of 1,000 for the exponent; and 1,000,000 of 10,000
 # signatures whose every reason names another address (no raw text twice: the cache of raw texts
 # fills, gives up, and each entry's signature is worked out by the rule). Prints the ratio of the
-# times and the peak RSS of both (wait4 of the child).
+# times and the peak RSS of both (wait4 of the child), and groups against the bare walk of the
+# same file read in blocks (true_floor walk-blocks: nothing decoded, no signature): its absolute
+# cost.
 # And list --group against list over 1,000,000 entries: the first walk that resolves the id, and
 # the signature of every entry in both walks.
 # Needs about 0.8 GB of disk beside the build tree; everything is removed at the end.
@@ -14,6 +16,7 @@ build=$(cd "$1" && pwd)
 runs=${RUNS:-3}
 tool=$build/cli/vigilor-report
 floor=$build/bench/list_floor
+walk_floor=$build/bench/true_floor
 mkhistory=$build/tools/mkdemo_history
 work=$(mktemp -d -p "$build" groups.XXXXXX)
 trap 'rm -rf "$work"' EXIT
@@ -25,24 +28,26 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 run_case() {  # run_case LABEL ENTRIES SIGNATURES FORMAT [addresses]: sets time_groups
   local label=$1 entries=$2 signatures=$3 format=$4
   "$mkhistory" --bench "$entries" 0 h.hst "$signatures" ${5:-}
-  rm -f count.times groups.times
+  rm -f count.times groups.times walk.times
   for _ in $(seq "$runs"); do
+    "$floor" measure walk.out -- "$walk_floor" walk-blocks h.hst >>walk.times
     "$floor" measure count.out -- "$tool" --history h.hst list --count >>count.times
     "$floor" measure groups.out -- "$tool" --history h.hst --now 1996-01-01 groups \
       --format "$format" >>groups.times
   done
-  local groups_found tc tg rc rg
+  local groups_found tc tg tw rc rg
   groups_found=$("$tool" --history h.hst groups --count)
   [ "$groups_found" = "$signatures" ] || echo "  ($label: $groups_found groups, not $signatures!)"
   tc=$(cut -d' ' -f1 count.times | median)
   tg=$(cut -d' ' -f1 groups.times | median)
+  tw=$(cut -d' ' -f1 walk.times | median)
   rc=$(cut -d' ' -f2 count.times | sort -n | tail -1)
   rg=$(cut -d' ' -f2 groups.times | sort -n | tail -1)
   time_groups=$tg
-  awk -v l="$label" -v tc="$tc" -v tg="$tg" -v rc="$rc" -v rg="$rg" \
-    'BEGIN { printf "%-40s %6.3f s  list --count %6.3f s  %5.2fx   RSS %6.1f MB (list --count %4.1f MB)\n",
-             l, tg, tc, tg / tc, rg / 1024, rc / 1024 }'
-  rm -f h.hst count.out groups.out
+  awk -v l="$label" -v tc="$tc" -v tg="$tg" -v tw="$tw" -v rc="$rc" -v rg="$rg" \
+    'BEGIN { printf "%-40s %6.3f s  list --count %6.3f s  %5.2fx   RSS %6.1f MB (list --count %4.1f MB)   walk-blocks %6.3f s  %5.2fx\n",
+             l, tg, tc, tg / tc, rg / 1024, rc / 1024, tw, tg / tw }'
+  rm -f h.hst count.out groups.out walk.out
 }
 
 echo "cores $(nproc), load $(cut -d' ' -f1-3 /proc/loadavg), median of $runs interleaved runs"
