@@ -85,7 +85,7 @@ class SignatureCache {
     };
     Found find(std::int32_t exception_number, std::string_view abend_reason,
                std::string_view running_process);
-    // The same for a record as read, whose texts are hashed as their NUL is looked for.
+    // The same for a record as read: its texts end at their NUL or at the end of their field.
     Found find(const RecordBytes& record);
     // The same for the record `reader` holds. When it was copied whole from the reader's block
     // (block_from_record), the record after it in the block is hashed now and its place in the
