@@ -107,7 +107,7 @@ AvailabilityTally::~AvailabilityTally() = default;
 // walk knows; every ABEND lies at or after it, so each is counted as if the period were known,
 // and everything is dropped at the end when the period turns out to be empty.
 void AvailabilityTally::add(const HistoryEntry& e, const std::string& file) {
-    ServerTally& t = servers_->table.of(file, e.record.server_name);
+    ServerTally& t = servers_->table.of(file, server_name_of(e));
     const std::int64_t at = e.record.abend_time;
     if (!since_) first_abend_ = std::min(first_abend_.value_or(at), at);
     if (since_ && *since_ > end_) return;

@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -124,6 +125,12 @@ struct AbendCounts {
 // than available); it counts when its ABEND time lies within [since, end]; its outage is
 // [ABEND time, ABEND time + downtime) cut to the same bounds, when anything of it is left.
 std::int64_t counted_downtime(const HistoryEntry& entry);
+// The server name of an entry: from the record's bytes while the walk gives it (the walk then
+// need not decode it), else the decoded one.
+inline std::string_view server_name_of(const HistoryEntry& entry) {
+    const history::RecordBytes* bytes = entry.bytes.get();
+    return bytes ? bytes->server_name() : std::string_view(entry.record.server_name);
+}
 inline bool counts_within(std::int64_t at, std::optional<std::int64_t> since, std::int64_t end) {
     return (!since || at >= *since) && at <= end;
 }
@@ -140,18 +147,30 @@ template <typename Track>
 class ServerTable {
   public:
     using Key = std::pair<std::string, std::string>;  // file, server name
-    Track& of(const std::string& file, const std::string& name) {
+    Track& of(const std::string& file, std::string_view name) {
         if (!last_ || last_key_->second != name || last_key_->first != file) {
-            auto found = tracks_.try_emplace(Key{file, name}).first;
+            const std::pair<std::string_view, std::string_view> key{file, name};
+            auto found = tracks_.find(key);
+            if (found == tracks_.end())
+                found = tracks_.try_emplace(Key{file, std::string(name)}).first;
             last_key_ = &found->first;
             last_ = &found->second;
         }
         return *last_;
     }
-    std::map<Key, Track>& tracks() { return tracks_; }
+    // The order of the keys, whether held as strings or as views of them.
+    struct Order {
+        using is_transparent = void;
+        template <typename A, typename B>
+        bool operator()(const A& a, const B& b) const {
+            return std::pair<std::string_view, std::string_view>(a.first, a.second) <
+                   std::pair<std::string_view, std::string_view>(b.first, b.second);
+        }
+    };
+    std::map<Key, Track, Order>& tracks() { return tracks_; }
 
   private:
-    std::map<Key, Track> tracks_;
+    std::map<Key, Track, Order> tracks_;
     const Key* last_key_ = nullptr;
     Track* last_ = nullptr;
 };

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -183,61 +184,116 @@ std::vector<std::string> csv_heading(const AvailabilityStyle& style, bool files)
     return fields;
 }
 
+// A row laid out in a buffer on the stack and appended to the output in pieces of its size: a
+// period's rows are many small fields.
+class RowBuffer {
+  public:
+    explicit RowBuffer(std::string& out) : out_(out) {}
+    ~RowBuffer() { flush(); }
+    RowBuffer(const RowBuffer&) = delete;
+    RowBuffer& operator=(const RowBuffer&) = delete;
+    void put(char c) {
+        if (n_ == sizeof buf_) flush();
+        buf_[n_++] = c;
+    }
+    void put(std::string_view text) {
+        if (text.empty()) return;  // its data may be null
+        if (text.size() > sizeof buf_ - n_) {
+            flush();
+            if (text.size() > sizeof buf_) {
+                out_ += text;
+                return;
+            }
+        }
+        std::memcpy(buf_ + n_, text.data(), text.size());
+        n_ += text.size();
+    }
+    void integer(std::int64_t value) {
+        if (sizeof buf_ - n_ < 24) flush();
+        n_ = static_cast<std::size_t>(std::to_chars(buf_ + n_, buf_ + sizeof buf_, value).ptr -
+                                      buf_);
+    }
+    void fixed(double value, int decimals) {
+        if (sizeof buf_ - n_ < 48) flush();
+        if (const std::size_t n = write_fixed_digits(buf_ + n_, value, decimals)) {
+            n_ += n;
+            return;
+        }
+        append_fixed(flushed(), value, decimals);
+    }
+    // The output with everything before it, for a writer that appends to a string.
+    std::string& flushed() {
+        flush();
+        return out_;
+    }
+
+  private:
+    void flush() {
+        out_.append(buf_, n_);
+        n_ = 0;
+    }
+    std::string& out_;
+    char buf_[512];
+    std::size_t n_ = 0;
+};
+
 // A row of figures straight into the output; `since`/`until` are the period's dates, made once
 // for all its rows.
 void append_csv_row(std::string& out, const AvailabilityReport& report,
                     const AvailabilityFigures& f, bool total, bool files, std::string_view since,
                     std::string_view until, const AvailabilityStyle& style) {
-    out += total ? "total" : "server";
+    RowBuffer row(out);
+    row.put(total ? "total" : "server");
     if (files) {
-        out += ',';
-        append_csv_field(out, f.file);
+        row.put(',');
+        append_csv_field(row.flushed(), f.file);
     }
-    out += ',';
-    if (!total) append_csv_cp437(out, f.server);
-    out += ',';
-    append_integer(out, f.abends);
-    out += ',';
-    append_integer(out, f.downtime_seconds);
-    out += ',';
-    append_integer(out, f.downtime_in_period_seconds);
-    const auto figure = [&](const std::optional<double>& value, int decimals) {
-        out += ',';
-        if (value) append_fixed(out, *value, decimals);
+    row.put(',');
+    if (!total) append_csv_cp437(row.flushed(), f.server);
+    row.put(',');
+    row.integer(f.abends);
+    row.put(',');
+    row.integer(f.downtime_seconds);
+    row.put(',');
+    row.integer(f.downtime_in_period_seconds);
+    const auto figure = [&row](const std::optional<double>& value, int decimals) {
+        row.put(',');
+        if (value) row.fixed(*value, decimals);
     };
     figure(f.availability, 6);
     figure(f.mttr_seconds, 1);
     figure(f.mtbf_seconds, 1);
     figure(f.abends_per_month, 4);
     const auto& p = report.period;
-    out += ',';
-    out += since;
-    out += ',';
-    out += until;
-    out += ',';
-    if (p) append_integer(out, p->length());
+    row.put(',');
+    row.put(since);
+    row.put(',');
+    row.put(until);
+    row.put(',');
+    if (p) row.integer(p->length());
     if (style.business_hours) {
-        out += ',';
-        if (report.counted_seconds) append_integer(out, *report.counted_seconds);
-        out += ',';
-        append_integer(out, f.downtime_in_period_seconds);
+        row.put(',');
+        if (report.counted_seconds) row.integer(*report.counted_seconds);
+        row.put(',');
+        row.integer(f.downtime_in_period_seconds);
         figure(f.business_mttr_seconds, 1);
     }
     if (style.slo_percent) {
         const char* word = slo_word(f.availability, style);
-        out += ',';
-        if (word) out += word;
+        row.put(',');
+        if (word) row.put(word);
     }
     if (style.cost) {
         const auto amount = [&](double (reports::DowntimeCost::*which)() const) {
-            out += ',';
-            if (f.cost) append_csv_field(out, reports::plain_amount(((*f.cost).*which)()));
+            row.put(',');
+            if (f.cost)
+                append_csv_field(row.flushed(), reports::plain_amount(((*f.cost).*which)()));
         };
         amount(&reports::DowntimeCost::actual);
         amount(&reports::DowntimeCost::estimated);
         amount(&reports::DowntimeCost::savings);
     }
-    out += "\r\n";
+    row.put("\r\n");
 }
 
 void append_csv_records(std::string& out, const AvailabilityReport& report,

@@ -37,8 +37,9 @@ int write_figures(const AvailabilitySettings& s, Walk& walk, const siteconfig::S
     const Dates& d = walk.dates;
     // With several files each server is one server of one file, and says which.
     const bool several = walk.sources.size() > 1;
-    // The figures read the name and the two times; priced, the cost reads the numbers too.
-    walk.texts = history::server_name_text | (costs ? history::no_texts : history::times_only);
+    // The figures read the two times and the server name (from the record's bytes); priced, the
+    // cost reads the numbers and the name too.
+    walk.texts = costs ? history::server_name_text : history::times_only;
     std::ostream& out = walk.output->stream();
     const OutputFormat format = format_of(s.format);
     const auto verdict = [&](const AvailabilityReport& r) {

@@ -9,12 +9,10 @@
 
 namespace vigilor::cli {
 
-namespace {
-
 // printf's "%.*f" of a finite `value` below 2^53 with up to 9 decimals, into `to`: the value's
 // exact binary fraction times 10^decimals, rounded to the nearest integer and a tie to the even
 // one (as glibc rounds), then its digits. 0 for any other value.
-std::size_t small_fixed(char* to, double value, int decimals) {
+std::size_t write_fixed_digits(char* to, double value, int decimals) {
     static constexpr std::uint64_t powers[] = {1,      10,      100,      1000,      10000,
                                                100000, 1000000, 10000000, 100000000, 1000000000};
     if (decimals < 0 || decimals > 9 || !(std::fabs(value) < 9007199254740992.0)) return 0;
@@ -52,11 +50,9 @@ std::size_t small_fixed(char* to, double value, int decimals) {
     return static_cast<std::size_t>(p - to);
 }
 
-}  // namespace
-
 void append_fixed(std::string& out, double value, int decimals) {
     char buf[400];
-    if (const std::size_t n = small_fixed(buf, value, decimals)) {
+    if (const std::size_t n = write_fixed_digits(buf, value, decimals)) {
         out.append(buf, n);
         return;
     }

@@ -201,7 +201,7 @@ PeriodTally::PeriodTally(const PeriodBounds& bounds, std::optional<PeriodUnit> u
 PeriodTally::~PeriodTally() = default;
 
 void PeriodTally::add(const HistoryEntry& e, const std::string& file) {
-    ServerTrack& t = servers_->table.of(file, e.record.server_name);
+    ServerTrack& t = servers_->table.of(file, server_name_of(e));
     const std::int64_t at = e.record.abend_time;
     const std::int64_t downtime = counted_downtime(e);
     first_abend_ = std::min(first_abend_.value_or(at), at);
