@@ -2,9 +2,9 @@
 // parses back, and dumps back to the same bytes, CSV reads back as records of thirteen fields,
 // JSON lines one object a line), the fault groups in every format (as many groups as distinct
 // signatures, their counts adding up to the entries, three text lines a group within 80
-// columns each), the availability figures' JSON parses (by week and within business hours too,
-// every availability between 0 and 1), and a saved screen dumps as 25 lines, whatever bytes the
-// file holds.
+// columns each, the same from a walk that decodes nothing as from decoded entries), the
+// availability figures' JSON parses (by week and within business hours too, every availability
+// between 0 and 1), and a saved screen dumps as 25 lines, whatever bytes the file holds.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -61,6 +61,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         write_groups(out, groups, tally.server_names(), format);
         return out.str();
     };
+    // The same groups from a walk that decodes nothing: the tally reads the record's bytes and
+    // the cache hashes the next record ahead in the reader's block.
+    {
+        GroupTally walked(1797999699);
+        auto scan = HistoryScan::open(path);
+        if (!scan) std::abort();
+        if (scan.value.each(
+                [&](const HistoryEntry& e) {
+                    walked.add(e, true);
+                    return true;
+                },
+                bytes_only) != 0)
+            std::abort();
+        const auto again = walked.finish(GroupOrder::count, false, std::nullopt);
+        std::ostringstream a, b;
+        write_groups(a, groups, tally.server_names(), OutputFormat::json);
+        write_groups(b, again, walked.server_names(), OutputFormat::json);
+        if (a.str() != b.str()) std::abort();
+    }
     if (json::parse(groups_in(OutputFormat::json)).size() != groups.size()) std::abort();
     auto groups_csv = testing::read_csv(groups_in(OutputFormat::csv));
     if (!groups_csv || groups_csv->size() != groups.size() + 1) std::abort();
