@@ -27,8 +27,14 @@ namespace {
 
 using namespace vigilor;
 // The list's rows and, for the reader's walk, each row's EntryRow as the list keeps it.
+// A row as a list that keeps its texts holds it.
+struct Row {
+    std::string text;
+    std::int32_t key = -1;
+};
+
 struct Rows {
-    std::vector<ui::ListEntry> entries;
+    std::vector<Row> entries;
     std::vector<history::EntryRow> records;
 };
 
@@ -37,8 +43,8 @@ using bench::live_bytes;
 using bench::history_file;
 
 void add_row(Rows& rows, std::int32_t abend_time, std::string_view reason, std::int64_t index) {
-    rows.entries.push_back(ui::ListEntry{history::format_row_text(abend_time, reason),
-                                         static_cast<std::int32_t>(index)});
+    rows.entries.push_back(
+        Row{history::format_row_text(abend_time, reason), static_cast<std::int32_t>(index)});
 }
 
 Rows reader_walk(const std::string& path) {
@@ -48,8 +54,8 @@ Rows reader_walk(const std::string& path) {
     // As the browser lists them: each row keeps its record's offset and digest.
     reader.value.list_entries([&](std::int64_t, const history::RecordBytes& rec) {
         rows.records.push_back(reader.value.current_row());
-        rows.entries.push_back(ui::ListEntry{history::format_row_text(rec),
-                                             static_cast<std::int32_t>(rows.records.size() - 1)});
+        rows.entries.push_back(
+            Row{history::format_row_text(rec), static_cast<std::int32_t>(rows.records.size() - 1)});
         return true;
     });
     return rows;

@@ -13,7 +13,8 @@ namespace {
 
 int on_option(ui::Kit& kit, HistorySession& session, int result, ui::ListEntry* row) {
     if (result != ui::result_enter || !row) return 0;
-    const std::string text = row->text;  // the views push lists of their own
+    // The views push lists of their own.
+    const std::string text = kit.list().entry_text(kit.list().current);
     if (text.find("ABEND") != std::string::npos) run_abend_message_viewer(kit, session);
     if (text.find("Screens") != std::string::npos) run_screen_list(kit, session);
     if (text.find("Register") != std::string::npos) run_register_window(kit, session);

@@ -118,7 +118,7 @@ int pick_available_day(ui::Kit& kit, std::string& row_text) {
     spec.accept = ui::result_escape | ui::result_enter;
     std::string chosen;
     const int result = ui::run_pick_list(kit, spec, [&](int code, ui::ListEntry* current) {
-        if (code == ui::result_enter && current != nullptr) chosen = current->text;
+        if (code == ui::result_enter && current != nullptr) chosen = list.entry_text(list.current);
         return code;
     });
 
@@ -128,9 +128,8 @@ int pick_available_day(ui::Kit& kit, std::string& row_text) {
 }
 
 int day_in_list(const ui::List& day_list, std::string_view day_name) {
-    for (const ui::ListEntry& row : day_list.entries()) {
-        if (equal_ignoring_case(row.text, day_name)) return 1;
-    }
+    for (int i = 0; i < day_list.count(); ++i)
+        if (equal_ignoring_case(day_list.entry_text(i), day_name)) return 1;
     return 0;
 }
 
@@ -174,8 +173,9 @@ PagerEntry pager_entry_of(ui::Form& form) {
     e.on_call_from = on_call_text(form.time(field_on_call_from));
     e.on_call_to = on_call_text(form.time(field_on_call_to));
     std::vector<std::string> names;
-    for (const ui::ListEntry& row : form.field_list(field_days).entries())
-        names.push_back(row.text);
+    const ui::List& days = form.field_list(field_days);
+    names.reserve(static_cast<std::size_t>(days.count()));
+    for (int i = 0; i < days.count(); ++i) names.push_back(days.entry_text(i));
     e.on_call_days = day_string_from_names(names);
     return e;
 }

@@ -45,8 +45,9 @@ std::optional<std::string> choose(ui::Kit& kit, std::string title, int rows, int
     spec.min_width = min_width;
     spec.accept = ui::result_escape | ui::result_enter;
     std::optional<std::string> chosen;
-    ui::run_pick_list(kit, spec, [&chosen](int result, ui::ListEntry* current) {
-        if (result == ui::result_enter && current) chosen = current->text;
+    ui::run_pick_list(kit, spec, [&kit, &chosen](int result, ui::ListEntry* current) {
+        if (result == ui::result_enter && current)
+            chosen = kit.list().entry_text(kit.list().current);
         return result;
     });
     return chosen;

@@ -21,11 +21,11 @@ constexpr std::array<std::string_view, 5> menu_entries = {
 }  // namespace
 
 int handle_main_menu(ui::Kit& kit, const MenuActions& actions, int result,
-                     const ui::ListEntry* entry) {
+                     const std::string* entry_text) {
     if (result == ui::result_enter) {
-        if (!entry) return ui::keep_open;
+        if (!entry_text) return ui::keep_open;
         // The action is found from the entry's text alone; each test is independent.
-        const std::string text = entry->text;
+        const std::string text = *entry_text;
         const std::pair<std::string_view, const std::function<void()>*> dispatch[] = {
             {"View", &actions.view_history},        {"Password", &actions.password},
             {"Business", &actions.business_hours},  {"Cost Rep", &actions.cost_categories},
@@ -57,7 +57,8 @@ void run_main_menu(ui::Kit& kit, const MenuActions& actions) {
     spec.text_width = 36;
     spec.accept = ui::result_escape | ui::result_enter;
     ui::run_pick_list(kit, spec, [&](int result, ui::ListEntry* entry) {
-        return handle_main_menu(kit, actions, result, entry);
+        return handle_main_menu(kit, actions, result,
+                                entry ? &kit.list().entry_text(kit.list().current) : nullptr);
     });
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "ui/kit.h"
 
@@ -16,11 +17,11 @@ struct MenuActions {
     std::function<void()> paging_setup;
 };
 
-// The menu's event handler: Enter runs every action whose keyword the entry's text holds, in
-// the order "View", "Password", "Business", "Cost Rep", "Setup Pager" (-1, the menu stays);
-// anything else asks the exit question (0 on Yes, which closes the menu).
+// The menu's event handler: Enter runs every action whose keyword the entry's text holds (none: no
+// entry), in the order "View", "Password", "Business", "Cost Rep", "Setup Pager" (-1, the menu
+// stays); anything else asks the exit question (0 on Yes, which closes the menu).
 int handle_main_menu(ui::Kit& kit, const MenuActions& actions, int result,
-                     const ui::ListEntry* entry);
+                     const std::string* entry_text);
 
 // Builds the menu and runs it until the user confirms the exit.
 void run_main_menu(ui::Kit& kit, const MenuActions& actions);

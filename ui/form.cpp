@@ -101,7 +101,7 @@ int Form::choice(int field) const {
 
 std::string Form::choice_text(int field) const {
     const int index = choice(field);
-    return index < 0 ? std::string() : impl_->field(field).list.at(index).text;
+    return index < 0 ? std::string() : impl_->field(field).list.entry_text(index);
 }
 
 List& Form::field_list(int field) {

@@ -43,7 +43,7 @@ void draw_list_box(FormState& form, Field& field, bool current) {
     scroll_list_to_current(list, rows);
     for (int r = 0; r < rows; ++r) {
         const int index = list.top + r;
-        std::string text = index < list.count() ? list.at(index).text : std::string();
+        std::string text = list.entry_text(index);
         const bool highlighted = current && index == list.current && index < list.count();
         const Role role = highlighted ? Role::highlight : Role::input;
         put_clipped(form, field.spec.data_row + r, field.spec.data_col,

@@ -23,17 +23,18 @@
 
 namespace vigilor::ui {
 
+// An entry's text is kept by its list beside it (entry_text), so that a list that makes its
+// texts (set_row_text) pays nothing per entry for one: its entries are eight bytes each.
 struct ListEntry {
-    std::string text;       // CP437; empty in a list that makes its texts (set_row_text)
     std::int32_t key = -1;  // the caller's (-1: none); lists count their entries in int
     bool mark = false;
 };
 
-// Negative, zero or positive, as strcmp.
-using ListCompare = std::function<int(const ListEntry&, const ListEntry&)>;
+// Negative, zero or positive, as strcmp, of two entries' texts.
+using ListCompare = std::function<int(std::string_view, std::string_view)>;
 
 // The default comparison: row texts compared ignoring the case of the letters a-z.
-int compare_ignoring_case(const ListEntry& a, const ListEntry& b);
+int compare_ignoring_case(std::string_view a, std::string_view b);
 
 class List {
   public:
@@ -54,8 +55,13 @@ class List {
 
     // Appends at the end (a sorted list is sorted again by sort()).
     ListEntry& append(std::string text, std::int32_t key = -1);
-    // Room for `n` entries in all, so that a long list grows without copying its entries.
+    // Room for `n` entries in all, so that a long list grows without copying its entries (the
+    // room for their texts is made as the first text that is not empty comes).
     void reserve(std::size_t n) { entries_.reserve(n); }
+    // The text kept with the entry shown at `i` (empty for a made row, or past the end), and a
+    // new one for it.
+    const std::string& entry_text(int i) const;
+    void set_text(int i, std::string text);
 
     // Rows whose texts are made when asked for: `make` writes the text of the entry at a stored
     // position into `out` (empty when it is called), at least its first `head` bytes (a caller
@@ -106,6 +112,9 @@ class List {
     void drop_view();
 
     std::vector<ListEntry> entries_;
+    // The entries' own texts by stored position: none at all while every text given was empty
+    // (a list of made rows), otherwise one for every entry.
+    std::vector<std::string> texts_;
     RowText row_text_;
     int widest_made_ = 0;
     std::any records_;

@@ -25,15 +25,14 @@ int list_add(Kit& kit, const RowFunction& make_row) {
 int list_modify(Kit& kit, const RowFunction& make_row) {
     List& l = kit.list();
     if (l.current < 0 || l.current >= l.count()) return -1;
-    std::string text = l.at(l.current).text;
+    std::string text = l.entry_text(l.current);
     std::int32_t key = l.at(l.current).key;
     if (make_row(l, text, key) != 0) return -1;
     // The function may have changed the current list's rows while it ran (it runs its own
     // screens); the row it was given is replaced only while it still stands there.
     if (l.current < 0 || l.current >= l.count()) return -1;
-    ListEntry& e = l.at(l.current);
-    e.text = std::move(text);
-    e.key = key;
+    l.set_text(l.current, std::move(text));
+    l.at(l.current).key = key;
     l.current = l.sort_tracking(l.current);
     return 0;
 }

@@ -23,7 +23,7 @@ class FormLists : public FormFixture {
 
     void expect_list_below_intact() {
         ASSERT_EQ(kit->list().count(), 1);
-        EXPECT_EQ(kit->list().at(0).text, "Menu entry");
+        EXPECT_EQ(kit->list().entry_text(0), "Menu entry");
     }
 
     // A text field, then a list_box of pagers whose action adds, changes and deletes rows
@@ -91,9 +91,9 @@ TEST_F(FormLists, ListBoxAddThroughTheHandlerMarksAndEscapeLeavesTheList) {
     const List& rows = form->field_list(1);
     ASSERT_EQ(rows.count(), 3);
     // The kit's add sorts the list and highlights the new row.
-    EXPECT_EQ(rows.at(0).text, "Adam");
-    EXPECT_EQ(rows.at(1).text, "Ned");
-    EXPECT_EQ(rows.at(2).text, "Zoe");
+    EXPECT_EQ(rows.entry_text(0), "Adam");
+    EXPECT_EQ(rows.entry_text(1), "Ned");
+    EXPECT_EQ(rows.entry_text(2), "Zoe");
     EXPECT_EQ(rows.current, 1);
     expect_list_below_intact();
 }
@@ -134,7 +134,8 @@ TEST_F(FormLists, ListBoxKeys) {
         EXPECT_EQ(form->run(ui::save_changes_check), ui::save_no);
         EXPECT_EQ(actions, c.actions);
         std::vector<std::string> rows;
-        for (const auto& e : form->field_list(1).entries()) rows.push_back(e.text);
+        const ui::List& list = form->field_list(1);
+        for (int i = 0; i < list.count(); ++i) rows.push_back(list.entry_text(i));
         EXPECT_EQ(rows, c.rows);
         EXPECT_EQ(backend->keys_left(), 0u);
     }
@@ -207,7 +208,7 @@ TEST_F(DaysField, InsertInThePopUpGoesToTheHandlerAndEnterPicks) {
     EXPECT_EQ(actions, std::vector<int>{result_insert});
     const List& days = form->field_list(0);
     ASSERT_EQ(days.count(), 6);
-    EXPECT_EQ(days.at(5).text, "Sunday");  // never sorted: added at the end
+    EXPECT_EQ(days.entry_text(5), "Sunday");  // never sorted: added at the end
     EXPECT_EQ(form->choice_text(0), "Sunday");
     expect_list_below_intact();
 }
@@ -222,7 +223,7 @@ TEST_F(DaysField, DeleteInThePopUpAndEscapeKeepsTheChoice) {
     script(keys({key_escape, key_enter}));
     EXPECT_EQ(form->run(ui::save_changes_check), ui::save_yes);
     EXPECT_EQ(form->field_list(0).count(), 4);
-    EXPECT_EQ(form->field_list(0).at(0).text, "Tuesday");
+    EXPECT_EQ(form->field_list(0).entry_text(0), "Tuesday");
     EXPECT_EQ(form->choice(0), 2);  // Escape: the index chosen before
     EXPECT_EQ(form->choice_text(0), "Thursday");
 }
@@ -252,7 +253,7 @@ TEST_F(FormLists, ExitRequestInsideAnActionGivesEverythingBack) {
     EXPECT_THROW(form->run(ui::save_changes_check), ExitRequest);
     expect_list_below_intact();
     ASSERT_EQ(form->field_list(0).count(), 1);
-    EXPECT_EQ(form->field_list(0).at(0).text, "Amy");
+    EXPECT_EQ(form->field_list(0).entry_text(0), "Amy");
     EXPECT_EQ(kit->help_stack(), std::vector<int>{7});
     EXPECT_FALSE(shows(kit->screen(), "Unwind"));
 }

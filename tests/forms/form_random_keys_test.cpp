@@ -100,7 +100,7 @@ TEST_F(FormRandomKeys, LeaveTheFormSound) {
         EXPECT_GE(form->choice(5), 0);
         EXPECT_LE(form->changed_count(), 8);
         ASSERT_EQ(kit->list().count(), 1);
-        EXPECT_EQ(kit->list().at(0).text, "Menu entry");
+        EXPECT_EQ(kit->list().entry_text(0), "Menu entry");
         EXPECT_EQ(kit->help_stack().back(), 7);
     }
 }

@@ -86,7 +86,7 @@ class ReportCommand : public ui::testing::KitTest {
     }
     void expect_browser_list_intact() {
         ASSERT_EQ(kit().list().count(), 3);
-        EXPECT_EQ(kit().list().at(0).text, "row 0");
+        EXPECT_EQ(kit().list().entry_text(0), "row 0");
         EXPECT_TRUE(kit().list().at(0).mark);
         EXPECT_TRUE(kit().list().at(1).mark);
         EXPECT_FALSE(kit().list().at(2).mark);

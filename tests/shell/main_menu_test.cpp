@@ -87,8 +87,8 @@ TEST_F(MainMenu, NoOnTheExitQuestionKeepsTheMenu) {
 }
 
 TEST_F(MainMenu, AnEntryHoldingTwoKeywordsRunsBothInKeywordOrder) {
-    ui::ListEntry entry{"Setup Pager Password View", {}, false};
-    EXPECT_EQ(handle_main_menu(kit(), recording(), ui::result_enter, &entry), ui::keep_open);
+    const std::string entry_text = "Setup Pager Password View";
+    EXPECT_EQ(handle_main_menu(kit(), recording(), ui::result_enter, &entry_text), ui::keep_open);
     EXPECT_EQ(ran, (std::vector<std::string>{"view", "password", "paging"}));
 }
 
@@ -104,7 +104,7 @@ TEST_F(MainMenu, TheMenuListIsRestoredAfterTheMenu) {
     backend.keys({ui::key_escape, ui::key_enter});
     run_main_menu(kit(), recording());
     ASSERT_EQ(kit().list().count(), 1);
-    EXPECT_EQ(kit().list().at(0).text, "outer");
+    EXPECT_EQ(kit().list().entry_text(0), "outer");
 }
 
 }  // namespace

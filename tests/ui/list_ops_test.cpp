@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "tests/ui/kit_fixture.h"
 
 namespace vigilor::ui::testing {
@@ -23,8 +27,46 @@ int record_at(const List& l, int i) {
 
 std::vector<std::string> texts(const List& l) {
     std::vector<std::string> out;
-    for (const auto& e : l.entries()) out.push_back(e.text);
+    for (int i = 0; i < l.count(); ++i) out.push_back(l.entry_text(i));
     return out;
+}
+
+// Each entry's text and key, shown order.
+std::vector<std::pair<std::string, std::int32_t>> shown(const List& l) {
+    std::vector<std::pair<std::string, std::int32_t>> out;
+    for (int i = 0; i < l.count(); ++i) out.emplace_back(l.entry_text(i), l.at(i).key);
+    return out;
+}
+
+// A list keeps no text for entries while every text given was empty; the first text that is
+// not empty gives every entry one, and sorting, removing, replacing and a view keep each text
+// with its own entry.
+TEST(ListTexts, EachTextStaysWithItsEntry) {
+    using Rows = std::vector<std::pair<std::string, std::int32_t>>;
+    List l;
+    l.append("", 1);
+    l.append("", 2);
+    EXPECT_EQ(shown(l), (Rows{{"", 1}, {"", 2}}));
+    l.set_text(1, "");  // still none kept
+    l.append("beta", 3);
+    l.append("", 4);
+    l.append("Alpha", 5);
+    EXPECT_EQ(shown(l), (Rows{{"", 1}, {"", 2}, {"beta", 3}, {"", 4}, {"Alpha", 5}}));
+    EXPECT_EQ(l.widest_row(), 5);
+    l.sort();  // stable: the empty texts keep their order
+    EXPECT_EQ(shown(l), (Rows{{"", 1}, {"", 2}, {"", 4}, {"Alpha", 5}, {"beta", 3}}));
+    l.remove(1);
+    l.set_text(0, "gamma");
+    EXPECT_EQ(shown(l), (Rows{{"gamma", 1}, {"", 4}, {"Alpha", 5}, {"beta", 3}}));
+    l.set_view({3, 0});
+    EXPECT_EQ(shown(l), (Rows{{"beta", 3}, {"gamma", 1}}));
+    std::string made;
+    EXPECT_EQ(l.text(0, made), "beta");
+    EXPECT_EQ(l.entry_text(2), "");  // past the shown entries
+    l.clear();
+    l.append("", 7);
+    l.set_text(0, "delta");
+    EXPECT_EQ(shown(l), (Rows{{"delta", 7}}));
 }
 
 TEST_F(KitTest, AddSortsIgnoringCaseAndHighlightsTheNewRow) {

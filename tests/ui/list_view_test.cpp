@@ -39,9 +39,9 @@ TEST_F(ListView, OnlyShownEntriesAreMovedThroughAndTyped) {
     std::vector<std::string> chosen;
     backend.keys({key_enter, key_down, key_enter, key_end, key_down, key_enter, key_home, 'e', '3',
                   key_enter, 'e', '2', key_enter, key_escape});
-    ui::run_pick_list(kit(), spec(), [&](int result, ListEntry* e) {
+    ui::run_pick_list(kit(), spec(), [&](int result, ListEntry*) {
         if (result != result_enter) return 0;
-        chosen.push_back(e->text);
+        chosen.push_back(kit().list().entry_text(kit().list().current));
         return keep_open;
     });
     // E2 is hidden: typing it finds the first shown entry that starts with E, and no further.
@@ -78,7 +78,7 @@ TEST_F(ListView, MarksStayWithTheirEntriesShownOrHidden) {
     EXPECT_EQ(kit().list().current, 0);
     kit().list().set_view({0, 1});
     EXPECT_EQ(kit().list().current, 0);
-    EXPECT_EQ(kit().list().at(0).text, "E0");
+    EXPECT_EQ(kit().list().entry_text(0), "E0");
     kit().list().current = 1;
     kit().list().clear_view();
     EXPECT_EQ(kit().list().count(), 5);

@@ -172,7 +172,7 @@ TEST_F(KitTest, HandlerKeepsListOpenUntilItReturnsOtherThanMinusOne) {
     std::vector<std::pair<int, std::string>> calls;
     backend.keys({key_enter, key_down, key_enter, key_escape});
     const int r = ui::run_pick_list(kit(), menu_spec(), [&](int result, ListEntry* e) {
-        calls.emplace_back(result, e ? e->text : "");
+        calls.emplace_back(result, e ? kit().list().entry_text(kit().list().current) : "");
         return result == result_escape ? 7 : keep_open;
     });
     EXPECT_EQ(r, 7);
@@ -227,7 +227,8 @@ TEST_F(PickListMarking, F5TogglesWithoutMovingAndF7ClearsAll) {
     backend.keys({key_f5, key_escape});
     ui::run_pick_list(kit(), spec(), [&](int result, ListEntry* e) {
         if (result == result_enter) {
-            EXPECT_EQ(e->text, "a2");
+            EXPECT_NE(e, nullptr);
+            EXPECT_EQ(kit().list().entry_text(kit().list().current), "a2");
         }
         return result == result_escape ? 0 : keep_open;
     });
@@ -313,7 +314,7 @@ TEST_F(KitTest, ListStackGivesEveryScreenItsListBack) {
         EXPECT_EQ(kit().list().order(), List::Order::sorted);
         kit().list().append("inner");
         { ScreenScope inner(kit(), {.fresh_list = true}); }
-        EXPECT_EQ(kit().list().at(0).text, "inner");
+        EXPECT_EQ(kit().list().entry_text(0), "inner");
     }
     ASSERT_EQ(kit().list().count(), 3);
     EXPECT_EQ(kit().list().current, 2);
@@ -329,7 +330,7 @@ TEST_F(KitTest, ListStackKeepsTheNewestElevenSaved) {
     }
     for (int i = 10; i >= 0; --i) {
         scopes.pop_back();
-        EXPECT_EQ(kit().list().at(0).text, "level " + std::to_string(i));
+        EXPECT_EQ(kit().list().entry_text(0), "level " + std::to_string(i));
     }
 }
 

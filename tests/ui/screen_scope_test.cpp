@@ -39,7 +39,7 @@ TEST_F(KitTest, ScreenScopeGivesEverythingBackOnEveryWayOut) {
         EXPECT_EQ(unwound, exit_request);
         EXPECT_EQ(kit().help_stack(), help_before);
         ASSERT_EQ(kit().list().count(), 1);
-        EXPECT_EQ(kit().list().at(0).text, "below");
+        EXPECT_EQ(kit().list().entry_text(0), "below");
         EXPECT_EQ(kit().list().current, 0);
         EXPECT_EQ(kit().key_help(), KeyHelp::plain);
         EXPECT_EQ(kit().screen().row_text(24).find("F3-Report"), std::string::npos);
@@ -55,12 +55,12 @@ TEST_F(KitTest, ScreenScopeLendsAScreensOwnListToTheKit) {
     {
         ScreenScope scope(kit(), {.own_list = &own});
         ASSERT_EQ(kit().list().count(), 1);
-        EXPECT_EQ(kit().list().at(0).text, "own");
+        EXPECT_EQ(kit().list().entry_text(0), "own");
         kit().list().append("added");
     }
     EXPECT_EQ(own.count(), 2);
     ASSERT_EQ(kit().list().count(), 1);
-    EXPECT_EQ(kit().list().at(0).text, "below");
+    EXPECT_EQ(kit().list().entry_text(0), "below");
 }
 
 }  // namespace
