@@ -281,9 +281,9 @@ void PeriodTally::finish(const PeriodVisitor& visit) {
             ServerCounts& c = servers[i];
             Cursor& at = cursors[i++];
             // A unit belongs to the period holding its start (the first period holds the units
-            // that start before it).
+            // that start before it); without a unit the one period holds them all.
             AbendCounts n;
-            for (; at.unit != at.end && at.unit->first <= p.until; ++at.unit)
+            for (; at.unit != at.end && (!unit_ || at.unit->first <= p.until); ++at.unit)
                 n.add(at.unit->second);
             c.abends = n.abends, c.first_abend = n.first_abend, c.last_abend = n.last_abend;
             c.downtime = n.downtime;

@@ -491,6 +491,36 @@ TEST_F(AvailabilityOptionsTest, BoundsOutsideTheRangeAreItsEndsAndPeriodsKeepToT
 // The periods are handed over one at a time as they are made, in order, and the walk stops
 // when the reader says so: every day of the whole 32-bit range is reached without a list of
 // them, and memory holds the entries alone.
+// ABENDs before 1970 (negative times) count within business hours too, with and without a
+// unit: the figures without a unit kept their ABENDs under the unit of time 0, which a period
+// ending before 1970 never reached.
+TEST(PeriodTally, AbendsBefore1970CountWithinBusinessHours) {
+    ZoneGuard zone("UTC0");
+    std::vector<ListedEntry> entries(3);
+    const std::int32_t times[] = {-5 * 86400 + 3600, -2 * 86400 + 7200, -3600};
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        entries[i].entry.record.server_name = "FS1";
+        entries[i].entry.record.abend_time = times[i];
+        entries[i].entry.record.restore_time = times[i] + 600;
+    }
+    const auto always = site_with(
+        0, 0, 23, 59,
+        {siteconfig::sunday, siteconfig::monday, siteconfig::tuesday, siteconfig::wednesday,
+         siteconfig::thursday, siteconfig::friday, siteconfig::saturday});
+    const PeriodBounds before{-10 * 86400, -1, 0};
+    for (const auto& unit : {std::optional<PeriodUnit>(), std::optional(PeriodUnit::day)}) {
+        std::int64_t abends = 0, downtime = 0;
+        availability_by_period(entries, {}, before, unit, &always,
+                               [&](const AvailabilityReport& r) {
+                                   abends += r.total.abends;
+                                   downtime += r.total.downtime_in_period_seconds;
+                                   return true;
+                               });
+        EXPECT_EQ(abends, 3) << (unit ? "by day" : "whole period");
+        EXPECT_EQ(downtime, 3 * 600) << (unit ? "by day" : "whole period");
+    }
+}
+
 TEST(AvailabilityByPeriod, PeriodsComeOneAtATimeAcrossTheWholeRange) {
     ZoneGuard zone("UTC0");
     std::vector<ListedEntry> entries(1);
