@@ -328,6 +328,11 @@ static_assert(SignatureCache::default_text_limit / 8 < (key_bits >> key_shift));
 
 }  // namespace
 
+std::uint64_t SignatureCache::place_of(std::int32_t exception_number, std::string_view abend_reason,
+                                       std::string_view running_process) {
+    return key_hash(exception_number < 32 ? exception_number : 32, abend_reason, running_process);
+}
+
 SignatureCache::Head SignatureCache::head(std::uint32_t key) const {
     Head k;
     std::memcpy(&k, arena_.data() + key, sizeof k);
@@ -405,9 +410,15 @@ SignatureCache::Found SignatureCache::look_up(std::uint64_t h, std::int32_t exce
         looking_ = 2 * missed_ < tried_;
         tried_ = missed_ = 0;
     }
+    bool too_far = false;
     if (!slots_.empty()) {
         const std::size_t mask = slots_.size() - 1;
+        std::size_t probes = 0;
         for (std::size_t at = h & mask; slots_[at] != 0; at = (at + 1) & mask) {
+            if (++probes > probe_limit) {
+                too_far = true;
+                break;
+            }
             const std::uint64_t slot = slots_[at];
             if ((slot & tag_bits) != (h & tag_bits)) continue;
             const auto key = static_cast<std::uint32_t>(((slot & key_bits) >> key_shift) - 1) * 8;
@@ -422,6 +433,8 @@ SignatureCache::Found SignatureCache::look_up(std::uint64_t h, std::int32_t exce
         }
     }
     const SignatureId id = signature_id(exception_number, abend_reason, running_process);
+    // Texts that all share one place (a file made to) are not kept past the limit.
+    if (too_far) return {id, no_key, 0, 0, abend_reason, running_process};
     const std::size_t size =
         (sizeof(Head) + abend_reason.size() + running_process.size() + 7) & ~std::size_t{7};
     if (full_ || keys_ >= key_limit_ || abend_reason.size() > 0xFFFF ||
@@ -448,7 +461,8 @@ SignatureCache::Found SignatureCache::look_up(std::uint64_t h, std::int32_t exce
     }
     const std::size_t mask = slots_.size() - 1;
     std::size_t at = h & mask;
-    while (slots_[at] != 0) at = (at + 1) & mask;
+    for (std::size_t probes = 0; slots_[at] != 0; at = (at + 1) & mask)
+        if (++probes >= probe_limit) return {id, no_key, 0, 0, abend_reason, running_process};
     const auto key = static_cast<std::uint32_t>(arena_.size());
     slots_[at] = (h & tag_bits) | (std::uint64_t{key / 8 + 1} << key_shift);
     const Head k{id, exception, static_cast<std::uint16_t>(abend_reason.size()),

@@ -102,6 +102,13 @@ class SignatureCache {
     // The raw texts of a key.
     std::string_view abend_reason(std::uint32_t key) const;
     std::string_view running_process(std::uint32_t key) const;
+    // A look-up steps over at most this many keys of other texts: texts that all share one
+    // place in the table (a hostile file's) are kept no further, and their ids computed, so
+    // that a look-up costs a bounded number of steps whatever the file holds.
+    static constexpr std::size_t probe_limit = 256;
+    // Where the table places a key's texts (its low bits), for a test that fills one place.
+    static std::uint64_t place_of(std::int32_t exception_number, std::string_view abend_reason,
+                                  std::string_view running_process);
 
   private:
     // Each key in the arena: its Head, then its reason and process, then up to 7 bytes to the

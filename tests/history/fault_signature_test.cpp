@@ -321,6 +321,34 @@ TEST(FaultSignature, ARecordReadAgainFromAnotherBlockIsHashedAgain) {
     EXPECT_EQ(found.id, signature_id(changed));
 }
 
+// Texts made to share one place in the table (as a hostile file can) cost a bounded walk: the
+// cache keeps no more of them than its probe limit, and every one still gets the rule's id.
+TEST(FaultSignature, TextsThatShareOnePlaceAreKeptOnlyUpToTheProbeLimit) {
+    constexpr std::size_t first_table = 1024;  // the table's size until it first grows
+    std::vector<std::string> reasons;
+    const std::uint64_t place = SignatureCache::place_of(14, "Fault 0", "P") % first_table;
+    for (int i = 0; reasons.size() < SignatureCache::probe_limit + 40; ++i) {
+        std::string reason = "Fault " + std::to_string(i);
+        if (SignatureCache::place_of(14, reason, "P") % first_table == place)
+            reasons.push_back(std::move(reason));
+    }
+    ASSERT_LT(10 * reasons.size(), 7 * first_table);  // no growth that would spread them
+    SignatureCache cache;
+    std::size_t kept = 0;
+    for (int round = 0; round < 2; ++round)
+        for (const auto& reason : reasons) {
+            const auto found = cache.find(14, reason, "P");
+            ASSERT_EQ(found.id, signature_id(14, reason, "P")) << reason;
+            if (round == 0) kept += found.key != SignatureCache::no_key;
+            if (found.key != SignatureCache::no_key)
+                EXPECT_EQ(cache.abend_reason(found.key), reason);
+        }
+    EXPECT_GT(kept, 0u);
+    EXPECT_LE(kept, SignatureCache::probe_limit);
+    // Texts of other places are kept as ever.
+    EXPECT_NE(cache.find(14, "General Protection", "Q").key, SignatureCache::no_key);
+}
+
 TEST(FaultSignature, AFullCacheComputesTheRestAndStopsLookingWhenItMissesMostly) {
     SignatureCache cache(2);
     const auto a = cache.find(14, "Page Fault at 0x1", "Server 1");
