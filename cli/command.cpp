@@ -280,6 +280,23 @@ bool refuse_format_word(const Run& run, const std::string& output,
     return true;
 }
 
+namespace {
+
+// A whole number of entries, 0 or more: what the option's own conversion takes, refused in the
+// words of the other options (CLI11's NonNegativeNumber names its range up to the largest double,
+// some 300 digits, and a fraction got a second, different message from the conversion).
+CLI::Validator entry_count() {
+    return CLI::Validator(
+        [](const std::string& text) -> std::string {
+            std::int64_t count = 0;
+            if (CLI::detail::lexical_cast(text, count) && count >= 0) return {};
+            return "\"" + text + "\" is not a number of entries (0 or more)";
+        },
+        "");
+}
+
+}  // namespace
+
 void add_lines_option(CLI::App& command, std::int64_t& lines, const char* help) {
     // The help shows "[N]" as the usage does, and no default beside it: 10 is what -n alone
     // takes (CLI11's default string is the value of an option given without one), not what a
@@ -289,7 +306,7 @@ void add_lines_option(CLI::App& command, std::int64_t& lines, const char* help) 
         ->option_text("[N]")
         ->expected(0, 1)
         ->default_str("10")
-        ->check(CLI::NonNegativeNumber);
+        ->check(entry_count());
 }
 
 }  // namespace vigilor::cli
