@@ -11,7 +11,7 @@
 # For each case: the times and the ratios against each, the peak RSS (wait4 of the child), and
 # the exponent of the time over two sizes 10x apart (log10 of big/small: 1.0 is linear). Before
 # the figures, every floor's bytes are compared with vigilor-report's in all four formats (CSV
-# for availability: --by day, --by month, --business-hours and --by day --business-hours), in
+# and text for availability: --by day, --by month, --business-hours and both), in
 # UTC, Europe/Berlin and America/New_York, on the hostile history of the list tests and on a
 # bench history spanning two years.
 #   list --format csv/json/jsonl/text over 10k/100k x 3 screens, 100k/1M x 1 and 100k/1M x 0
@@ -89,13 +89,17 @@ availability_options() {  # the tool's options for a mode of the floor
 for zone in UTC Europe/Berlin America/New_York; do
   for h in hostile.hst "$span"; do
     for mode in "${availability_modes[@]}"; do
-      # shellcheck disable=SC2046,SC2086
-      TZ=$zone "$tool" --history "$h" --now 2026-12-24 availability --site site \
-        $(availability_options $mode) --format csv >ours.out 2>/dev/null || true
-      # shellcheck disable=SC2086
-      TZ=$zone "$true_floor" availability csv "$h" 2026-12-24 $mode >floor.out
-      if cmp -s ours.out floor.out; then identical=$((identical + 1)); else
-        differ=$((differ + 1)); echo "  (availability $mode $h TZ=$zone: the outputs differ!)"; fi
+      for format in csv text; do
+        # shellcheck disable=SC2046,SC2086
+        TZ=$zone "$tool" --history "$h" --now 2026-12-24 availability --site site \
+          $(availability_options $mode) --format "$format" >ours.out 2>/dev/null || true
+        # shellcheck disable=SC2086
+        TZ=$zone "$true_floor" availability "$format" "$h" 2026-12-24 $mode >floor.out
+        if cmp -s ours.out floor.out; then identical=$((identical + 1)); else
+          differ=$((differ + 1))
+          echo "  (availability $format $mode $h TZ=$zone: the outputs differ!)"
+        fi
+      done
     done
   done
 done
@@ -214,6 +218,10 @@ for screens in 1 0; do
         -- plain /dev/null "$tool" --history "$h" --now 2026-12-24 availability --format csv \
         -- walk /dev/null "$true_floor" walk-blocks "$h"
     done
+    compare "availability --by day text 1M x 0" ours.out -- "$tool" --history "$h" \
+      --now 2026-12-24 availability --by day --format text \
+      -- true true.out "$true_floor" availability text "$h" 2026-12-24 day \
+      -- walk /dev/null "$true_floor" walk-blocks "$h"
     # Three files (each two runs in time order: the bench history's times repeat after 750,000
     # entries) merged as they are read, against the floor that keeps 24-byte keys.
     cp "$h" second.hst && cp "$h" third.hst

@@ -16,10 +16,10 @@
  *   true_floor walk HISTORY...              the bare walk: one pread per record, the count out
  *   true_floor walk-blocks HISTORY          the bare walk in 1 MiB blocks
  *   true_floor hostile OUT                  writes the hostile history of the list tests
- *   true_floor availability csv HISTORY NOW_DATE none|day|month [SITE]
+ *   true_floor availability csv|text HISTORY NOW_DATE none|day|month [SITE]
  *                                           `vigilor-report --now NOW_DATE availability
  *                                           [--by UNIT] [--business-hours --site SITE]
- *                                           --format csv` over one history, read in 1 MiB
+ *                                           --format csv|text` over one history, read in 1 MiB
  *                                           blocks: per server its counts per local day or
  *                                           month and its outages merged as they come
  * FORMAT is text, csv, json or jsonl. The damaged-file rules are the history reader's: a short
@@ -1090,10 +1090,148 @@ struct figures {
     int64_t abends, downtime, in_period, gap_sum, gap_count;
 };
 
+static int text_out; /* availability writes its text form instead of CSV */
+
+/* What was written from `start` on, right-aligned in `width` columns (printf's %*s). */
+static void align_from(size_t start, size_t width) {
+    size_t n = used - start;
+    if (n >= width) return;
+    memmove(out + start + (width - n), out + start, n);
+    memset(out + start, ' ', width - n);
+    used += width - n;
+}
+
+/* A duration as the text writes it: "3d 04h", "5h 02m", "12m 05s", "45s". */
+static void put_span(double seconds) {
+    if (!(seconds >= 0) || seconds > 9.2e18) seconds = 0;
+    long long total = llround(seconds);
+    long long units[] = {total / 86400, total / 3600 % 24, total / 60 % 60, total % 60};
+    static const char names[] = "dhms";
+    int big = 0;
+    while (big < 3 && units[big] == 0) ++big;
+    put_int(units[big], 0, ' ');
+    put_char(names[big]);
+    if (big == 3) return;
+    put_char(' ');
+    put_int(units[big + 1], 2, '0');
+    put_char(names[big + 1]);
+}
+
+static void span_column(int has, double seconds, size_t width) {
+    size_t at = used;
+    if (has)
+        put_span(seconds);
+    else
+        put_char('-');
+    align_from(at, width);
+    PUT("  ");
+}
+
+static void text_column(const char* words, size_t width) {
+    size_t at = used;
+    put(words, strlen(words));
+    align_from(at, width);
+    PUT("  ");
+}
+
+static void text_heading(int business) {
+    text_column("ABENDS", 7);
+    text_column("DOWNTIME", 10);
+    if (business) text_column("BH DOWNTIME", 11);
+    text_column("AVAILABILITY", 12);
+    text_column("MTTR", 10);
+    if (business) text_column("BH MTTR", 10);
+    text_column("MTBF", 12);
+    text_column("PER MONTH", 9);
+    PUT("SERVER\n");
+}
+
+/* A row of the text output; `s` NULL for the total. Without a period `length` is 0. */
+static void text_row(const struct server* s, const struct figures* f, int64_t length,
+                     const int64_t* counted, int business, size_t server_count) {
+    static const double seconds_per_month = 30.436875 * 86400;
+    int64_t counted_length = counted ? *counted : length;
+    int no_hours = counted && *counted == 0;
+    if (used > out_size) flush_out();
+    size_t at = used;
+    put_int(f->abends, 0, ' ');
+    align_from(at, 7);
+    PUT("  ");
+    span_column(1, (double)f->downtime, 10);
+    if (business) {
+        if (no_hours)
+            text_column("n/a", 11);
+        else
+            span_column(1, (double)f->in_period, 11);
+    }
+    at = used;
+    double over = s ? (double)counted_length : (double)counted_length * (double)server_count;
+    if (no_hours) {
+        PUT("n/a");
+    } else if (length > 0 && counted_length > 0 && server_count > 0) {
+        put_fixed((1.0 - (double)f->in_period / over) * 100.0, 4);
+        put_char('%');
+    } else {
+        put_char('-');
+    }
+    align_from(at, 12);
+    PUT("  ");
+    span_column(f->abends > 0, (double)f->downtime / (double)f->abends, 10);
+    if (business) {
+        if (no_hours)
+            text_column("n/a", 10);
+        else
+            span_column(f->abends > 0, (double)f->in_period / (double)f->abends, 10);
+    }
+    span_column(f->gap_count > 0, (double)f->gap_sum / (double)f->gap_count, 12);
+    at = used;
+    if (length > 0)
+        put_fixed((double)f->abends / ((double)length / seconds_per_month), 4);
+    else
+        put_char('-');
+    align_from(at, 9);
+    PUT("  ");
+    if (s) {
+        char name[48 * 3 + 3];
+        put(name, text_of(s->name, s->len, name));
+    } else {
+        PUT("(all ");
+        put_int((int64_t)server_count, 0, ' ');
+        PUT(" servers)");
+    }
+    put_char('\n');
+}
+
+static void text_period(int64_t since, int64_t until, long since_offset, long until_offset,
+                        const int64_t* counted, int business, int first) {
+    if (used > out_size) flush_out();
+    if (!first) put_char('\n');
+    PUT("Period ");
+    put_iso8601_offset(since, since_offset);
+    PUT(" to ");
+    put_iso8601_offset(until, until_offset);
+    PUT(" (");
+    put_span((double)(until - since + 1));
+    put_char(')');
+    if (business) {
+        PUT(", business hours ");
+        if (*counted > 0)
+            put_span((double)*counted);
+        else
+            PUT("none");
+    }
+    PUT("; durations in days, hours, minutes and seconds\n");
+    text_heading(business);
+}
+
 static void availability_row(const struct server* s, const struct figures* f, int64_t since,
                              int64_t until, long since_offset, long until_offset,
                              const int64_t* counted, int business, size_t server_count) {
     static const double seconds_per_month = 30.436875 * 86400;
+    if (text_out) {
+        text_row(s, f, until - since + 1, counted, business, server_count);
+        return;
+    }
     int64_t length = until - since + 1;
     int64_t counted_length = counted ? *counted : length;
     if (used > out_size) flush_out();
@@ -1133,6 +1271,14 @@ static void availability_row(const struct server* s, const struct figures* f, in
 
 /* No period at all (no ABEND, or the first after the end): every figure without a value. */
 static void availability_none(int business) {
+    if (text_out) {
+        PUT("Period: none (no --since and no ABEND to start it, or it ends before it starts)\n");
+        text_heading(business);
+        struct figures none = {0, 0, 0, 0, 0};
+        for (size_t i = 0; i < servers_n; ++i) text_row(&servers[i], &none, 0, NULL, business, 1);
+        text_row(NULL, &none, 0, NULL, business, servers_n);
+        return;
+    }
     for (size_t i = 0; i <= servers_n; ++i) {
         if (i < servers_n) {
             char name[48 * 3 + 3];
@@ -1164,13 +1310,14 @@ static int read_site_hours(const char* dir, struct site_hours* site) {
     return 1;
 }
 
-/* true_floor availability csv HISTORY NOW_DATE none|day|month [SITE]: the bytes of
+/* true_floor availability csv|text HISTORY NOW_DATE none|day|month [SITE]: the bytes of
  * `vigilor-report --now NOW_DATE availability [--by UNIT] [--business-hours --site SITE]
- * --format csv` over one history. */
+ * --format csv|text` over one history. */
 static int availability(const char* format, const char* path, const char* now_text,
                         const char* unit_name, const char* site_dir) {
-    if (strcmp(format, "csv") != 0) {
-        fprintf(stderr, "true_floor: availability writes csv only\n");
+    text_out = !strcmp(format, "text");
+    if (!text_out && strcmp(format, "csv") != 0) {
+        fprintf(stderr, "true_floor: availability writes csv or text\n");
         return 2;
     }
     enum unit unit = !strcmp(unit_name, "day")     ? unit_day
@@ -1183,10 +1330,13 @@ static int availability(const char* format, const char* path, const char* now_te
     if (sscanf(now_text, "%4" SCNd64 "-%2" SCNd64 "-%2" SCNd64, &ny, &nm, &nd) != 3) return 2;
     const int64_t until = mktime_of(ny, nm, nd, 0); /* --now DATE: its first second */
     build_utf8();
-    PUT("scope,server,abends,downtime_seconds,downtime_in_period_seconds,availability,"
-        "mttr_seconds,mtbf_seconds,abends_per_month,since,until,period_seconds");
-    if (business) PUT(",business_hours_seconds,business_downtime_seconds,business_mttr_seconds");
-    PUT("\r\n");
+    if (!text_out) {
+        PUT("scope,server,abends,downtime_seconds,downtime_in_period_seconds,availability,"
+            "mttr_seconds,mtbf_seconds,abends_per_month,since,until,period_seconds");
+        if (business)
+            PUT(",business_hours_seconds,business_downtime_seconds,business_mttr_seconds");
+        PUT("\r\n");
+    }
 
     struct walker w;
     walker_open(&w, path, 1);
@@ -1258,6 +1408,9 @@ static int availability(const char* format, const char* path, const char* now_te
             for (size_t h = 0; h < hours_n; ++h) counted += hours[h].end - hours[h].start;
         }
         long since_offset = offset_in(&first, start), until_offset = offset_in(&end_day, end);
+        if (text_out)
+            text_period(start, end, since_offset, until_offset, &counted, business,
+                        start == first_abend);
         struct figures total = {0, 0, 0, 0, 0};
         for (size_t i = 0; i < servers_n; ++i) {
             struct server* s = &servers[i];
@@ -1356,6 +1509,6 @@ int main(int argc, char** argv) {
     fprintf(stderr,
             "usage: true_floor list|list-blocks|list-reverse FORMAT HISTORY | list-merge FORMAT "
             "HISTORY... | walk|walk-blocks HISTORY... | "
-            "hostile OUT | availability csv HISTORY NOW_DATE none|day|month [SITE]\n");
+            "hostile OUT | availability csv|text HISTORY NOW_DATE none|day|month [SITE]\n");
     return 2;
 }
