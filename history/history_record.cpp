@@ -3,6 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define VIGILOR_WIDE_DIGEST 1
+#include <immintrin.h>
+#else
+#define VIGILOR_WIDE_DIGEST 0
+#endif
+
 #include "platform/ascii_case.h"
 #include "platform/bytes.h"
 
@@ -87,7 +94,7 @@ std::uint64_t word_at_4(const std::uint8_t* p) {
 
 }  // namespace
 
-std::uint64_t record_digest(std::span<const std::uint8_t> bytes) {
+std::uint64_t record_digest_plain(std::span<const std::uint8_t> bytes) {
     const std::uint8_t* p = bytes.data();
     std::size_t n = bytes.size();
     const std::uint64_t seed = mix(n ^ key_0, key_1);
@@ -115,6 +122,79 @@ std::uint64_t record_digest(std::span<const std::uint8_t> bytes) {
     }
     lane[0] = mix(a ^ key_1, b ^ lane[0]);
     return mix(mix(lane[0] ^ lane[1], lane[2] ^ lane[3]) ^ key_2, bytes.size() ^ key_3);
+}
+
+#if VIGILOR_WIDE_DIGEST
+namespace {
+
+// One 32-byte piece into four 64-bit sums: each word keyed, the product of its two halves, and
+// the word itself added to its neighbour's sum, so that a bit of it changes that sum by exactly
+// its own value whatever the product does.
+__attribute__((target("avx2"))) __m256i add_piece(__m256i sums, const std::uint8_t* p,
+                                                  __m256i key) {
+    const __m256i words = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i keyed = _mm256_xor_si256(words, key);
+    const __m256i halves = _mm256_mul_epu32(keyed, _mm256_srli_epi64(keyed, 32));
+    const __m256i swapped = _mm256_shuffle_epi32(words, 0x4e);  // the words of each 16 bytes
+    return _mm256_add_epi64(sums, _mm256_add_epi64(halves, swapped));
+}
+
+__attribute__((target("avx2"))) __m256i keys(std::uint64_t a, std::uint64_t b, std::uint64_t c,
+                                             std::uint64_t d) {
+    return _mm256_set_epi64x(static_cast<long long>(d), static_cast<long long>(c),
+                             static_cast<long long>(b), static_cast<long long>(a));
+}
+
+}  // namespace
+
+// 64 bytes a step into two vectors of sums, the last 64 bytes (read where they end, so that
+// they overlap what went before) into two more with keys of their own; the vectors folded into
+// four words, which are folded as the plain way folds its lanes, and the length last.
+__attribute__((target("avx2"))) std::uint64_t record_digest_wide(
+    std::span<const std::uint8_t> bytes) {
+    const std::size_t n = bytes.size();
+    if (n < 64) return record_digest_plain(bytes);
+    const std::uint8_t* p = bytes.data();
+    const __m256i k0 = keys(key_0, key_1, key_2, key_3), k1 = keys(key_2, key_3, key_0, key_1);
+    const __m256i k2 = keys(key_1, key_0, key_3, key_2), k3 = keys(key_3, key_2, key_1, key_0);
+    __m256i s0 = k1, s1 = k0;
+    for (std::size_t at = 0; at + 64 < n; at += 64) {
+        s0 = add_piece(s0, p + at, k0);
+        s1 = add_piece(s1, p + at + 32, k1);
+    }
+    const __m256i s2 = add_piece(k3, p + n - 64, k2), s3 = add_piece(k2, p + n - 32, k3);
+    // The last pieces' sums turned by 29 bits: a bit read twice changes two sums by the same
+    // amount at the same place, which would cancel in the sums' XOR; turned, it cannot.
+    const __m256i last = _mm256_xor_si256(s2, s3);
+    const __m256i turned =
+        _mm256_or_si256(_mm256_slli_epi64(last, 29), _mm256_srli_epi64(last, 35));
+    const __m256i folded = _mm256_xor_si256(_mm256_xor_si256(s0, s1), turned);
+    alignas(32) std::uint64_t lane[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(lane), folded);
+    return mix(mix(lane[0] ^ key_0, lane[1] ^ key_1) ^ mix(lane[2] ^ key_2, lane[3] ^ key_3),
+               n ^ key_3);
+}
+
+bool wide_digest_runs() {
+    static const bool runs = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return runs;
+}
+#else
+std::uint64_t record_digest_wide(std::span<const std::uint8_t> bytes) {
+    return record_digest_plain(bytes);
+}
+
+bool wide_digest_runs() {
+    return false;
+}
+#endif
+
+std::uint64_t record_digest(std::span<const std::uint8_t> bytes) {
+    static const auto digest = wide_digest_runs() ? record_digest_wide : record_digest_plain;
+    return digest(bytes);
 }
 
 RecordBytes::RecordBytes(std::span<const std::uint8_t> bytes) {

@@ -136,6 +136,14 @@ bool screen_name_matches(std::string_view a, std::string_view b);
 // A 64-bit digest of a record's bytes as read: a listed row keeps it to know, when it reads its
 // record again, that the bytes at its offset are still the record it listed. Not a secret: it
 // tells a replaced or rewritten file from the one that was listed, nothing more.
+// It takes the widest of its two ways that the processor runs, chosen once per process: digests
+// of the two ways differ, and a process compares only digests it made itself.
 std::uint64_t record_digest(std::span<const std::uint8_t> bytes);
+// The two ways (the tests try both): one in plain words for any processor, and one in 32-byte
+// vectors where the processor has AVX2 (wide_digest_runs); the wide one takes spans under 64
+// bytes the plain way.
+std::uint64_t record_digest_plain(std::span<const std::uint8_t> bytes);
+std::uint64_t record_digest_wide(std::span<const std::uint8_t> bytes);
+bool wide_digest_runs();
 
 }  // namespace vigilor::history

@@ -44,7 +44,8 @@ class HistoryFile : public ::testing::Test {
 
 // A row's digest tells any change of the bytes it was made of: every bit of spans of every length
 // up to three 64-byte steps and of a record and a screen, flipped alone, gives another digest, as
-// does one byte more or less; the same bytes give the same digest.
+// does one byte more or less; the same bytes give the same digest. Both ways of making it (the
+// wide one where this processor runs it), and the digest is the one of them chosen.
 TEST(RecordDigest, EveryBitAndTheLengthCount) {
     std::vector<std::uint8_t> bytes(saved_screen_size);
     std::uint32_t x = 2463534242u;
@@ -58,26 +59,40 @@ TEST(RecordDigest, EveryBitAndTheLengthCount) {
     for (std::size_t n = 0; n <= 200; ++n) lengths.push_back(n);
     lengths.push_back(record_size);
     lengths.push_back(saved_screen_size);
-    std::size_t same = 0;
-    for (std::size_t n : lengths) {
-        std::vector<std::uint8_t> span(bytes.begin(), bytes.begin() + static_cast<long>(n));
-        const std::uint64_t digest = record_digest(span);
-        EXPECT_EQ(record_digest(std::vector<std::uint8_t>(span)), digest);
-        if (n > 0) same += record_digest(std::span(span).first(n - 1)) == digest;
-        for (std::size_t i = 0; i < n; ++i)
-            for (int bit = 0; bit<8; bit += n> 200 ? 7 : 1) {
-                span[i] ^= static_cast<std::uint8_t>(1u << bit);
-                same += record_digest(span) == digest;
-                span[i] ^= static_cast<std::uint8_t>(1u << bit);
-            }
+    using Digest = std::uint64_t (*)(std::span<const std::uint8_t>);
+    const struct {
+        const char* name;
+        Digest digest;
+        bool runs;
+    } ways[] = {{"plain", record_digest_plain, true},
+                {"wide", record_digest_wide, wide_digest_runs()}};
+    for (const auto& way : ways) {
+        if (!way.runs) continue;
+        const Digest digest_of = way.digest;
+        std::size_t same = 0;
+        for (std::size_t n : lengths) {
+            std::vector<std::uint8_t> span(bytes.begin(), bytes.begin() + static_cast<long>(n));
+            const std::uint64_t digest = digest_of(span);
+            EXPECT_EQ(digest_of(std::vector<std::uint8_t>(span)), digest) << way.name;
+            if (n > 0) same += digest_of(std::span(span).first(n - 1)) == digest;
+            for (std::size_t i = 0; i < n; ++i)
+                for (int bit = 0; bit<8; bit += n> 200 ? 7 : 1) {
+                    span[i] ^= static_cast<std::uint8_t>(1u << bit);
+                    same += digest_of(span) == digest;
+                    span[i] ^= static_cast<std::uint8_t>(1u << bit);
+                }
+        }
+        EXPECT_EQ(same, 0u) << way.name;
+        // Spans of zeros alone differ by their length.
+        std::vector<std::uint64_t> zeros;
+        for (std::size_t n = 0; n <= 200; ++n)
+            zeros.push_back(digest_of(std::vector<std::uint8_t>(n)));
+        std::sort(zeros.begin(), zeros.end());
+        EXPECT_EQ(std::adjacent_find(zeros.begin(), zeros.end()), zeros.end()) << way.name;
     }
-    EXPECT_EQ(same, 0u);
-    // Spans of zeros alone differ by their length.
-    std::vector<std::uint64_t> zeros;
-    for (std::size_t n = 0; n <= 200; ++n)
-        zeros.push_back(record_digest(std::vector<std::uint8_t>(n)));
-    std::sort(zeros.begin(), zeros.end());
-    EXPECT_EQ(std::adjacent_find(zeros.begin(), zeros.end()), zeros.end());
+    const std::span<const std::uint8_t> record(bytes.data(), record_size);
+    EXPECT_EQ(record_digest(record),
+              wide_digest_runs() ? record_digest_wide(record) : record_digest_plain(record));
 }
 
 TEST_F(HistoryFile, DecodesEveryFieldAtItsOffset) {
