@@ -161,8 +161,11 @@ long long HistoryReader::read_record() {
 
 EntryRow HistoryReader::current_row() const {
     if (index_ < 0) return {};
-    return EntryRow{index_, record_offset_,
-                    record_digest(record_bytes().bytes().first(record_length_)), record_length_};
+    constexpr std::int64_t most_index = (std::int64_t{1} << 47) - 1;
+    return EntryRow{.index = index_ & most_index,
+                    .length = record_length_ & 0xffffu,
+                    .offset = record_offset_,
+                    .digest = record_digest(record_bytes().bytes().first(record_length_))};
 }
 
 EntryCheck HistoryReader::read_entry(const EntryRow& row) {

@@ -48,15 +48,17 @@ namespace vigilor::history {
 // were read there, so that a view or a report reads that record again with one read and knows
 // whether it is still the one that was listed. The server module only appends to the file, so
 // its writing never changes a listed record; a file replaced or rewritten under the list does.
+// 24 bytes: the place and the length share a word (no file holds 2^47 entries).
 struct EntryRow {
-    std::int64_t index = -1;   // its place in the listing walk, from 0
-    std::uint64_t offset = 0;  // of its record
-    std::uint64_t digest = 0;  // record_digest of the `length` bytes read there
+    std::int64_t index : 48 = -1;  // its place in the listing walk, from 0
     // The bytes the listing read: 740, or fewer for a final fragment that the server module was
     // still writing (the rest it writes later changes nothing of what was listed).
-    std::uint32_t length = 0;
+    std::uint64_t length : 16 = 0;
+    std::uint64_t offset = 0;  // of its record
+    std::uint64_t digest = 0;  // record_digest of the `length` bytes read there
     bool operator==(const EntryRow&) const = default;
 };
+static_assert(sizeof(EntryRow) == 24);
 
 // The file a list was read from: its device and inode. A file put in its place by a rename (a
 // restore from a backup, say) is another file, whatever bytes it holds.

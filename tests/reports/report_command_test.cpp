@@ -637,7 +637,9 @@ TEST_F(ReportCommand, AFailedOpenOrWriteOfTheDestinationIsShownAndKeepsWhatWasWr
 TEST(MarkedEntryRows, TakesMarkedRowsInListOrder) {
     ui::List list;
     list.set_order(ui::List::Order::insertion);
-    const history::EntryRow a{4, 2960, 11, 740}, b{5, 3700, 12, 740}, c{70000, 51800000, 13, 740};
+    const history::EntryRow a{.index = 4, .length = 740, .offset = 2960, .digest = 11},
+        b{.index = 5, .length = 740, .offset = 3700, .digest = 12},
+        c{.index = 70000, .length = 740, .offset = 51800000, .digest = 13};
     list.append("a", ui::keep_record(list, a)).mark = true;
     list.append("b", ui::keep_record(list, b));
     list.append("c", ui::keep_record(list, c)).mark = true;
