@@ -4,10 +4,12 @@
 #include <array>
 #include <bit>
 #include <numeric>
+#include <span>
 #include <tuple>
 #include <utility>
 
 #include "history/abend_text.h"
+#include "history/history_record.h"
 
 namespace vigilor::history {
 namespace {
@@ -133,20 +135,65 @@ void EntryTexts::add(std::int32_t abend_time, std::string_view server_name,
     abend_reason = at_most_255(abend_reason);
     running_process = running_process.substr(
         0, std::min<std::size_t>(running_process.size(), 65535 - process_word.size()));
-    items_.push_back(Item{static_cast<std::uint32_t>(texts_.size()),
-                          static_cast<std::uint8_t>(server_name.size()),
-                          static_cast<std::uint8_t>(abend_reason.size()),
-                          static_cast<std::uint16_t>(running_process.size() + process_word.size()),
-                          abend_time, exception_number, downtime});
+    const std::uint32_t texts = find_or_keep(server_name, abend_reason, running_process);
+    items_.push_back(Item{texts, abend_time, exception_number, downtime});
+}
+
+bool EntryTexts::same_texts(const Texts& t, std::string_view server_name,
+                            std::string_view abend_reason, std::string_view running_process) const {
+    if (t.server_length != server_name.size() || t.reason_length != abend_reason.size() ||
+        t.process_length != running_process.size() + process_word.size())
+        return false;
+    const std::string_view kept = std::string_view(texts_).substr(
+        t.offset, t.server_length + t.reason_length + running_process.size());
+    return kept.substr(0, t.server_length) == server_name &&
+           kept.substr(t.server_length, t.reason_length) == abend_reason &&
+           kept.substr(t.server_length + t.reason_length) == running_process;
+}
+
+std::uint32_t EntryTexts::find_or_keep(std::string_view server_name, std::string_view abend_reason,
+                                       std::string_view running_process) {
+    const auto bytes = [](std::string_view text) {
+        return std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    };
+    const std::uint64_t hash = (record_digest(bytes(server_name)) * 0x9E3779B185EBCA87ull) ^
+                               std::rotl(record_digest(bytes(abend_reason)), 21) ^
+                               std::rotl(record_digest(bytes(running_process)), 42);
+    if (distinct_.size() * 2 >= slots_.size()) grow_slots();
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t at = static_cast<std::size_t>(hash) & mask;
+    for (; slots_[at] != 0; at = (at + 1) & mask) {
+        const std::uint32_t kept = slots_[at] - 1;
+        if (hashes_[kept] == hash &&
+            same_texts(distinct_[kept], server_name, abend_reason, running_process))
+            return kept;
+    }
+    const auto place = static_cast<std::uint32_t>(distinct_.size());
+    distinct_.push_back(Texts{
+        static_cast<std::uint32_t>(texts_.size()), static_cast<std::uint8_t>(server_name.size()),
+        static_cast<std::uint8_t>(abend_reason.size()),
+        static_cast<std::uint16_t>(running_process.size() + process_word.size())});
+    hashes_.push_back(hash);
     texts_.append(server_name);
     texts_.append(abend_reason);
     append_shown_process(texts_, running_process);
+    slots_[at] = place + 1;
+    return place;
+}
+
+void EntryTexts::grow_slots() {
+    std::vector<std::uint32_t> slots(std::max<std::size_t>(slots_.size() * 2, 64), 0);
+    const std::size_t mask = slots.size() - 1;
+    for (std::uint32_t kept = 0; kept < distinct_.size(); ++kept) {
+        std::size_t at = static_cast<std::size_t>(hashes_[kept]) & mask;
+        while (slots[at] != 0) at = (at + 1) & mask;
+        slots[at] = kept + 1;
+    }
+    slots_ = std::move(slots);
 }
 
 void EntryTexts::remove_last() {
-    if (items_.empty()) return;
-    texts_.resize(items_.back().offset);
-    items_.pop_back();
+    if (!items_.empty()) items_.pop_back();  // its texts stay, for whichever entry has them
 }
 
 void EntryTexts::reserve(std::size_t entries, std::size_t text_bytes) {
@@ -156,23 +203,26 @@ void EntryTexts::reserve(std::size_t entries, std::size_t text_bytes) {
 
 void EntryTexts::clear() {
     items_.clear();
+    distinct_.clear();
+    hashes_.clear();
+    slots_.clear();
     texts_.clear();
 }
 
 std::string_view EntryTexts::server_name(std::size_t i) const {
-    const Item& item = items_[i];
-    return std::string_view(texts_).substr(item.offset, item.server_length);
+    const Texts& t = texts_of(i);
+    return std::string_view(texts_).substr(t.offset, t.server_length);
 }
 
 std::string_view EntryTexts::abend_reason(std::size_t i) const {
-    const Item& item = items_[i];
-    return std::string_view(texts_).substr(item.offset + item.server_length, item.reason_length);
+    const Texts& t = texts_of(i);
+    return std::string_view(texts_).substr(t.offset + t.server_length, t.reason_length);
 }
 
 std::string_view EntryTexts::shown_process(std::size_t i) const {
-    const Item& item = items_[i];
-    return std::string_view(texts_).substr(item.offset + item.server_length + item.reason_length,
-                                           item.process_length);
+    const Texts& t = texts_of(i);
+    return std::string_view(texts_).substr(t.offset + t.server_length + t.reason_length,
+                                           t.process_length);
 }
 
 std::string_view EntryTexts::running_process(std::size_t i) const {
@@ -201,7 +251,9 @@ void show_rows_of(ui::List& rows, const EntryTexts& texts) {
 }
 
 std::size_t EntryTexts::bytes_held() const {
-    return items_.capacity() * sizeof(Item) + texts_.capacity();
+    return items_.capacity() * sizeof(Item) + distinct_.capacity() * sizeof(Texts) +
+           hashes_.capacity() * sizeof(std::uint64_t) + slots_.capacity() * sizeof(std::uint32_t) +
+           texts_.capacity();
 }
 
 bool names_a_server(const EntryTexts& texts, std::string_view server) {

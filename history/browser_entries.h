@@ -35,6 +35,8 @@ class EntryTexts {
     std::size_t text_bytes() const { return texts_.size(); }
     std::size_t size() const { return items_.size(); }
     std::int32_t abend_time(std::size_t i) const { return items_[i].abend_time; }
+    // How many different sets of texts (server, reason, process) the entries have.
+    std::size_t distinct_texts() const { return distinct_.size(); }
     std::string_view server_name(std::size_t i) const;
     std::string_view abend_reason(std::size_t i) const;
     // What the entry's fault signature is made of beside the reason (the ABEND Groups, F9).
@@ -59,19 +61,33 @@ class EntryTexts {
     std::size_t bytes_held() const;
 
   private:
-    // The texts stand one after the other in one buffer: twenty bytes and the texts per entry.
-    // The process is kept whole (its field holds up to 258 bytes), as its signature reads it,
-    // with the word the views add after it, as a find reads it.
-    struct Item {
+    // Entries of one server, reason and process share one copy of those texts: sixteen bytes per
+    // entry, and per different set of texts its place (eight bytes), its hash, a slot of the
+    // table that finds it and its bytes. The texts of a set stand one after the other in one
+    // buffer; the process is kept whole (its field holds up to 258 bytes), as its signature
+    // reads it, with the word the views add after it, as a find reads it.
+    struct Texts {
         std::uint32_t offset;
         std::uint8_t server_length;
         std::uint8_t reason_length;
         std::uint16_t process_length;
+    };
+    struct Item {
+        std::uint32_t texts;  // in distinct_
         std::int32_t abend_time;
         std::int32_t exception_number;
         std::int32_t downtime;
     };
+    const Texts& texts_of(std::size_t i) const { return distinct_[items_[i].texts]; }
+    std::uint32_t find_or_keep(std::string_view server_name, std::string_view abend_reason,
+                               std::string_view running_process);
+    bool same_texts(const Texts& t, std::string_view server_name, std::string_view abend_reason,
+                    std::string_view running_process) const;
+    void grow_slots();
     std::vector<Item> items_;
+    std::vector<Texts> distinct_;
+    std::vector<std::uint64_t> hashes_;  // of each of distinct_
+    std::vector<std::uint32_t> slots_;   // open addressing: 1 + a place in distinct_, or 0
     std::string texts_;
     mutable RowDays days_;
 };

@@ -10,6 +10,7 @@
 #include <limits>
 #include <random>
 #include <set>
+#include <string>
 
 #include "history/abend_text.h"
 #include "history/browser_groups.h"
@@ -70,6 +71,54 @@ TEST(BrowserEntries, TextsKeptWholeBesideEachOther) {
     EXPECT_EQ(texts.shown_process(2), std::string(258, 'p') + " Process");
     EXPECT_EQ(texts.shown_process(0), " Process");
     EXPECT_EQ(texts.search_parts(2).shown_process, texts.shown_process(2));
+}
+
+// Entries of the same server, reason and process share their texts, each entry keeping its own
+// numbers; texts that differ anywhere, or only in where one ends and the next begins, are apart.
+// Over many sets (the table that finds them grows) every entry still reads its own, and an entry
+// taken off the end and added again (a fragment read whole) reads the new texts.
+TEST(BrowserEntries, SameTextsAreKeptOnce) {
+    const struct {
+        const char *server, *reason, *process;
+    } sets[] = {
+        {"FS1", "Page Fault", "Server 01"}, {"FS1", "Page Fault", "Server 02"},
+        {"FS", "1Page Fault", "Server 01"}, {"FS1", "Page Faul", "tServer 01"},
+        {"FS1", "Page Fault", ""},          {"", "", ""},
+        {"fs1", "Page Fault", "Server 01"},
+    };
+    EntryTexts texts;
+    for (int round = 0; round < 3; ++round)
+        for (std::size_t k = 0; k < std::size(sets); ++k)
+            texts.add(static_cast<std::int32_t>(round * 10 + static_cast<int>(k)), sets[k].server,
+                      sets[k].reason, sets[k].process, round, -static_cast<std::int32_t>(k));
+    EXPECT_EQ(texts.distinct_texts(), std::size(sets));
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const auto& set = sets[i % std::size(sets)];
+        EXPECT_EQ(texts.server_name(i), set.server) << i;
+        EXPECT_EQ(texts.abend_reason(i), set.reason) << i;
+        EXPECT_EQ(texts.running_process(i), set.process) << i;
+        EXPECT_EQ(texts.abend_time(i),
+                  static_cast<std::int32_t>(i / std::size(sets) * 10 + i % std::size(sets)));
+        EXPECT_EQ(texts.exception_number(i), static_cast<std::int32_t>(i / std::size(sets)));
+    }
+    EntryTexts many;
+    for (int i = 0; i < 5000; ++i)
+        many.add(i, "FS" + std::to_string(i % 700), "Reason " + std::to_string(i % 300), "P");
+    EXPECT_EQ(many.distinct_texts(), 2100u);  // 700 and 300 share a factor of 100
+    for (int i = 0; i < 5000; i += 7) {
+        EXPECT_EQ(many.server_name(static_cast<std::size_t>(i)), "FS" + std::to_string(i % 700));
+        EXPECT_EQ(many.abend_reason(static_cast<std::size_t>(i)),
+                  "Reason " + std::to_string(i % 300));
+    }
+    many.remove_last();
+    many.add(4999, "FS1", "Page Fault", "Server 01");
+    EXPECT_EQ(many.size(), 5000u);
+    EXPECT_EQ(many.server_name(4999), "FS1");
+    EXPECT_EQ(many.shown_process(4999), "Server 01 Process");
+    many.clear();
+    EXPECT_EQ(many.distinct_texts(), 0u);
+    many.add(1, "FS9", "", "");
+    EXPECT_EQ(many.server_name(0), "FS9");
 }
 
 // Find and filter over rows made when asked for (show_rows_of) reach what they reach over the
