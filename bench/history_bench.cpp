@@ -185,6 +185,8 @@ void digest(benchmark::State& state) {
         4096, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(digest<history::record_digest>)->Arg(740)->Arg(4080);
+// The plain way, which processors without AVX2 take: the figure the wide way has to beat.
+BENCHMARK(digest<history::record_digest_plain>)->Arg(740)->Arg(4080);
 BENCHMARK(digest<digest_before>)->Arg(740)->Arg(4080);
 
 }  // namespace

@@ -147,9 +147,9 @@ __attribute__((target("avx2"))) __m256i keys(std::uint64_t a, std::uint64_t b, s
 
 }  // namespace
 
-// 64 bytes a step into two vectors of sums, the last 64 bytes (read where they end, so that
-// they overlap what went before) into two more with keys of their own; the vectors folded into
-// four words, which are folded as the plain way folds its lanes, and the length last.
+// 64 bytes a step into two vectors of sums, keyed by the step, the last 64 bytes (read where they
+// end, so that they overlap what went before) into two more with keys of their own; the vectors
+// folded into four words, which are folded as the plain way folds its lanes, and the length last.
 __attribute__((target("avx2"))) std::uint64_t record_digest_wide(
     std::span<const std::uint8_t> bytes) {
     const std::size_t n = bytes.size();
@@ -158,9 +158,16 @@ __attribute__((target("avx2"))) std::uint64_t record_digest_wide(
     const __m256i k0 = keys(key_0, key_1, key_2, key_3), k1 = keys(key_2, key_3, key_0, key_1);
     const __m256i k2 = keys(key_1, key_0, key_3, key_2), k3 = keys(key_3, key_2, key_1, key_0);
     __m256i s0 = k1, s1 = k0;
+    // Each step's keys are the last step's plus an odd constant: the sums add, and added with
+    // one key at every step, two pieces that trade places (or a piece moved by 64 bytes over
+    // pieces like each other, blank screen cells) would leave them as they were.
+    const __m256i step = _mm256_set1_epi64x(static_cast<long long>(0x9E3779B97F4A7C15ull));
+    __m256i key_a = k0, key_b = k1;
     for (std::size_t at = 0; at + 64 < n; at += 64) {
-        s0 = add_piece(s0, p + at, k0);
-        s1 = add_piece(s1, p + at + 32, k1);
+        s0 = add_piece(s0, p + at, key_a);
+        s1 = add_piece(s1, p + at + 32, key_b);
+        key_a = _mm256_add_epi64(key_a, step);
+        key_b = _mm256_add_epi64(key_b, step);
     }
     const __m256i s2 = add_piece(k3, p + n - 64, k2), s3 = add_piece(k2, p + n - 32, k3);
     // The last pieces' sums turned by 29 bits: a bit read twice changes two sums by the same

@@ -90,6 +90,50 @@ TEST(RecordDigest, EveryBitAndTheLengthCount) {
         std::sort(zeros.begin(), zeros.end());
         EXPECT_EQ(std::adjacent_find(zeros.begin(), zeros.end()), zeros.end()) << way.name;
     }
+    // Where a piece stands counts: pieces that trade places, and a text moved over blank
+    // screen cells (a character and its colour) by whole steps of the wide way, give other
+    // digests.
+    std::vector<std::uint8_t> blank(saved_screen_size);
+    for (std::size_t i = 0; i < blank.size(); i += 2) {
+        blank[i] = ' ';
+        blank[i + 1] = 0x07;
+    }
+    const std::span<const std::uint8_t> text(bytes.data(), 32);
+    const std::vector<std::uint8_t> original(bytes.begin(), bytes.begin() + record_size);
+    auto swapped = [&](std::size_t a, std::size_t b) {
+        std::vector<std::uint8_t> out = original;
+        std::swap_ranges(out.begin() + static_cast<long>(a),
+                         out.begin() + static_cast<long>(a + 32),
+                         out.begin() + static_cast<long>(b));
+        return out;
+    };
+    auto text_at = [&](std::size_t size, std::size_t at) {
+        std::vector<std::uint8_t> out(blank.begin(), blank.begin() + static_cast<long>(size));
+        std::copy(text.begin(), text.end(), out.begin() + static_cast<long>(at));
+        return out;
+    };
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> one, other;
+    } moves[] = {
+        {"swap two 32-byte pieces 64 bytes apart", swapped(0, 64), original},
+        {"swap the two pieces of one step", swapped(0, 32), original},
+        {"swap two 32-byte pieces of the second half of steps", swapped(96, 352), original},
+        {"move a 32-byte text by 64 bytes in a blank screen", text_at(saved_screen_size, 480),
+         text_at(saved_screen_size, 544)},
+        {"move a 32-byte text by 320 bytes in a blank screen", text_at(saved_screen_size, 480),
+         text_at(saved_screen_size, 800)},
+        {"move a 32-byte text by 64 bytes in a blank record", text_at(record_size, 64),
+         text_at(record_size, 128)},
+        {"move a 32-byte text by 320 bytes in a blank record", text_at(record_size, 0),
+         text_at(record_size, 320)},
+    };
+    for (const auto& way : ways) {
+        if (!way.runs) continue;
+        for (const auto& move : moves)
+            EXPECT_NE(way.digest(move.one), way.digest(move.other))
+                << way.name << ": " << move.what;
+    }
     const std::span<const std::uint8_t> record(bytes.data(), record_size);
     EXPECT_EQ(record_digest(record),
               wide_digest_runs() ? record_digest_wide(record) : record_digest_plain(record));
