@@ -192,15 +192,10 @@ int HistoryWatch::read_new(std::int64_t now_ms, const Take& take, const Whole& w
     gather_until_ms_ = 0;
     gathering_ = false;
     if (changed_) return 0;
-    if (counted_ == 0 && !fragment_whole_ && !reopen_) {
-        // Nothing counted and nothing written since the last look: nothing to open the file for.
-        const PathState s = state_of(path_, false);
-        if (s.error == ENOENT) removed_ = true;
-        if (s.error == ENOENT || (!s.error && !removed_ && s.identity == identity_ && unchanged(s)))
-            return 0;
-    }
     // The file as the reads see it, by the descriptor they read: one open of the path, whose
     // identity, size and listed rows are checked as a look checks them, then the new entries.
+    // The key opens it even when a stat finds the size and time as they were: a file rewritten
+    // in place with its time put back (a copy that keeps times) is seen only by its rows.
     auto opened = HistoryReader::open_file(path_);
     if (!opened) {
         if (opened.error == ENOENT) {

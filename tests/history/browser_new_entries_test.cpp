@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -243,13 +244,20 @@ TEST_P(BrowserNewEntries, CtrlRChecksAndReadsTheFileWithOneOpen) {
          false,
          [&](const auto& f) { append(f, more); },
          {"Page Fault", "General Protection", "Stack Exception", "NMI Parity Error"}},
-        // None: a stat says so, unless the path is looked at by opening it.
-        {"nothing new",
+        // None: the key opens the file all the same, to check the listed rows.
+        {"nothing new", false, [](const auto&) {}, {"Page Fault", "General Protection"}},
+        // A stat sees nothing here (inode, size and time as they were): the rows tell.
+        {"rewritten in place, the same size, its time put back",
          false,
-         [](const auto&) {},
-         {"Page Fault", "General Protection"},
-         false,
-         reopening ? 1 : 0},
+         [](const std::filesystem::path& f) {
+             struct stat before {};
+             ASSERT_EQ(::stat(f.c_str(), &before), 0);
+             entries({"Invalid Opcode", "Stack Exception"}).write(f);
+             const struct timespec times[2] = {before.st_atim, before.st_mtim};
+             ASSERT_EQ(::utimensat(AT_FDCWD, f.c_str(), times, 0), 0);
+         },
+         {"Invalid Opcode", "Stack Exception"},
+         true},
         {"renamed over since the last look",
          false,
          [](const std::filesystem::path& f) {
