@@ -15,9 +15,11 @@ ListMatcher::ListMatcher(const ListQuery& query) : since_(query.since), until_(q
     if (!query.grep.empty())
         pattern_ = GrepPattern::compile(query.grep, query.case_sensitive, error);
     never_ = !pattern_ && !query.grep.empty();
+    filters_ = since_ || until_ || !servers_.empty() || never_ || pattern_;
 }
 
 bool ListMatcher::matches(const HistoryEntry& e) const {
+    if (!filters_) return true;
     const auto& r = e.record;
     if ((since_ && r.abend_time < *since_) || (until_ && r.abend_time > *until_)) return false;
     if (!servers_.empty() &&
@@ -36,7 +38,7 @@ unsigned ListMatcher::texts() const {
 }
 
 bool ListMatcher::takes_every_entry() const {
-    return !since_ && !until_ && servers_.empty() && !never_ && !pattern_;
+    return !filters_;
 }
 
 ListSelection::ListSelection(const ListQuery& query, std::size_t file_count)

@@ -40,7 +40,11 @@ class ListMatcher {
     std::vector<std::string> servers_;            // CP437
     std::shared_ptr<const GrepPattern> pattern_;  // none: every entry
     bool never_ = false;                          // a grep that did not compile
-    mutable std::string room_;                    // the shown process of the entry being matched
+    // Any of the above given: matches() reads the entry, and without it takes every one
+    // unread, as takes_every_entry() says (one fact for both, so that the walk that decodes
+    // nothing for a count of every entry follows what matches() does).
+    bool filters_ = false;
+    mutable std::string room_;  // the shown process of the entry being matched
 };
 
 struct ListedEntry {

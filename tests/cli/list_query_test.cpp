@@ -40,12 +40,19 @@ class ListQueryTest : public ::testing::Test {
                                      entry("caf\x82", t0 + 3000, "Stack Exception")}));
     }
 
-    // The rows listed, as "0 3 2" for one file and "a0 b1" for several.
+    // The rows listed, as "0 3 2" for one file and "a0 b1" for several. --count with the same
+    // options counts as many (a count of every entry walks without decoding the records).
     std::string rows(std::vector<std::string> args) {
         args.insert(args.begin(), "list");
+        std::vector<std::string> count = args;
+        count.push_back("--count");
         args.insert(args.end(), {"--format", "jsonl"});
         auto r = run_cli(args);
         EXPECT_EQ(r.status, 0) << r.err;
+        auto counted = run_cli(count);
+        EXPECT_EQ(counted.status, 0) << counted.err;
+        EXPECT_EQ(counted.out, std::to_string(std::count(r.out.begin(), r.out.end(), '\n')) + "\n")
+            << ::testing::PrintToString(args);
         std::string out;
         std::istringstream lines(r.out);
         for (std::string line; std::getline(lines, line);) {
