@@ -43,8 +43,7 @@ class VisitBytes {
 
 // A `texts` of the walks below that decodes nothing: the entry's record stays as it was made
 // (empty), and a visitor reads what it needs from the entry's bytes.
-constexpr unsigned bytes_only = 1u << 16;
-static_assert((history::all_texts & bytes_only) == 0);
+using history::bytes_only;
 
 struct HistoryEntry {
     std::int64_t index = 0;

@@ -237,6 +237,7 @@ AbendRecord decode_record(const RecordBytes& record_bytes) {
 }
 
 void decode_record_into(const RecordBytes& record_bytes, AbendRecord& r, unsigned texts) {
+    if (texts & bytes_only) return;
     auto b = record_bytes.bytes();
     for (const auto& t : text_fields) {
         if (texts & t.which)
@@ -245,6 +246,9 @@ void decode_record_into(const RecordBytes& record_bytes, AbendRecord& r, unsigne
             (r.*t.member).clear();
     }
     if (texts & times_only) {
+        // A record reused from entry to entry keeps none of the last one's numbers.
+        for (const auto& f : int_fields) r.*f.member = 0;
+        r.stack_bytes.fill(0);
         r.abend_time = p::get_i32(b, field::abend_time);
         r.restore_time = p::get_i32(b, field::restore_time);
         r.screen_count = p::get_i32(b, field::screen_count);

@@ -110,8 +110,11 @@ enum RecordTexts : unsigned {
     running_process_text = 8,
     all_texts = 15,
     // Of the numbers only the ABEND and restore times and the screen count: the registers, the
-    // exception number, the error code and the stack bytes are left as they were.
+    // exception number, the error code and the stack bytes are zero.
     times_only = 16,
+    // Nothing decoded: the record is left as it was (a walk that reads what it needs from the
+    // record's bytes gives this, and its entries' records stay as they were made).
+    bytes_only = 32,
 };
 // Decodes into `record`, reusing the room its strings already hold (a walk over a million
 // entries allocates nothing per entry); a text not in `texts` is left empty.

@@ -223,11 +223,15 @@ TEST_F(HistoryFile, DecodingIntoARecordFillsTheTextsAskedFor) {
     }
     decode_record_into(bytes, r);
     EXPECT_EQ(r, full);
-    // With times_only, of the numbers only the times and the screen count; the rest stays as
-    // the record held it (here: zero).
+    // With times_only, of the numbers only the times and the screen count; the rest is zero,
+    // also in a record that held another entry's.
+    AbendRecord other = full;
+    other.exception_number = 14;
+    other.eip = 0x1234;
+    other.stack_bytes[79] = 0xCD;
     full.restore_time = 762638764;
     full.screen_count = 2;
-    AbendRecord times;
+    AbendRecord times = other;
     decode_record_into(encode_record(full), times, server_name_text | times_only);
     AbendRecord want;
     want.server_name = "FS1";
@@ -235,6 +239,10 @@ TEST_F(HistoryFile, DecodingIntoARecordFillsTheTextsAskedFor) {
     want.restore_time = full.restore_time;
     want.screen_count = 2;
     EXPECT_EQ(times, want);
+    // With bytes_only, nothing: the record stays as it was.
+    AbendRecord untouched = other;
+    decode_record_into(encode_record(full), untouched, all_texts | bytes_only);
+    EXPECT_EQ(untouched, other);
 }
 
 TEST_F(HistoryFile, TextWithoutNulEndsAtTheEndOfItsField) {
