@@ -19,6 +19,9 @@ struct ScreenSettings {
     std::string screen_name;
     bool list = false;
     bool ansi = false;
+    const CLI::Option* name_option = nullptr;  // given, even as "" (which every name begins with)
+
+    bool name_given() const { return name_option != nullptr && name_option->count() > 0; }
 };
 
 // Whether `name` begins with `start`, letter case a-z ignored.
@@ -122,7 +125,7 @@ int run_screen(Run& run, const ScreenSettings& s) {
         return run.usage("INDEX cannot be used with " + option);
     if (s.index.empty() && option.empty())
         return run.usage("screen needs INDEX, or query options to choose the entry");
-    if (s.list && !s.screen_name.empty()) return run.usage("--list cannot be used with --name");
+    if (s.list && s.name_given()) return run.usage("--list cannot be used with --name");
     int status = exit_success;
     std::optional<OpenEntry> opened;
     if (s.index.empty()) {
@@ -152,7 +155,7 @@ int run_screen(Run& run, const ScreenSettings& s) {
     search.wanted = platform::utf8_to_cp437(s.screen_name);
     bool found = false;
     long long n = 0;
-    if (s.screen_name.empty()) {
+    if (!s.name_given()) {
         found = (n = scan.read_screen(search.screen)) > 0;
     } else {
         history::SavedScreen screen;
@@ -162,9 +165,8 @@ int run_screen(Run& run, const ScreenSettings& s) {
     }
     if (n < 0) return run.file_error(history, read_error_text(static_cast<int>(-n)));
     if (!found) {
-        std::string what = s.screen_name.empty()
-                               ? "no saved screen"
-                               : "no saved screen named \"" + s.screen_name + "\"";
+        std::string what =
+            !s.name_given() ? "no saved screen" : "no saved screen named \"" + s.screen_name + "\"";
         return run.file_error(history, entry + " has " + what);
     }
     if (!search.exact && search.starting.size() > 1) {
@@ -195,11 +197,12 @@ Command add_screen_command(CLI::App& app) {
         ->type_name("INDEX");
     add_dates(*screen, s->query.selection.period);
     add_query_options(*screen, s->query);
-    screen
-        ->add_option("--name", s->screen_name,
-                     "the first screen of this name, or else the one whose name begins so "
-                     "(letter case ignored); default the first")
-        ->type_name("NAME");
+    s->name_option =
+        screen
+            ->add_option("--name", s->screen_name,
+                         "the first screen of this name, or else the one whose name begins so "
+                         "(letter case ignored); default the first")
+            ->type_name("NAME");
     screen->add_flag("--list", s->list, "only the names of the entry's saved screens, one a line");
     screen->add_flag("--ansi", s->ansi, "colours of the attribute bytes as ANSI sequences");
     return Command{screen, true, [s](Run& run) { return run_screen(run, *s); }};

@@ -238,11 +238,14 @@ TEST_F(EntryQueryTest, ScreenChoosesTheEntryAndTheScreenByAStartOfItsName) {
          "  Monitor\n"},
         {{"2", "--name", "Console"}, 1, "entry 2 has no saved screen named \"Console\""},
         {{"0", "--name", "m"}, 0, "a"},  // the one screen of entry 0
+        {{"0", "--name", ""}, 0, "a"},   // every name begins with ""
+        {{"2", "--name", ""}, 2, "--name \"\" names 3 screens of entry 2"},
         {{"--server", "FS2", "--name", "m"}, 1, "entry 1 has no saved screen named \"m\""},
         {{"--server", "FS9"}, 1, "no entry matches"},
         {{"2", "--server", "FS1"}, 2, "INDEX cannot be used with --server"},
         {{}, 2, "screen needs INDEX, or query options"},
         {{"2", "--list", "--name", "x"}, 2, "--list cannot be used with --name"},
+        {{"2", "--list", "--name", ""}, 2, "--list cannot be used with --name"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = {"screen"};
