@@ -68,6 +68,7 @@ std::optional<OpenedEntry> open_selected_entry(
         read.check = EntryCheck::changed;
     if (read.check != EntryCheck::same) {
         kit.hide_busy();
+        if (read.check != EntryCheck::failed) session.listed_changed = true;
         ui::show_message(kit, read.check == EntryCheck::failed
                                   ? std::string_view("Cannot Open File")
                                   : history_changed_message);

@@ -188,7 +188,9 @@ int open_entry(Browser& b, ui::ListEntry* row) {
     if (const auto* entry = row ? ui::list_record<EntryRow>(b.kit.list(), *row) : nullptr) {
         b.session.selected_index = entry->index;
         b.session.selected_row = *entry;
+        b.session.listed_changed = false;
         run_options_menu(b.kit, b.session);
+        if (b.session.listed_changed && b.state.watch) b.state.watch->mark_changed();
     }
     return ui::keep_open;
 }

@@ -50,6 +50,9 @@ class HistoryWatch {
     std::int64_t new_entries() const { return counted_; }
     // The file under the path is not the one listed, or was cut short.
     bool changed() const { return changed_; }
+    // A reader of a listed record found other bytes there (a record rewritten in place, which a
+    // look checks only at the first and the last listed rows).
+    void mark_changed() { changed_ = true; }
 
     // The last listed record was a fragment (the server module was writing it) and is whole
     // now: read_new hands it to `whole` first.

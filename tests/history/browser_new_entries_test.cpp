@@ -456,6 +456,31 @@ TEST_P(BrowserNewEntries, AReplacedOrCutFileIsReadAgainFromTheStart) {
     }
 }
 
+// A look checks only the first and the last listed records: a record between them rewritten in
+// place, same size, same file, is found by the view that reads it, and the list then says so and
+// reads the file again at Ctrl+R as it does a replaced one.
+TEST_P(BrowserNewEntries, ARecordAViewFindsRewrittenMakesTheListReadAgain) {
+    entries({"Page Fault", "General Protection", "Invalid Opcode"}).write(file());
+    backend.keys({k::key_enter, k::key_down});
+    wait([&] { entries({"Page Fault", "Stack Exception", "Invalid Opcode"}).write(file()); });
+    wait();
+    expect_status("3 entries");
+    // The options menu, then its first view, the ABEND message.
+    backend.keys({k::key_enter, k::key_enter});
+    backend.check(
+        [](const ui::Screen& s) { EXPECT_TRUE(screen_shows(s, "History File Has Changed")); });
+    backend.keys({k::key_escape, k::key_escape});
+    expect_status("3 entries, history file has changed");
+    expect_rows({"Page Fault", "General Protection", "Invalid Opcode"});
+    backend.key(k::key_ctrl_r);
+    backend.check(
+        [](const ui::Screen& s) { EXPECT_TRUE(screen_shows(s, "History File Has Changed")); });
+    backend.key(k::key_escape);
+    expect_rows({"Page Fault", "Stack Exception", "Invalid Opcode"});
+    expect_status("3 entries");
+    run();
+}
+
 TEST_P(BrowserNewEntries, NothingIsLookedAtWhileADialogIsOpen) {
     entries({"Page Fault"}).write(file());
     backend.keys({k::key_enter, k::key_f2});
