@@ -14,7 +14,7 @@ namespace {
 int on_option(ui::Kit& kit, HistorySession& session, int result, ui::ListEntry* row) {
     if (result != ui::result_enter || !row) return 0;
     // The views push lists of their own.
-    const std::string text = kit.list().entry_text(kit.list().current);
+    const std::string text = kit.list().current_text();
     if (text.find("ABEND") != std::string::npos) run_abend_message_viewer(kit, session);
     if (text.find("Screens") != std::string::npos) run_screen_list(kit, session);
     if (text.find("Register") != std::string::npos) run_register_window(kit, session);

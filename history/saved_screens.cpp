@@ -35,7 +35,7 @@ int run_screen_list(ui::Kit& kit, HistorySession& session) {
     ui::run_pick_list(kit, spec, [&](int result, ui::ListEntry* row) {
         if (result != ui::result_enter) return 0;
         if (row) {
-            const std::string name = kit.list().entry_text(kit.list().current);
+            const std::string name = kit.list().current_text();
             show_saved_screen(kit, session, name);
         }
         return ui::keep_open;

@@ -118,7 +118,7 @@ int pick_available_day(ui::Kit& kit, std::string& row_text) {
     spec.accept = ui::result_escape | ui::result_enter;
     std::string chosen;
     const int result = ui::run_pick_list(kit, spec, [&](int code, ui::ListEntry* current) {
-        if (code == ui::result_enter && current != nullptr) chosen = list.entry_text(list.current);
+        if (code == ui::result_enter && current != nullptr) chosen = list.current_text();
         return code;
     });
 

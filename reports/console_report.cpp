@@ -46,8 +46,7 @@ std::optional<std::string> choose(ui::Kit& kit, std::string title, int rows, int
     spec.accept = ui::result_escape | ui::result_enter;
     std::optional<std::string> chosen;
     ui::run_pick_list(kit, spec, [&kit, &chosen](int result, ui::ListEntry* current) {
-        if (result == ui::result_enter && current)
-            chosen = kit.list().entry_text(kit.list().current);
+        if (result == ui::result_enter && current) chosen = kit.list().current_text();
         return result;
     });
     return chosen;

@@ -57,8 +57,7 @@ void run_main_menu(ui::Kit& kit, const MenuActions& actions) {
     spec.text_width = 36;
     spec.accept = ui::result_escape | ui::result_enter;
     ui::run_pick_list(kit, spec, [&](int result, ui::ListEntry* entry) {
-        return handle_main_menu(kit, actions, result,
-                                entry ? &kit.list().entry_text(kit.list().current) : nullptr);
+        return handle_main_menu(kit, actions, result, entry ? &kit.list().current_text() : nullptr);
     });
 }
 

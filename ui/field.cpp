@@ -60,7 +60,7 @@ std::string field_value_text(const Field& field, const ClockFormat& clock) {
             return format_time_of_day(field.time, clock);
         case FieldType::choice:
             if (field.list.current >= 0 && field.list.current < field.list.count())
-                return field.list.entry_text(field.list.current);
+                return field.list.current_text();
             return {};
         default:
             return {};

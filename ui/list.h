@@ -62,6 +62,8 @@ class List {
     // new one for it.
     const std::string& entry_text(int i) const;
     void set_text(int i, std::string text);
+    // The text kept with the highlighted entry: what a pick list's callback was given the entry of.
+    const std::string& current_text() const { return entry_text(current); }
 
     // Rows whose texts are made when asked for: `make` writes the text of the entry at a stored
     // position into `out` (empty when it is called), at least its first `head` bytes (a caller

@@ -25,7 +25,7 @@ int list_add(Kit& kit, const RowFunction& make_row) {
 int list_modify(Kit& kit, const RowFunction& make_row) {
     List& l = kit.list();
     if (l.current < 0 || l.current >= l.count()) return -1;
-    std::string text = l.entry_text(l.current);
+    std::string text = l.current_text();
     std::int32_t key = l.at(l.current).key;
     if (make_row(l, text, key) != 0) return -1;
     // The function may have changed the current list's rows while it ran (it runs its own
