@@ -285,6 +285,8 @@ namespace {
 // A whole number of entries, 0 or more: what the option's own conversion takes, refused in the
 // words of the other options (CLI11's NonNegativeNumber names its range up to the largest double,
 // some 300 digits, and a fraction got a second, different message from the conversion).
+// lexical_cast is CLI11's internal conversion (checked against CLI11 2.1.2), used so that what
+// the option takes stays what its own conversion takes.
 CLI::Validator entry_count() {
     return CLI::Validator(
         [](const std::string& text) -> std::string {

@@ -67,6 +67,9 @@ void append_json_number(std::string& out, const std::optional<double>& value) {
         return;
     }
     // The JSON library's own writer of a double: the shortest digits that read back as it.
+    // An internal function of the library (checked against nlohmann/json 3.11.2): the tests
+    // compare its output with the library's dump(), and a change of its signature stops the
+    // build.
     char buf[64];
     out.append(buf, nlohmann::detail::to_chars(buf, buf + sizeof buf, *value));
 }

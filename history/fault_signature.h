@@ -104,7 +104,10 @@ class SignatureCache {
     std::string_view running_process(std::uint32_t key) const;
     // A look-up steps over at most this many keys of other texts: texts that all share one
     // place in the table (a hostile file's) are kept no further, and their ids computed, so
-    // that a look-up costs a bounded number of steps whatever the file holds.
+    // that a look-up costs a bounded number of steps whatever the file holds. A grown table
+    // places its keys again without the limit, so a key may come to stand beyond it: it is found
+    // no more, and its id is computed at each look-up (the ids stay right, only the caching is
+    // lost, and only on a file made to crowd one place).
     static constexpr std::size_t probe_limit = 256;
     // Where the table places a key's texts (its low bits), for a test that fills one place.
     static std::uint64_t place_of(std::int32_t exception_number, std::string_view abend_reason,

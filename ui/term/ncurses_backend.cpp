@@ -226,7 +226,10 @@ std::unique_ptr<NcursesBackend> NcursesBackend::start(std::string& error) {
     // Until its screen has once been left, curses sends what it has buffered at every cursor
     // motion: the first frame would go out in fifty writes, each a wake-up of the terminal.
     // Left and entered again before anything is drawn (and before the colours start, which
-    // coming back would reset to the terminal's defaults), each frame is one write.
+    // coming back would reset to the terminal's defaults), each frame is one write. This is
+    // how ncurses 6.4 buffers, which its manual does not promise; the cost is one more leaving
+    // and entering of the terminal's alternate screen at start-up, which a terminal may show as
+    // a flash of the shell's screen (tests/tmux/terminal_kinds.sh checks the outcome in tmux).
     endwin();
     refresh();
     std::unique_ptr<NcursesBackend> b(new NcursesBackend());
