@@ -268,6 +268,10 @@ int read_new_entries(Browser& b, ui::ListEntry*) {
             list_whole(list, state, record, listed, row);
         },
         &replaced);
+    if (state.watch->open_error()) {
+        ui::show_message(b.kit, "Cannot Open File");
+        return ui::keep_open;
+    }
     if (state.watch->changed()) {
         ui::show_message(b.kit, history_changed_message);
         if (replaced.descriptor() < 0) {

@@ -191,6 +191,7 @@ int HistoryWatch::read_new(std::int64_t now_ms, const Take& take, const Whole& w
     // What the user has read is news no longer: the next event is looked at at once.
     gather_until_ms_ = 0;
     gathering_ = false;
+    open_error_ = 0;
     if (changed_) return 0;
     // The file as the reads see it, by the descriptor they read: one open of the path, whose
     // identity, size and listed rows are checked as a look checks them, then the new entries.
@@ -198,11 +199,10 @@ int HistoryWatch::read_new(std::int64_t now_ms, const Take& take, const Whole& w
     // in place with its time put back (a copy that keeps times) is seen only by its rows.
     auto opened = HistoryReader::open_file(path_);
     if (!opened) {
-        if (opened.error == ENOENT) {
-            removed_ = true;
-            return 0;
-        }
-        return counted_ > 0 || fragment_whole_ ? opened.error : 0;
+        // Removed: waited for, and what comes back under the path is another file.
+        if (opened.error == ENOENT) removed_ = true;
+        open_error_ = opened.error;
+        return 0;
     }
     HistoryReader& reader = opened.value;
     const PathState s = state_of_open(reader.descriptor());

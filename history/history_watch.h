@@ -70,6 +70,9 @@ class HistoryWatch {
         std::function<void(const RecordBytes& record, const EntryRow& listed, const EntryRow& row)>;
     int read_new(std::int64_t now_ms, const Take& take, const Whole& whole = {},
                  HistoryReader* replaced = nullptr);
+    // The errno of the last read_new's open of the path when it failed (the file removed, or no
+    // longer readable), else 0: nothing was read, and the list stays as it is.
+    int open_error() const { return open_error_; }
 
   private:
     // The reader's file is still the listed one, its first and last listed records the bytes
@@ -100,6 +103,7 @@ class HistoryWatch {
     std::int64_t grew_ms_ = 0;  // when its size last changed
     bool removed_ = false;
     bool changed_ = false;
+    int open_error_ = 0;
     // What is listed: the first and last rows, where the next entry begins, and the bytes the
     // listed entries reach.
     std::optional<EntryRow> first_, last_;

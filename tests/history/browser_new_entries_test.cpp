@@ -25,6 +25,7 @@
 #include "platform/fd.h"
 #include "tests/history/history_fixture.h"
 #include "tests/history/list_rows.h"
+#include "tests/platform/drop_root.h"
 #include "tests/platform/temp_dir.h"
 #include "tests/ui/kit_fixture.h"
 
@@ -479,6 +480,46 @@ TEST_P(BrowserNewEntries, ARecordAViewFindsRewrittenMakesTheListReadAgain) {
     expect_rows({"Page Fault", "Stack Exception", "Invalid Opcode"});
     expect_status("3 entries");
     run();
+}
+
+// A history that can no longer be opened (made unreadable, or removed) leaves the list as it
+// is, with the message of any open that fails, also when new entries were counted before.
+TEST_P(BrowserNewEntries, CtrlRSaysSoWhenTheFileCanNoLongerBeOpened) {
+    VIGILOR_SKIP_UNLESS_ROOT();
+    const struct {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> change;
+        bool appended;  // an entry counted before the change
+    } cases[] = {
+        {"unreadable", [](const std::filesystem::path& f) { ::chmod(f.c_str(), 0); }, false},
+        {"unreadable after an append",
+         [](const std::filesystem::path& f) { ::chmod(f.c_str(), 0); }, true},
+        {"removed", [](const std::filesystem::path& f) { std::filesystem::remove(f); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(file());  // the last case's file, mode 0 or gone
+        entries({"Page Fault"}).write(file());
+        for (const auto& path : {dir.path(), file()})
+            ASSERT_EQ(
+                ::chown(path.c_str(), vigilor::testing::nobody_uid, vigilor::testing::nobody_gid),
+                0);
+        EXPECT_TRUE(vigilor::testing::as_nobody([&] {
+            backend.key(k::key_enter);
+            if (c.appended) {
+                wait([&] { append(file(), entries({"Stack Exception"}, 1).bytes); });
+                expect_status("1 entry, 1 new: Ctrl+R reads it");
+            }
+            wait([&] { c.change(file()); });
+            backend.key(k::key_ctrl_r);
+            backend.check(
+                [](const ui::Screen& s) { EXPECT_TRUE(screen_shows(s, "Cannot Open File")); });
+            backend.key(k::key_escape);
+            expect_rows({"Page Fault"});
+            run();
+            return !::testing::Test::HasFailure();
+        }));
+    }
 }
 
 TEST_P(BrowserNewEntries, NothingIsLookedAtWhileADialogIsOpen) {
