@@ -230,12 +230,14 @@ int filter(Browser& b, ui::ListEntry*) {
     return ui::keep_open;
 }
 
-// F6: the first row (the newest ABEND, or the first recorded) is what the user asked to see.
+// F6: the highlight stays on its ABEND, which stays where it stood on the screen as far as the
+// list allows (the filter and Ctrl+R keep it too).
 int newest_first(Browser& b, ui::ListEntry*) {
+    ui::List& list = b.kit.list();
+    const int was_at = list.current;
     b.state.newest_first = !b.state.newest_first;
     show_entries(b.kit, b.state);
-    b.kit.list().current = b.kit.list().empty() ? -1 : 0;
-    b.kit.list().top = 0;
+    if (was_at >= 0 && list.current >= 0) list.top = std::max(0, list.top + list.current - was_at);
     return ui::keep_open;
 }
 

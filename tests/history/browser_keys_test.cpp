@@ -360,7 +360,7 @@ TEST_F(BrowserKeys, NewestFirstKeepsFileOrderAmongEqualTimes) {
     expect_rows({"Stack Exception", "Invalid Opcode", "M\x9ALLER driver fault",
                  "Cache memory allocator exceeded the mini", "General Protection", "Page Fault"});
     expect_status("6 entries, newest first");
-    // The newest is highlighted; the detail views open the highlighted entry.
+    // The highlight stays on its entry, either way; the detail views open the highlighted entry.
     backend.keys({k::key_f3, k::key_down, k::key_enter});
     backend.check([](const ui::Screen& s) { EXPECT_TRUE(screen_shows(s, "Available Options")); });
     backend.keys({k::key_escape, k::key_f6});
@@ -370,15 +370,15 @@ TEST_F(BrowserKeys, NewestFirstKeepsFileOrderAmongEqualTimes) {
     backend.keys({k::key_f3, k::key_escape});
     ASSERT_EQ(run_history_browser(kit(), session), 0);
     ASSERT_EQ(seen.size(), 2u);
-    EXPECT_EQ(seen[0].highlighted, 5);
-    EXPECT_EQ(session.selected_index, 4);
-    EXPECT_EQ(seen[1].highlighted, 0);
+    EXPECT_EQ(seen[0].highlighted, 1);
+    EXPECT_EQ(session.selected_index, 3);
+    EXPECT_EQ(seen[1].highlighted, 3);
 }
 
 TEST_F(BrowserKeys, MarksBelongToEntriesThroughFilterAndOrder) {
     write_six();
-    backend.keys(
-        {k::key_enter, k::key_f6, k::key_f5, k::key_down, k::key_down, k::key_down, k::key_f5});
+    backend.keys({k::key_enter, k::key_f6, k::key_home, k::key_f5, k::key_down, k::key_down,
+                  k::key_down, k::key_f5});
     expect_status("6 entries, 2 marked, newest first");
     for (int key : filter({"acct_fs1"})) backend.key(key);
     expect_rows({"Stack Exception", "M\x9ALLER driver fault", "Page Fault"});
@@ -404,9 +404,9 @@ TEST_F(BrowserKeys, MarksBelongToEntriesThroughFilterAndOrder) {
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0], (Seen{5, {1, 5}}));
     EXPECT_EQ(session.selected_index, 2);
-    EXPECT_EQ(seen[1], (Seen{0, {1, 5}}));  // F6 back to file order highlights the first
+    EXPECT_EQ(seen[1], (Seen{2, {1, 5}}));  // F6 back to file order keeps the highlight
     // Nothing marked: the highlighted entry alone, and afterwards still nothing marked.
-    EXPECT_EQ(seen[2], (Seen{0, {0}}));
+    EXPECT_EQ(seen[2], (Seen{2, {2}}));
 }
 
 TEST_F(BrowserKeys, AFilterThatShowsNothingStillReportsTheHiddenMarks) {

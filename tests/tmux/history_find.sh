@@ -20,17 +20,25 @@ send Enter
 wait_for "Recorded ABEND Entries"
 wait_for " 12 entries "
 
-# Newest first: April's last ABEND at the top, January's first gone below the ten rows.
+# Newest first: the highlight stays on January's first ABEND, now the last row; Home goes to
+# April's last at the top, and January's first goes below the ten rows.
 send F6
 wait_for " 12 entries, newest first "
+wait_gone "Tue Apr 23, 1996"
+wait_for "Tue Jan 09, 1996  02:32:07 PM"
+send Home
 wait_for "Tue Apr 23, 1996  07:51:09 AM"
 wait_gone "Tue Jan 09, 1996"
 newest=$(row_of "Tue Apr 23, 1996")
 older=$(row_of "Thu Apr 11, 1996")
 [ "$newest" -lt "$older" ] || fail "newest first: Apr 23 on row $newest, Apr 11 on row $older"
-# Back to file order through the fallback of terminals that keep F6: Esc, then 6.
+# Back to file order through the fallback of terminals that keep F6: Esc, then 6. The
+# highlight stays on April's last, now the last row.
 send Escape 6
 wait_for " 12 entries "
+wait_gone "Tue Jan 09, 1996"
+wait_for "Tue Apr 23, 1996  07:51:09 AM"
+send Home
 wait_for "Tue Jan 09, 1996  02:32:07 PM"
 
 # F2 finds the second ABEND by the last word of its message, which its row does not show.
