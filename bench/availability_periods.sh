@@ -6,6 +6,7 @@
 # the ratios against the baseline should stay near 1.0 for memory (time grows with the periods
 # written, which is the output's own size).
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 build=$(cd "$1" && pwd)
 runs=${RUNS:-3}
 tool=$build/cli/vigilor-report
@@ -16,8 +17,6 @@ trap 'rm -rf "$work"' EXIT
 export TZ=UTC LC_ALL=C
 cd "$work"
 "$mkhistory" --bench 10000 0 h.hst
-
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 labels=("week by day (baseline)" "range by month" "range by week" "range by day")
 args=("--since 2026-12-01 --until 2026-12-07 --by day"

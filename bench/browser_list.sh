@@ -9,6 +9,7 @@
 # The history is the one browser_bench keeps in the build tree (made on first use). It reports
 # and never fails on a figure.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 build=$(cd "$1" && pwd)
 console=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
 runs=${RUNS:-5}
@@ -35,8 +36,6 @@ open_list() {  # open_list VOLUME STATUS
   VIGILOR_VOLUME_SYS=$1 "$pty" keys 1 "View ABEND History Database" '\r' \
     "Enter History File Name" '\r' "Recorded ABEND Entries| $2 " -- "$console"
 }
-
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 cat "$history" >/dev/null  # in the page cache for both
 cd "$work"

@@ -22,6 +22,7 @@
 # Pin it for steadier figures: taskset -c 2,3 make bench. Needs about 9 GB of disk beside the
 # build tree; everything is removed at the end.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 build=$(cd "$1" && pwd)
 runs=${RUNS:-3}
 tool=$build/cli/vigilor-report
@@ -40,8 +41,6 @@ history_file() {  # history_file ENTRIES SCREENS -> path, made once
   [ -e "$f" ] || "$mkhistory" --bench "$1" "$2" "$f"
   echo "$f"
 }
-
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 # timed NAME OUT COMMAND... : appends "seconds rss_kib" of one run to NAME.times
 timed() {

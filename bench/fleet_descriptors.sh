@@ -6,6 +6,7 @@
 # median of RUNS, against the same commands over a fleet of a twentieth of the servers measured in
 # the same run (the ratio per server should stay near 1: the walk is linear in the servers).
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 build=$(cd "$1" && pwd)
 servers=${SERVERS:-20000}
 small=$((servers / 20))
@@ -29,7 +30,6 @@ make_fleet() {
 make_fleet big "$servers"
 make_fleet small "$small"
 
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 commands=("list --count" "availability --format csv" "metrics")
 rm -f ./*.times
 for _ in $(seq "$runs"); do

@@ -7,6 +7,7 @@
 #   follow.sh BUILD_DIR [CONSOLE]
 #   FOLLOW_IDLE_SECONDS=60 FOLLOW_ENTRIES=100000 (smaller for a quick look)
 set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 build=$(cd "$1" && pwd)
 tool=$build/cli/vigilor-report
 mkhistory=$build/tools/mkdemo_history
@@ -77,10 +78,9 @@ latency() {  # latency MODE: the median of 9 appends, in ms, and the append's ow
   exec 3<&-
   kill "$pid"
   wait "$pid" 2>/dev/null
-  median() { sort -n "$1" | sed -n 5p; }
   local l o
-  l=$(median "$work/lat.$mode")
-  o=$(median "$work/own.$mode")
+  l=$(median <"$work/lat.$mode")
+  o=$(median <"$work/own.$mode")
   awk -v l="$l" -v o="$o" -v m="$2" 'BEGIN {
     printf "latency %s: median %.1f ms from the append to the line (the append itself %.1f ms, x%.1f)\n",
       m, l / 1000, o / 1000, l / o }'

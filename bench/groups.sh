@@ -12,6 +12,7 @@
 # the signature of every entry in both walks.
 # Needs about 0.8 GB of disk beside the build tree; everything is removed at the end.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 build=$(cd "$1" && pwd)
 runs=${RUNS:-3}
 tool=$build/cli/vigilor-report
@@ -22,8 +23,6 @@ work=$(mktemp -d -p "$build" groups.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 export TZ=UTC LC_ALL=C
 cd "$work"
-
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 run_case() {  # run_case LABEL ENTRIES SIGNATURES FORMAT [addresses]: sets time_groups
   local label=$1 entries=$2 signatures=$3 format=$4

@@ -7,6 +7,7 @@
 # with the measuring program and the pty's kernel work: a start-up of two milliseconds is
 # otherwise mostly the time other cores take to wake up and hand over.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 build=$(cd "$1" && pwd)
 console=$2
 runs=${RUNS:-41}
@@ -24,7 +25,6 @@ cd "$work"
 dialog_cmd=(dialog --title "Available Topics" --menu "" 11 42 5)
 for i in "${!entries[@]}"; do dialog_cmd+=("$((i + 1))" "${entries[$i]}"); done
 
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 vigilor_once() { VIGILOR_VOLUME_SYS=$work/sys "${pin[@]}" "$pty" startup 1 "$markers" -- "$console"; }
 dialog_once() { "${pin[@]}" "$pty" startup 1 "$markers" -- "${dialog_cmd[@]}"; }
 

@@ -5,6 +5,7 @@ build=$(cd "$1" && pwd)
 root=$(cd "$(dirname "$0")/.." && pwd)
 console=$build/shell/vigilor
 for script in "$root"/bench/*.sh; do
+  [ "$(basename "$script")" = lib.sh ] && continue  # what the scripts source
   echo "== $(basename "$script" .sh)"
   bash "$script" "$build" "$console" || echo "(benchmark $(basename "$script") failed)"
 done
