@@ -183,21 +183,28 @@ struct Browser {
     ListState& state;
 };
 
+// `run` (a view or a report), and the list marked changed when it found a listed record that is
+// no longer the one listed.
+template <typename Run>
+void noting_change(Browser& b, const Run& run) {
+    b.session.listed_changed = false;
+    run();
+    if (b.session.listed_changed && b.state.watch) b.state.watch->mark_changed();
+}
+
 // Enter: the options menu of the highlighted entry.
 int open_entry(Browser& b, ui::ListEntry* row) {
     if (const auto* entry = row ? ui::list_record<EntryRow>(b.kit.list(), *row) : nullptr) {
         b.session.selected_index = entry->index;
         b.session.selected_row = *entry;
-        b.session.listed_changed = false;
-        run_options_menu(b.kit, b.session);
-        if (b.session.listed_changed && b.state.watch) b.state.watch->mark_changed();
+        noting_change(b, [&b] { run_options_menu(b.kit, b.session); });
     }
     return ui::keep_open;
 }
 
 // F3: the report reads every marked row, shown or not, in file order.
 int report(Browser& b, ui::ListEntry*) {
-    if (b.session.run_report) b.session.run_report(b.kit);
+    if (b.session.run_report) noting_change(b, [&b] { b.session.run_report(b.kit); });
     return ui::keep_open;
 }
 
@@ -326,7 +333,7 @@ void report_group(Browser& b, std::span<const int> base, SignatureId id) {
     for (int i : base)
         if (b.state.signatures[static_cast<std::size_t>(i)] == id)
             entries[static_cast<std::size_t>(i)].mark = true;
-    if (b.session.run_report) b.session.run_report(b.kit);
+    if (b.session.run_report) noting_change(b, [&b] { b.session.run_report(b.kit); });
     std::vector<ui::ListEntry>& after = b.kit.list().entries();
     for (std::size_t i = 0; i < after.size() && i < marks.size(); ++i) after[i].mark = marks[i];
 }

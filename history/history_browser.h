@@ -28,8 +28,8 @@ struct HistorySession {
     // The file the list was read from. Views and reports of another file put under the path
     // (by a rename) show "History File Has Changed", whatever its bytes.
     std::optional<FileIdentity> listed_file;
-    // A view found the selected entry no longer the one listed and said "History File Has
-    // Changed": the list tells it and reads the file again at Ctrl+R, as for a file replaced.
+    // A view or a report found a listed entry no longer the one listed and said "History File
+    // Has Changed": the list tells it and reads the file again at Ctrl+R, as for a file replaced.
     bool listed_changed = false;
     // The selected entry as a whole, record and saved screens, as it read when its options
     // menu opened (or at the first view that read it whole): the views after that show "History

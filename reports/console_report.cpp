@@ -110,6 +110,13 @@ std::string_view failure_message(ReportFailure failure) {
     return {};
 }
 
+// The failure's message; a history found changed is also handed to the list.
+void show_failure(ui::Kit& kit, ReportFailure failure, const ReportEnvironment& environment) {
+    if (failure == ReportFailure::history_changed && environment.listed_changed)
+        *environment.listed_changed = true;
+    ui::show_message(kit, failure_message(failure));
+}
+
 // What goes to the file, with its first bytes kept for the viewer of a file that cannot be
 // read back (one the user may write but not read).
 class KeepingSink : public Sink {
@@ -237,7 +244,7 @@ bool open_report(ui::Kit& kit, const std::string& history_path,
     }
     if (const ReportOutcome checked = check_entry_rows(history_path, rows, environment.listed_file);
         !checked.ok()) {
-        ui::show_message(kit, failure_message(checked.failure));
+        show_failure(kit, checked.failure, environment);
         return false;
     }
     if (platform::is_printer_name(destination)) return true;
@@ -345,7 +352,7 @@ int run_report(ui::Kit& kit, const std::string& history_path, siteconfig::SiteCo
         !print_report(kit, printed))
         return -1;
     if (!outcome.ok()) {
-        ui::show_message(kit, failure_message(outcome.failure));
+        show_failure(kit, outcome.failure, environment);
         return -1;
     }
     if (to_printer) return 0;

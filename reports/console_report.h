@@ -45,6 +45,9 @@ struct ReportEnvironment {
     // The file the browser's list was read from: a report of another file put under the path
     // shows "History File Has Changed" and writes nothing.
     std::optional<history::FileIdentity> listed_file;
+    // Set when the run found a marked record no longer the one listed, or another file under the
+    // path ("History File Has Changed"): the list then tells it and reads the file again.
+    bool* listed_changed = nullptr;
 };
 
 // Runs while the browser's list is the kit's current list: the list keeps the history::EntryRow

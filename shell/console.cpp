@@ -52,6 +52,7 @@ void run_console(ui::Kit& kit) {
         environment.shared.selected_index = &state.history.selected_index;
         environment.find_text = &state.history.find_text;
         environment.listed_file = state.history.listed_file;
+        environment.listed_changed = &state.history.listed_changed;
         reports::run_report(k, state.history.history_path, state.site_config, state.report_pages,
                             environment);
     };

@@ -37,6 +37,7 @@ class BrowserReport : public ui::testing::KitTest {
         session.history_path = (dir / "ABEND.HST").string();
         session.run_report = [this](ui::Kit& k) {
             env.listed_file = session.listed_file;  // as the shell hands it over
+            env.listed_changed = &session.listed_changed;
             run_report(k, session.history_path, site_buffer, page_state, env);
         };
     }
@@ -69,6 +70,36 @@ TEST_F(BrowserReport, MarkedEntriesInFileOrderWhateverIsShownAndHow) {
     ASSERT_EQ(history::run_history_browser(kit(), session), 0);
     EXPECT_EQ(backend.keys_left(), 0u);
     testing::expect_golden("technical_only", testing::read_file(out));
+}
+
+// A marked record rewritten in place between the first and the last listed ones: the report
+// writes nothing, and the list says the file changed and reads it again at Ctrl+R.
+TEST_F(BrowserReport, AMarkedRecordFoundRewrittenMakesTheListReadAgain) {
+    const auto out = dir / "report.txt";
+    backend.keys({ui::key_enter, ui::key_down, ui::key_f5});
+    backend.check([this](const ui::Screen&) {
+        write_file(dir / "ABEND.HST",
+                   testing::history_bytes({make_entry(wednesday + 10 * 3600, 3725, {"A", "B", "C"}),
+                                           make_entry(saturday + 4 * 3600, 0),
+                                           make_entry(saturday + 5 * 3600, 9)}));
+    });
+    backend.keys({ui::key_f3, ui::key_enter, ui::key_enter});
+    backend.type(out.string()).key(ui::key_enter);
+    backend.check(
+        [](const ui::Screen& s) { EXPECT_TRUE(screen_shows(s, "History File Has Changed")); });
+    backend.key(ui::key_escape);
+    backend.check([](const ui::Screen& s) {
+        EXPECT_TRUE(screen_shows(s, " 3 entries, 1 marked, history file has changed "));
+    });
+    backend.key(ui::key_ctrl_r);
+    backend.check(
+        [](const ui::Screen& s) { EXPECT_TRUE(screen_shows(s, "History File Has Changed")); });
+    backend.key(ui::key_escape);
+    backend.check([](const ui::Screen& s) { EXPECT_TRUE(screen_shows(s, " 3 entries ")); });
+    backend.key(ui::key_escape);
+    ASSERT_EQ(history::run_history_browser(kit(), session), 0);
+    EXPECT_EQ(backend.keys_left(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(out));
 }
 
 // F3 while the list shows one fault group: the report is byte for byte the one of the same
