@@ -12,6 +12,12 @@ std::optional<bool> meets_slo(const std::optional<double>& availability, double 
     return *availability * 100.0 >= slo_percent - 1e-9;
 }
 
+const char* slo_word(const std::optional<double>& availability, double slo_percent) {
+    auto met = meets_slo(availability, slo_percent);
+    if (!met) return nullptr;
+    return *met ? "met" : "missed";
+}
+
 std::optional<double> parse_slo_percent(std::string_view text, std::string& reason) {
     std::size_t i = 0, digits = 0, points = 0;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;

@@ -11,6 +11,8 @@ namespace vigilor::cli {
 
 // Whether an availability meets a target in percent; nothing without a value.
 std::optional<bool> meets_slo(const std::optional<double>& availability, double slo_percent);
+// The verdict as every format of the command writes it: "met", "missed", or null without a value.
+const char* slo_word(const std::optional<double>& availability, double slo_percent);
 // Whether a figure of the report (a server's or the total) missed the target or has no value:
 // a check that cannot be made is no pass.
 bool misses_target(const AvailabilityReport& report, double slo_percent);
