@@ -21,6 +21,7 @@
 #include "cli/list_output.h"
 #include "cli/site_costs.h"
 #include "history/fault_signature.h"
+#include "history/signature_cache.h"
 #include "reports/cost_analysis.h"
 
 namespace vigilor::cli {

@@ -15,6 +15,7 @@
 
 #include "cli/history_scan.h"
 #include "history/fault_signature.h"
+#include "history/signature_cache.h"
 #include "platform/local_time.h"
 
 namespace vigilor::cli {

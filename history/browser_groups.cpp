@@ -7,6 +7,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "history/signature_cache.h"
 #include "platform/local_time.h"
 #include "ui/field_number.h"
 

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "history/fault_signature.h"
+#include "history/signature_cache.h"
 #include "platform/cp437_fold.h"
 
 namespace h = vigilor::history;

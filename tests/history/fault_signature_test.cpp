@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "history/signature_cache.h"
 #include "platform/bytes.h"
 #include "tests/history/history_fixture.h"
 #include "tests/platform/temp_dir.h"
