@@ -5,6 +5,7 @@
 #include "platform/locale_charset.h"
 #include "platform/signals.h"
 #include "ui/term/key_codes.h"
+#include "ui/term/line_drawing.h"
 #include "ui/term/word_wrap.h"
 
 #ifndef _XOPEN_SOURCE_EXTENDED
@@ -128,49 +129,6 @@ short pair_for(int fg, int bg, bool sixteen) {
 // nothing, and there is nobody left to tell.
 void send(std::string_view sequence) {
     (void)platform::write_all(STDOUT_FILENO, sequence);
-}
-
-// The frame characters of the kit's windows and lists as the letters of the terminal's
-// line-drawing set (single and double lines alike: the set has single ones only); 0 for any
-// other code. The mixed single/double corners and tees are left to their ASCII stand-ins.
-char line_drawing_letter(std::uint8_t ch) {
-    switch (ch) {
-        case 0xC4:
-        case 0xCD:
-            return 'q';
-        case 0xB3:
-        case 0xBA:
-            return 'x';
-        case 0xDA:
-        case 0xC9:
-            return 'l';
-        case 0xBF:
-        case 0xBB:
-            return 'k';
-        case 0xC0:
-        case 0xC8:
-            return 'm';
-        case 0xD9:
-        case 0xBC:
-            return 'j';
-        case 0xC3:
-        case 0xCC:
-            return 't';
-        case 0xB4:
-        case 0xB9:
-            return 'u';
-        case 0xC1:
-        case 0xCA:
-            return 'v';
-        case 0xC2:
-        case 0xCB:
-            return 'w';
-        case 0xC5:
-        case 0xCE:
-            return 'n';
-        default:
-            return 0;
-    }
 }
 
 // The words of the start-up refusal, which the notice of a terminal shrunk during a run repeats.
