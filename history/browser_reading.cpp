@@ -86,9 +86,7 @@ void read_list(ui::Kit& kit, HistorySession& session, ListState& state, HistoryR
         // A row that cannot be had is left out; the others are still listed.
         const EntryRow row = walk.current_row();  // one digest of the record's bytes
         if (!kit.take_alloc_failure(ui::Kit::Alloc::row)) list_entry(kit, state, record, row);
-        listed.last = row;
-        if (!listed.first) listed.first = listed.last;
-        listed.last_screen_count = record.screen_count();
+        listed.note(row, record);
         kit.busy_progress(walk.position(), file_size);
         make_room(kit, state, walk, file_size);
         return true;

@@ -29,6 +29,13 @@ struct ListedHistory {
     std::optional<EntryRow> first, last;
     // The last listed record's screen count, when that record was read whole.
     std::int32_t last_screen_count = 0;
+
+    // The walk listed `row`, read from `record`.
+    void note(const EntryRow& row, const RecordBytes& record) {
+        if (!first) first = row;
+        last = row;
+        last_screen_count = record.screen_count();
+    }
 };
 
 class HistoryWatch {

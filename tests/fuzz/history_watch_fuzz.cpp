@@ -32,9 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         HistoryReader& walk = opened.value;
         listed.identity = walk.identity();
         walk.list_entries([&](std::int64_t, const RecordBytes& record) {
-            listed.last = walk.current_row();
-            if (!listed.first) listed.first = listed.last;
-            listed.last_screen_count = record.screen_count();
+            listed.note(walk.current_row(), record);
             return true;
         });
         if (walk.error() != 0) std::abort();

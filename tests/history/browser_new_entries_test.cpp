@@ -546,9 +546,7 @@ ListedHistory listed_from_walk(const std::filesystem::path& path) {
     HistoryReader& walk = opened.value;
     listed.identity = walk.identity();
     walk.list_entries([&](std::int64_t, const RecordBytes& record) {
-        listed.last = walk.current_row();
-        if (!listed.first) listed.first = listed.last;
-        listed.last_screen_count = record.screen_count();
+        listed.note(walk.current_row(), record);
         return true;
     });
     listed.entries = walk.next_index();
